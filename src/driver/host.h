@@ -1,0 +1,80 @@
+// The one seam between the assembler and the outside world: files, console, clock.
+// The real host maps it to POSIX; tests use MemoryHost. Nothing else in the
+// assembler touches the file system, the terminal or the clock.
+#pragma once
+
+#include <ctime>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace zarn {
+
+/// A text file opened for reading. Lines end at LF or CRLF (the CR is not part of
+/// the line); a last line without a line end is still a line. Every byte, NUL
+/// included, is an ordinary character.
+class InputFile {
+ public:
+  virtual ~InputFile() = default;
+  /// True when no further line can be read (an empty file is at its end at once).
+  virtual bool atEnd() = 0;
+  /// Reads the next line without its terminator; false (line untouched) at the end.
+  virtual bool readLine(std::string& line) = 0;
+};
+
+/// A text file being written. Tracks the column of the current line for
+/// NextOutputColumn. Output is buffered; close() reports whether every write worked.
+class OutputFile {
+ public:
+  virtual ~OutputFile() = default;
+  /// Appends text; a '\n' inside it ends the current line.
+  void write(std::string_view text);
+  void write(char c) { write(std::string_view(&c, 1)); }
+  /// Ends the current line (writes LF).
+  void endLine() { write('\n'); }
+  /// Characters already written on the current line, plus 1.
+  int NextOutputColumn() const { return column_ + 1; }
+  /// Flushes and closes; false when the file could not be written completely.
+  /// Calling it again does nothing and returns the first answer.
+  virtual bool close() = 0;
+
+ protected:
+  virtual void append(std::string_view text) = 0;
+
+ private:
+  int column_ = 0;
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  /// Opens a file for reading; nullptr when it cannot be opened. A name whose
+  /// last component has the base name NUL (any extension, any case) reads as an
+  /// empty file. A '\' in the name is a path separator. When the exact name does
+  /// not exist, a name matching it ignoring case, component by component, is used.
+  virtual std::unique_ptr<InputFile> openRead(const std::string& name) = 0;
+
+  /// Creates (truncates) a file for writing; nullptr when it cannot be created.
+  /// The base name NUL gives a sink that swallows everything and creates nothing.
+  virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+
+  /// Replaces the file `name` with `data` atomically (write a unique temporary
+  /// name, then rename). Used for the scratch files left behind after a run.
+  virtual bool replaceFile(const std::string& name, std::string_view data) = 0;
+
+  /// Console output (standard output), no line end added.
+  virtual void consoleWrite(std::string_view text) = 0;
+  /// Reads one console line (without its terminator); false when input has ended.
+  virtual bool consoleReadLine(std::string& line) = 0;
+
+  /// The date and time of day of the run: local time, or, when the environment
+  /// variable SOURCE_DATE_EPOCH is set, that instant in UTC.
+  virtual std::tm now() = 0;
+};
+
+/// True when the last path component of `name` has the base name NUL (before the
+/// first '.'), compared ignoring case.
+bool IsNullDeviceName(std::string_view name);
+
+}  // namespace zarn

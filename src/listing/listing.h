@@ -1,0 +1,40 @@
+// The paged listing: headers, statement lines by LineKind, diagnostic lines (also on
+// the console) and the last-error chain.
+#pragma once
+
+#include <memory>
+
+#include "driver/host.h"
+
+namespace zarn {
+
+struct Assembly;
+struct ExprResult;
+
+struct Listing {
+  std::unique_ptr<OutputFile> file;
+  int PageNumber = 0;
+  int PageLineCount = 100;
+  char LinePrefix = ' ';
+  int LineNumber = 0;
+  char PageTitle[50];
+  char RunDate[8];  // MM-DD-YY
+  char RunTime[8];  // HH:MM:SS
+  int ErrorCount = 0;
+  int WarningCount = 0;
+  int LastErrorLine = 0;
+  char LastErrorPrefix = ' ';
+  int RunErrorCount = 0;  // errors listed in the whole run (exit status)
+  Listing();
+};
+
+/// Fills RunDate and RunTime from the host clock.
+void ReadRunClock(Assembly& as);
+
+void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value);
+void ListDiagnostics(Assembly& as);
+void NewPage(Assembly& as);
+void WriteDecimal4(OutputFile& file, int n);
+void WriteHexColumn(OutputFile& file, int value, int digits);
+
+}  // namespace zarn

@@ -1,0 +1,87 @@
+// State of the macro processor: the macro table, the body store ($NLIB.DAT records,
+// held in memory), the variable tables of calls, the shared ReferenceResult, and
+// the macro libraries of the module.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/names.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+inline constexpr int kRecordSize = 116;
+using BodyRecord = std::array<char, kRecordSize>;
+
+struct MacroEntry {
+  MacroEntry* next = nullptr;
+  Name6 name = kBlankName6;
+  bool defined = false;
+  int lineCount = 0;
+  int firstRecord = 0;  // record of the $MACRO line; body line n is firstRecord + n
+  int variableCount = 0;
+  int parameterCount = 0;
+};
+
+enum ParamAttribute : int {
+  kPresent = 0, kList = 1, kDirect = 2, kIndirect = 3, kIndexed = 4, kAutoIncrement = 5,
+  kPort = 6,
+};
+
+struct MacroVariable {
+  std::int16_t number = 0;
+  int length = 0;
+  bool attributes[7] = {};
+  int storage = 1;   // 1: at most 6 characters, 2: longer
+  std::string text;  // `length` characters (blank-padded to 6 when storage is 1)
+};
+
+/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1).
+struct VariableTable {
+  MacroVariable entry[129];
+};
+
+struct ReferenceResult {
+  char text[116] = {};
+  int textLength = 0;
+  std::int16_t numeric = 0;
+  bool paramAttributes[7] = {};
+  bool symbolAttributes[6] = {};  // $REL $REF $DEF $STR $MAC $UNDF
+  bool AttributeMode = false;
+  bool SymbolAttributeMode = false;
+  int variableNumber = 0;
+  int qualifierCode = 0;
+  bool colon = false;
+  bool qualified = false;
+};
+
+struct LibraryEntry {
+  int length = 0;
+  char path[60];
+};
+
+struct MacroState {
+  MacroEntry* MacroTable[kHashHeads] = {};
+  std::vector<std::unique_ptr<MacroEntry>> entries;  // owned; table emptied per module
+  int recordCounter = 0;
+  MacroEntry* currentDefinition = nullptr;
+  std::vector<Name6> VariableNameList;  // declaration order = VariableIndex
+  // $NLIB.DAT: record n is NlibRecords[n - 1]. Pass 1 truncates per module.
+  std::vector<BodyRecord> NlibRecords;
+  bool NlibCreated = false;
+  VariableTable* currentTable = nullptr;
+  ReferenceResult ref;
+  bool DefinitionMode = false;
+  bool SkipDefinition = false;
+  int expansionDepth = 0;
+  // Libraries of the module, newest first.
+  std::vector<LibraryEntry> LibraryList;
+  bool OpcodesRedefined = false;
+  bool MacrosRedefined = false;
+};
+
+}  // namespace zarn

@@ -1,0 +1,21 @@
+// $TEMP.DAT: one module's pass-1 results as text records, written by pass 1 when
+// the source holds more than one module and read back by pass 2. Held in memory
+// during the run; the driver leaves the same bytes in $TEMP.DAT at the end.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace zarn {
+
+struct Assembly;
+
+struct IntermediateFile {
+  std::string data;     // the file's bytes, LF line ends
+  std::size_t readPos = 0;
+};
+
+void WriteModuleRecords(Assembly& as);
+void ReadIntermediateFile(Assembly& as);
+
+}  // namespace zarn

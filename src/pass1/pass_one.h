@@ -1,0 +1,31 @@
+// Pass 1: sizes every statement, gives labels their values, builds the sections.
+#pragma once
+
+namespace zarn {
+
+struct Assembly;
+struct MnemonicEntry;
+
+void PassOne(Assembly& as);
+
+/// Per-module reset of options, name, location, sections (program section selected).
+void StartModule(Assembly& as);
+
+/// A statement whose head was parsed and whose mnemonic is not a macro: directive
+/// handler or SizeInstruction, then the pending label. False when the mnemonic is
+/// not in the mnemonic table.
+bool ProcessStatement(Assembly& as);
+
+/// Statement after ParseStatementHead, outside a definition: macro call (label
+/// first), ProcessStatement, else a library macro. Shared by source and generated lines.
+void AssembleOpenStatementPass1(Assembly& as);
+
+void DefineLabel(Assembly& as);
+void SizeInstruction(Assembly& as, const MnemonicEntry& row);
+int RegisterOperandValue(Assembly& as, int low, int high);
+
+/// The pass-1 effect of a directive (scanner past the mnemonic field).
+void PassOneDirective(Assembly& as, const MnemonicEntry& row);
+void ParseOptions(Assembly& as);
+
+}  // namespace zarn

@@ -1,0 +1,16 @@
+// Instruction encoding: the format encoders of the 14 format classes.
+#pragma once
+
+namespace zarn {
+
+struct Assembly;
+struct MnemonicEntry;
+
+/// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
+/// advances LocationCounter, clears ListThisLine.
+void EncodeInstruction(Assembly& as, const MnemonicEntry& row);
+
+/// Evaluates a register operand; 13 (not absolute) or 19 (out of range) give `low`.
+int ParseRegisterOperand(Assembly& as, int low, int high);
+
+}  // namespace zarn

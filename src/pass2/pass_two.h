@@ -1,0 +1,43 @@
+// Pass 2: re-reads each module, checks labels, generates code and data, lists.
+#pragma once
+
+#include "source/expression.h"
+
+namespace zarn {
+
+struct Assembly;
+struct MnemonicEntry;
+
+struct Pass2State {
+  bool ListingOn = true;
+  bool ListThisLine = true;
+  int LineKind = 0;  // 0..4, what the location/object columns show
+  ExprResult LineValue;
+  struct SavedNumbering {
+    int LineNumber = 0;
+    char LinePrefix = ' ';
+  };
+  SavedNumbering LinePrefixStack[11];
+  int PrefixDepth = 0;
+  char NextLinePrefix = 'A';
+};
+
+void RunPass2(Assembly& as);
+void StartModulePass2(Assembly& as);
+void CheckLabelPass2(Assembly& as);
+
+/// A statement whose mnemonic is not a macro; false (not found) when the name is
+/// neither a directive nor an instruction.
+bool AssembleStatementPass2(Assembly& as);
+
+/// Statement after ParseStatementHead, outside a definition: macro call (label
+/// checked first), AssembleStatementPass2, the libraries, else 17.
+void AssembleOpenStatementPass2(Assembly& as);
+
+/// Steps 5..7 of the statement loop: list the line when listable (or faulty), the
+/// library notices, the diagnostics.
+void ListStatementPass2(Assembly& as);
+
+void DirectivePass2(Assembly& as, const MnemonicEntry& row);
+
+}  // namespace zarn

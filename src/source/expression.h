@@ -1,0 +1,33 @@
+// The expression evaluator: terms and + - * / strictly left to right, with absolute,
+// section-relative and external results.
+#pragma once
+
+#include <cstdint>
+
+namespace zarn {
+
+struct Assembly;
+struct SectionRecord;
+
+enum RelocKind : std::uint8_t { kAbsolute = 0, kExternalReloc = 1, kRelocatable = 2 };
+
+/// Base: for kRelocatable the section's id (SectionRecord::id, always >= 2, see
+/// FindSectionById); for kExternalReloc the ExternalNumber; for an absolute result
+/// the RegClass of its first term (1 for a port). When a result becomes absolute
+/// only Reloc changes; Base keeps what it held.
+struct ExprResult {
+  std::int32_t Value = 0;
+  bool Known = true;
+  std::uint8_t Reloc = kAbsolute;
+  std::int32_t Base = 0;
+};
+
+struct EvaluatorState {
+  bool ConditionMode = false;  // evaluating a $IF condition: '>' after a term compares
+  int RelocCount = 0;
+};
+
+/// Evaluates the expression starting at the current token into `result`.
+void EvaluateExpression(Assembly& as, ExprResult& result);
+
+}  // namespace zarn

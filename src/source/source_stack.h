@@ -1,0 +1,46 @@
+// The source files being read: slot 1 the main source, slots 2..11 nested COPY files.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "driver/host.h"
+
+namespace zarn {
+
+struct Assembly;
+
+inline constexpr int kSourceSlots = 11;
+
+struct SourceStack {
+  std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
+  std::string SlotName[kSourceSlots + 1];
+  int CopyLevel = 1;
+  std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
+};
+
+/// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be opened.
+bool OpenMainSource(Assembly& as, const std::string& name);
+
+/// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.
+bool ReopenMainSource(Assembly& as);
+
+/// True when the file of slot CopyLevel is at its end.
+bool SourceAtEnd(Assembly& as);
+
+/// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
+/// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
+void ReadSourceLine(Assembly& as);
+
+/// Opens `name` in the next slot; true when it FAILED (full stack or open error).
+bool PushSource(Assembly& as, const std::string& name);
+
+/// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).
+bool PopSource(Assembly& as);
+
+/// The operand of COPY, scanner on its first character: 29 when missing; the name
+/// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
+/// Returns true when the file was opened.
+bool OpenCopyFile(Assembly& as);
+
+}  // namespace zarn

@@ -1,0 +1,89 @@
+// The symbol table: 61 hash chains (62 heads, the last always empty) over 6-character
+// names, the predefined registers A and B, and the shared R n / P n template.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "source/names.h"
+
+namespace zarn {
+
+struct Assembly;
+struct SectionRecord;
+
+inline constexpr int kHashHeads = 62;
+
+enum SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
+
+/// One cross-reference occurrence (pass 2, option X).
+struct ReferenceEntry {
+  char LinePrefix = ' ';
+  int LineNumber = 0;
+  bool IsDefinition = false;
+  ReferenceEntry* Next = nullptr;  // next older occurrence
+};
+
+/// One symbol. Fields after Kind belong to the variants: Defined/Register use
+/// DefMark..Section; External uses IsSecondary and ExternalNumber.
+struct SymbolEntry {
+  SymbolEntry* Link = nullptr;  // next entry of the same chain
+  Name6 Name = kBlankName6;
+  ReferenceEntry* References = nullptr;  // newest first
+  // Macro-time text value: TextLength characters of Text; TextStorage 1 when at most
+  // 6 characters, 2 when longer (held in Text all the same).
+  int TextLength = 0;
+  int TextStorage = 1;
+  std::string Text;
+  bool AttrRel = false, AttrRef = false, AttrDef = false, AttrStr = false, AttrMac = false,
+       AttrUndf = false;
+  SymbolKind Kind = kUndefined;
+  // Defined / Register
+  bool DefMark = false;
+  std::uint8_t RegClass = 0;  // 1 for a port (P n) value
+  bool IsUnsigned = false;
+  bool IsAbsolute = false;
+  std::uint16_t Value = 0;
+  SectionRecord* Section = nullptr;  // relocatable values; nullptr means the program section
+  // External
+  bool IsSecondary = false;
+  std::uint16_t ExternalNumber = 0;
+};
+
+/// Owns every entry; chains link them. Entries taken off their chain stay owned
+/// until ReleaseUserSymbols, so releasing is O(1) and leak-free.
+struct SymbolTable {
+  SymbolEntry* Heads[kHashHeads] = {};
+  SymbolEntry* A = nullptr;  // predefined, at the tail of its chain
+  SymbolEntry* B = nullptr;
+  SymbolEntry* RegisterTemplate = nullptr;  // never in a chain
+  std::vector<std::unique_ptr<SymbolEntry>> owned;
+  std::vector<std::unique_ptr<ReferenceEntry>> ownedRefs;
+};
+
+int HashName(const Name6& name);
+
+/// A new entry owned by the table (not in any chain) with Name set.
+SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name);
+
+/// Clears every head and creates A (0), B (1) and RegisterTemplate (named B, 2).
+void InitSymbolTable(SymbolTable& table);
+
+/// Enters `entry` at the head of its chain unless the name is present (then 15).
+void InsertSymbol(Assembly& as, SymbolEntry* entry);
+
+/// Finds a symbol (or the register template for R n / P n). In pass 2 (recording
+/// on) creates an Undefined entry when absent and, with option X, records a
+/// ReferenceEntry (IsDefinition = !isUse) for non-register results.
+SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name);
+
+/// Records a cross-reference occurrence on `entry` at the current listing line.
+void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition);
+
+/// Empties every chain except the register entries and frees all user symbols and
+/// references (module end). Any pointer to a user symbol is dangling afterwards.
+void ReleaseUserSymbols(SymbolTable& table);
+
+}  // namespace zarn
