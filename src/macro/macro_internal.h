@@ -1,0 +1,46 @@
+// Interfaces shared inside the macro processor: the store and expansion on one
+// side, references, conditions, assignments and libraries on the other.
+#pragma once
+
+#include <cstdint>
+
+#include "macro/macro_state.h"
+
+namespace zarn {
+
+struct Assembly;
+struct Scanner;
+
+/// Advances Column by one; past 115 sets a blank and EndOfLine (Column not reset),
+/// otherwise takes the byte unchanged with CharClass Letter.
+void NextRawChar(Scanner& scan);
+
+/// CurrentChar is the first byte of an encoded reference (grave accent or '~'):
+/// decodes it (TokenKind 5 or 6), finds/creates the symbol of a symbol qualifier,
+/// and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on
+/// the byte after the reference.
+void FetchReference(Assembly& as, bool produce);
+
+/// Executes the $ASG line being expanded; the scanner stands on the value's first character.
+void AssignVariable(Assembly& as);
+
+/// Evaluates the $IF condition starting at the current token.
+bool EvaluateCondition(Assembly& as);
+
+/// Index of `name` in the VariableNameList of the definition in progress, or -1.
+int FindVariableName(Assembly& as, const Name6& name);
+void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name);
+
+/// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks + 54 without an
+/// entry, blanks + 57 past lineCount, 115 '*' when not defined, else the record.
+void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer);
+
+/// Fills the current VariableTable from the call's operand field.
+void BindParameters(Assembly& as, int variableCount, int parameterCount);
+
+/// Validates a library path, records its length; false (62 recorded) when rejected.
+bool CheckLibraryPath(Assembly& as, LibraryEntry& entry);
+/// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
+void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry);
+
+}  // namespace zarn
