@@ -1,0 +1,6 @@
+       IDT  'DEMO'
+       DEF  START
+       REF  EXT
+START  LDA  @EXT
+       BR   @START
+       END  START

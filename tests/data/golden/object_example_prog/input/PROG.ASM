@@ -1,0 +1,5 @@
+       IDT  'PROG'
+       MOV  %5,A
+       INC  A
+       RETS
+       END

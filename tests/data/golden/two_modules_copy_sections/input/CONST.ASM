@@ -1,0 +1,3 @@
+* constants
+SIZE   EQU  16
+       BYTE SIZE,2
