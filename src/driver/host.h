@@ -77,4 +77,16 @@ class Host {
 /// first '.'), compared ignoring case.
 bool IsNullDeviceName(std::string_view name);
 
+/// `name` with every '\' taken as the path separator '/'.
+std::string HostPathName(std::string_view name);
+
+/// True when `a` and `b` are equal with the letters a..z and A..Z compared ignoring case.
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+/// A text file whose content is `data`, split into lines at LF and CRLF.
+std::unique_ptr<InputFile> MakeTextInput(std::string data);
+
+/// An output file that swallows everything (the null device).
+std::unique_ptr<OutputFile> MakeNullOutput();
+
 }  // namespace zarn

@@ -11,6 +11,10 @@
 
 namespace zarn {
 
+/// Names follow the rules of every host: the base name NUL is the null device, '\'
+/// is '/', and a name to be read that is not in `files` falls back to a key equal to
+/// it ignoring case. A created file appears in `files` at once (empty) and grows as
+/// it is written, so a test can read it back before or after close().
 class MemoryHost : public Host {
  public:
   MemoryHost();
@@ -25,9 +29,11 @@ class MemoryHost : public Host {
   std::map<std::string, std::string> files;
   /// Names that cannot be created (to test output failures).
   std::map<std::string, bool> unwritable;
-  std::string console;                 // everything written to the console
+  /// Names whose close() fails after the writes (to test "Unable to write").
+  std::map<std::string, bool> unclosable;
+  std::string console;                   // everything written to the console
   std::deque<std::string> consoleInput;  // replies; empty = input ended
-  std::tm clock{};                     // defaults to 1988-12-21 10:52:00
+  std::tm clock{};                       // defaults to 2026-12-21 10:52:00
 };
 
 }  // namespace zarn

@@ -27,6 +27,10 @@ std::string NewPacket(Host& host, std::int16_t length);
 /// Writes the abort report to the console and throws FatalHaltError.
 [[noreturn]] void FatalHalt(Host& host);
 
+/// The abort report alone: a line end, "? Error: ERROR DETECTED PROGRAM HALTED" and
+/// the "  Error Code" line (also used when the heap is exhausted).
+void WriteFatalReport(Host& host);
+
 /// A file object's error-trap switch: while on, failures are reported, not fatal.
 struct ErrorTrap {
   bool on = false;

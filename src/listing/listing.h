@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "driver/host.h"
 
@@ -10,6 +12,7 @@ namespace zarn {
 
 struct Assembly;
 struct ExprResult;
+struct SectionRecord;
 
 struct Listing {
   std::unique_ptr<OutputFile> file;
@@ -36,5 +39,18 @@ void ListDiagnostics(Assembly& as);
 void NewPage(Assembly& as);
 void WriteDecimal4(OutputFile& file, int n);
 void WriteHexColumn(OutputFile& file, int value, int digits);
+
+/// Appends n as exactly 4 decimal digits (its last 4 digits).
+void AppendDecimal4(std::string& out, int n);
+
+/// Writes `text` and a line end to the listing file (no page accounting).
+void WriteListingLine(Assembly& as, std::string_view text);
+
+/// The relocation mark of a section-relative value: ' for the program section
+/// (also for nullptr), " for the data section, + for a common section.
+char SectionMark(const SectionRecord* section);
+
+/// The mark shown after a listed word: blank unless the value is section-relative.
+char RelocationMark(Assembly& as, const ExprResult& value);
 
 }  // namespace zarn

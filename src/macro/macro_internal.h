@@ -43,4 +43,32 @@ bool CheckLibraryPath(Assembly& as, LibraryEntry& entry);
 /// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
 void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry);
 
+/// FetchReference that also answers the symbol a symbol qualifier (SS SV SA SL)
+/// reached: nullptr for the other qualifiers and after 41 (text longer than 6).
+SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce);
+
+/// The $IF / $ELSE / $ENDIF state of one expansion (not shared with nested calls).
+/// A body line is skipped while Skipping().
+inline constexpr int kMaxIfLevel = 44;
+struct ConditionalLevel {
+  bool falseBranch = false;
+  bool outerFalse = false;
+  bool elseSeen = false;
+};
+struct ConditionalState {
+  int level = 0;                            // open $IFs, 0..44
+  bool falseBranch = false;                 // this branch is not generated (its condition said so)
+  bool outerFalse = false;                  // an enclosing branch is not generated
+  ConditionalLevel stack[kMaxIfLevel + 1];  // [1..44]
+  bool Skipping() const { return falseBranch || outerFalse; }
+};
+
+/// The three directives, called by ExpandMacro on a directive line (also while
+/// skipping) with the scanner on the first character of the operand field (after
+/// the directive word and the one NextRawChar). `endExpansion` is set when the
+/// expansion must end (52; a second $ELSE; an unmatched $ENDIF).
+void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion);
+void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion);
+void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion);
+
 }  // namespace zarn

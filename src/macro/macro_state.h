@@ -78,6 +78,7 @@ struct MacroState {
   bool DefinitionMode = false;
   bool SkipDefinition = false;
   int expansionDepth = 0;
+  bool expansionRefused = false;  // a call passed the nesting limit: unwind to the source
   // Libraries of the module, newest first.
   std::vector<LibraryEntry> LibraryList;
   bool OpcodesRedefined = false;

@@ -11,7 +11,7 @@ namespace zarn {
 struct Assembly;
 
 struct IntermediateFile {
-  std::string data;     // the file's bytes, LF line ends
+  std::string data;  // the file's bytes, LF line ends
   std::size_t readPos = 0;
 };
 

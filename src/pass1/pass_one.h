@@ -26,6 +26,9 @@ int RegisterOperandValue(Assembly& as, int low, int high);
 
 /// The pass-1 effect of a directive (scanner past the mnemonic field).
 void PassOneDirective(Assembly& as, const MnemonicEntry& row);
+
+/// The OPTION keywords (first letters N S X B D T F), scanner past the blank
+/// before the operand field; the list ends at the first token that is not a name.
 void ParseOptions(Assembly& as);
 
 }  // namespace zarn

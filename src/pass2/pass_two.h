@@ -40,4 +40,11 @@ void ListStatementPass2(Assembly& as);
 
 void DirectivePass2(Assembly& as, const MnemonicEntry& row);
 
+/// After a COPY file was opened: saves the outer numbering and starts the file's
+/// own (next prefix letter, lines from 1).
+void PushLineNumbering(Assembly& as);
+
+/// After a COPY file ended: the outer file's numbering again.
+void PopLineNumbering(Assembly& as);
+
 }  // namespace zarn

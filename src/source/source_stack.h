@@ -17,6 +17,7 @@ struct SourceStack {
   std::string SlotName[kSourceSlots + 1];
   int CopyLevel = 1;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
+  std::string lineScratch;     // reused by ReadSourceLine
 };
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be opened.

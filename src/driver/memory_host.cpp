@@ -1,0 +1,96 @@
+#include "driver/memory_host.h"
+
+namespace zarn {
+
+namespace {
+
+bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
+            const std::string& path) {
+  for (const std::string* key : {&name, &path}) {
+    auto it = marks.find(*key);
+    if (it != marks.end() && it->second) return true;
+  }
+  return false;
+}
+
+/// Writes straight into the host's map entry; std::map keeps the entry in place.
+class MemoryOutput : public OutputFile {
+ public:
+  MemoryOutput(std::string& target, bool failClose) : target_(target), failClose_(failClose) {}
+
+  bool close() override {
+    if (!closed_) {
+      closed_ = true;
+      result_ = !failClose_;
+    }
+    return result_;
+  }
+
+ protected:
+  void append(std::string_view text) override {
+    if (!closed_) target_.append(text);
+  }
+
+ private:
+  std::string& target_;
+  bool failClose_;
+  bool closed_ = false;
+  bool result_ = true;
+};
+
+}  // namespace
+
+MemoryHost::MemoryHost() {
+  clock.tm_year = 2026 - 1900;
+  clock.tm_mon = 11;
+  clock.tm_mday = 21;
+  clock.tm_hour = 10;
+  clock.tm_min = 52;
+  clock.tm_sec = 0;
+  clock.tm_wday = 1;
+  clock.tm_yday = 354;
+}
+
+std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name) {
+  if (IsNullDeviceName(name)) return MakeTextInput({});
+  std::string path = HostPathName(name);
+  auto it = files.find(path);
+  if (it == files.end()) {
+    for (auto f = files.begin(); f != files.end(); ++f) {
+      if (SameNameIgnoringCase(HostPathName(f->first), path)) {
+        it = f;
+        break;
+      }
+    }
+  }
+  if (it == files.end()) return nullptr;
+  return MakeTextInput(it->second);
+}
+
+std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name) {
+  if (IsNullDeviceName(name)) return MakeNullOutput();
+  std::string path = HostPathName(name);
+  if (Marked(unwritable, name, path)) return nullptr;
+  std::string& target = files[path];
+  target.clear();
+  return std::make_unique<MemoryOutput>(target, Marked(unclosable, name, path));
+}
+
+bool MemoryHost::replaceFile(const std::string& name, std::string_view data) {
+  if (IsNullDeviceName(name)) return true;
+  std::string path = HostPathName(name);
+  if (Marked(unwritable, name, path)) return false;
+  files[path] = std::string(data);
+  return true;
+}
+
+void MemoryHost::consoleWrite(std::string_view text) { console.append(text); }
+
+bool MemoryHost::consoleReadLine(std::string& line) {
+  if (consoleInput.empty()) return false;
+  line = std::move(consoleInput.front());
+  consoleInput.pop_front();
+  return true;
+}
+
+}  // namespace zarn

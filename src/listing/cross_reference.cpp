@@ -1,0 +1,119 @@
+// The cross-reference table: every user symbol in name order with its value, its
+// defining line and up to 127 referencing lines.
+#include "listing/cross_reference.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "listing/listing.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr std::string_view kHeading = "LABEL    VALUE   DEFN   REFERENCES";
+constexpr int kPageLength = 60;
+constexpr size_t kMaxReferences = 127;
+constexpr int kReferencesPerLine = 9;
+
+bool NameLess(const SymbolEntry* a, const SymbolEntry* b) {
+  for (size_t i = 0; i < a->Name.size(); ++i) {
+    const auto ca = static_cast<unsigned char>(a->Name[i]);
+    const auto cb = static_cast<unsigned char>(b->Name[i]);
+    if (ca != cb) return ca < cb;
+  }
+  return false;
+}
+
+void AppendLine(std::string& out, char prefix, int number) {
+  out += prefix;
+  AppendDecimal4(out, number);
+}
+
+void AppendValueField(std::string& out, const SymbolEntry& e) {
+  switch (e.Kind) {
+    case kUndefined:
+      out += " UNDF ";
+      return;
+    case kExternal:
+      out += e.IsSecondary ? " SREF " : "  REF ";
+      return;
+    default: {
+      constexpr char kHex[] = "0123456789ABCDEF";
+      out += ' ';
+      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(e.Value >> shift) & 0xF];
+      out += e.IsAbsolute ? ' ' : SectionMark(e.Section);
+      return;
+    }
+  }
+}
+
+void PrintSymbol(Assembly& as, const SymbolEntry& e, std::vector<const ReferenceEntry*>& refs) {
+  Listing& ls = as.listing;
+  // Newest first in the chain: the last definition met is the oldest one, and
+  // the array keeps the most recent 127 uses.
+  refs.clear();
+  const ReferenceEntry* definition = nullptr;
+  for (const ReferenceEntry* r = e.References; r; r = r->Next) {
+    if (r->IsDefinition) {
+      definition = r;
+    } else if (refs.size() < kMaxReferences) {
+      refs.push_back(r);
+    }
+  }
+
+  const int count = static_cast<int>(refs.size());
+  const int continuations = count == 0 ? 0 : (count - 1) / kReferencesPerLine;
+  if (ls.PageLineCount >= kPageLength - continuations) NewPage(as);
+
+  std::string line(e.Name.data(), e.Name.size());
+  line += "  ";
+  AppendValueField(line, e);
+  if (e.Kind == kUndefined || definition == nullptr) {
+    line.append(9, ' ');
+  } else {
+    line += "  ";
+    AppendLine(line, definition->LinePrefix, definition->LineNumber);
+    line += "  ";
+  }
+  for (int i = 0; i < count; ++i) {
+    if (i > 0 && i % kReferencesPerLine == 0) {
+      WriteListingLine(as, line);
+      ++ls.PageLineCount;
+      line.assign(23, ' ');
+    }
+    const ReferenceEntry* r = refs[count - 1 - i];
+    line += ' ';
+    AppendLine(line, r->LinePrefix, r->LineNumber);
+  }
+  WriteListingLine(as, line);
+  ++ls.PageLineCount;
+}
+
+}  // namespace
+
+void PrintCrossReference(Assembly& as) {
+  std::vector<SymbolEntry*> sorted;
+  for (SymbolEntry* head : as.symbols.Heads) {
+    for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) sorted.push_back(e);
+  }
+  // Equal names keep their collection order, as an insertion after equals would.
+  std::stable_sort(sorted.begin(), sorted.end(), NameLess);
+
+  if (!sorted.empty()) {
+    Listing& ls = as.listing;
+    std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
+    std::memcpy(ls.PageTitle, kHeading.data(), kHeading.size());
+    NewPage(as);
+    std::vector<const ReferenceEntry*> refs;
+    refs.reserve(kMaxReferences);
+    for (const SymbolEntry* e : sorted) PrintSymbol(as, *e, refs);
+  }
+  ReleaseUserSymbols(as.symbols);
+}
+
+}  // namespace zarn

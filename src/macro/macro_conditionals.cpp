@@ -1,0 +1,373 @@
+// Macro-time directives executed during an expansion: $ASG assignments to
+// variables, attribute sets and symbols, $IF conditions (left to right, without
+// precedence) and the $IF / $ELSE / $ENDIF stack of one expansion.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/assembly.h"
+#include "driver/services.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/diagnostics.h"
+#include "source/expression.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+
+namespace zarn {
+namespace {
+
+constexpr unsigned char kPlainMark = 0x60;  // grave accent
+constexpr unsigned char kColonMark = '~';
+constexpr int kValueWidth = 116;  // the $ASG value buffer
+constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
+
+enum QualifierCode : int {
+  kQualS = 1,
+  kQualV = 2,
+  kQualL = 3,
+  kQualA = 4,
+  kQualSS = 5,
+  kQualSV = 6,
+  kQualSA = 7,
+  kQualSL = 8,
+};
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool IsLogical(int kind) {
+  return kind == kTokAmpersand || kind == kTokPlusPlus || kind == kTokMinusMinus;
+}
+
+bool IsRelational(int kind) {
+  return kind == kTokEqual || kind == kTokNotEqual || kind == kTokGreater || kind == kTokLess;
+}
+
+/// A blank (the end of the operand), ")" or "," ends a condition.
+bool EndsCondition(int kind) {
+  return kind == kTokBlank || kind == kTokRParen || kind == kTokComma;
+}
+
+bool CanStartOperand(int kind) {
+  switch (kind) {
+    case kTokNumber:
+    case kTokName:
+    case kTokPlus:
+    case kTokMinus:
+    case kTokMinusMinus:
+    case kTokLParen:
+    case kTokGrave:
+    case kTokLocation:
+    case kTokHash:
+      return true;
+    default:
+      return false;
+  }
+}
+
+/// Classifies the character at Column again after raw reading (Column 0 or past the
+/// line is the exhausted line).
+void Resynchronise(Scanner& scan) {
+  scan.Column = (scan.Column < 1 ? kLineWidth + 1 : std::min(scan.Column, kLineWidth + 1)) - 1;
+  NextChar(scan);
+}
+
+bool Compare(int relation, std::int32_t left, std::int32_t right) {
+  // The difference in 32-bit arithmetic, wrapping like the machine word.
+  auto diff = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) -
+                                        static_cast<std::uint32_t>(right));
+  switch (relation) {
+    case kTokEqual:
+      return diff == 0;
+    case kTokNotEqual:
+      return diff != 0;
+    case kTokGreater:
+      return diff > 0;
+    case kTokLess:
+      return diff < 0;
+    default:
+      return false;
+  }
+}
+
+void StoreVariableText(Assembly& as, MacroVariable& var, const char* value, int length) {
+  var.length = length;
+  if (length <= kTextInPlace) {
+    var.text.assign(kTextInPlace, ' ');
+    std::copy(value, value + length, var.text.begin());
+    var.storage = 1;
+  } else {
+    std::string buffer = NewPacket(as.host, static_cast<std::int16_t>(length));
+    buffer.assign(value, static_cast<std::size_t>(length));
+    var.text = std::move(buffer);
+    var.storage = 2;
+  }
+}
+
+void StoreSymbolText(SymbolEntry& sym, const char* value, int length) {
+  sym.AttrStr = true;
+  sym.TextLength = length;
+  if (length <= kTextInPlace) {
+    sym.Text.assign(kTextInPlace, ' ');
+    std::copy(value, value + length, sym.Text.begin());
+    sym.TextStorage = 1;
+  } else {
+    sym.Text.assign(value, static_cast<std::size_t>(length));
+    sym.TextStorage = 2;
+  }
+}
+
+void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
+  sym.AttrRel = sym.AttrRel || copy[0];
+  sym.AttrRef = sym.AttrRef || copy[1];
+  sym.AttrDef = sym.AttrDef || copy[2];
+  sym.AttrStr = sym.AttrStr || copy[3];
+  sym.AttrMac = sym.AttrMac || copy[4];
+  sym.AttrUndf = sym.AttrUndf || copy[5];
+}
+
+}  // namespace
+
+bool EvaluateCondition(Assembly& as) {
+  Scanner& scan = as.scan;
+  ReferenceResult& ref = as.macros.ref;
+  if (!CanStartOperand(scan.TokenKind)) {
+    RecordDiagnostic(as.diag, 20);
+    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, as.diag);
+  }
+  bool notPending = false, andPending = false, orPending = false;
+  ref.AttributeMode = false;
+  bool result = false;
+  bool leftOperand = false;  // the result before a pending "&" or "++"
+  std::int32_t leftValue = 0;
+  int relation = 0;  // pending relational operator (token kind), 0 when none
+
+  auto applyPending = [&] {
+    if (notPending) {
+      result = !result;
+      notPending = false;
+    }
+    if (andPending) {
+      result = leftOperand && result;
+      andPending = false;
+    } else if (orPending) {
+      result = leftOperand || result;
+      orPending = false;
+    }
+  };
+
+  for (;;) {
+    const int kind = scan.TokenKind;
+    const int startColumn = scan.Column;
+    const int startToken = scan.TokenStart;
+    const bool logical = IsLogical(kind);
+    if (logical) {
+      if (kind == kTokMinusMinus) {
+        if (notPending) RecordDiagnostic(as.diag, 40);
+        notPending = true;
+      } else if (notPending || andPending || orPending) {
+        RecordDiagnostic(as.diag, 40);
+      } else {
+        (kind == kTokAmpersand ? andPending : orPending) = true;
+        leftOperand = result;
+      }
+      NextToken(scan, as.diag);
+    } else if (kind == kTokLParen) {
+      // Also after a relational operator: the nested truth value replaces the comparison.
+      relation = 0;
+      NextToken(scan, as.diag);
+      result = EvaluateCondition(as);
+      if (scan.TokenKind != kTokRParen) {
+        RecordDiagnostic(as.diag, 36);
+      } else {
+        NextToken(scan, as.diag);
+      }
+      applyPending();
+    } else if (relation == 0) {
+      as.eval.ConditionMode = true;
+      ExprResult left;
+      EvaluateExpression(as, left);
+      leftValue = left.Value;
+      if (ref.AttributeMode || ref.SymbolAttributeMode) {
+        ref.AttributeMode = false;
+        ref.SymbolAttributeMode = false;
+        result = leftValue != 0;
+      } else if (EndsCondition(scan.TokenKind)) {
+        result = leftValue != 0;
+      }
+    } else {
+      ExprResult right;
+      EvaluateExpression(as, right);
+      result = Compare(relation, leftValue, right.Value);
+      as.eval.ConditionMode = false;
+      relation = 0;
+      applyPending();
+    }
+
+    const int now = scan.TokenKind;
+    if (logical || IsLogical(now)) continue;
+    if (IsRelational(now)) {
+      relation = now;
+      NextToken(scan, as.diag);
+      if (EndsCondition(scan.TokenKind)) break;
+      continue;
+    }
+    if (!(notPending || andPending || orPending) || EndsCondition(now)) break;
+    // A token that nothing consumed would repeat for ever.
+    if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
+  }
+  if (notPending || andPending || orPending) RecordDiagnostic(as.diag, 40);
+  as.eval.ConditionMode = false;
+  return result;
+}
+
+void AssignVariable(Assembly& as) {
+  Scanner& scan = as.scan;
+  ReferenceResult& ref = as.macros.ref;
+  char value[kValueWidth];
+  int length = 0;
+  // Parts beyond the buffer are dropped: the value keeps its first 116 characters.
+  auto append = [&](char c) {
+    if (length < kValueWidth) value[length++] = c;
+  };
+
+  const auto first = static_cast<unsigned char>(scan.CurrentChar);
+  if (scan.CharClass != kEndOfLine && (first == '\'' || first == kColonMark)) {
+    // A string value: quoted parts and colon references, without blanks between.
+    while (scan.CharClass != kEndOfLine) {
+      if (scan.CurrentChar == '\'') {
+        NextRawChar(scan);
+        while (scan.CharClass != kEndOfLine) {
+          if (scan.CurrentChar == '\'') {
+            NextRawChar(scan);
+            if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') break;
+          }
+          append(scan.CurrentChar);
+          NextRawChar(scan);
+        }
+      } else if (static_cast<unsigned char>(scan.CurrentChar) == kColonMark) {
+        FetchReference(as, true);
+        for (int i = 0; i < ref.textLength; ++i) append(ref.text[i]);
+      } else {
+        break;
+      }
+    }
+  } else {
+    Resynchronise(scan);
+    NextToken(scan, as.diag);
+    ExprResult result;
+    EvaluateExpression(as, result);
+    ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(result.Value));
+    for (int i = 0; i < ref.textLength && i < kValueWidth; ++i) append(ref.text[i]);
+  }
+
+  // "TO" and the target, a plain reference.
+  while (scan.CharClass != kEndOfLine && IsBlankOrTab(scan.CurrentChar)) NextRawChar(scan);
+  if (scan.CharClass == kEndOfLine) {
+    RecordDiagnostic(as.diag, 40);
+    return;
+  }
+  Resynchronise(scan);
+  NextToken(scan, as.diag);
+  if (scan.TokenKind != kTokName || scan.TokenName != MakeName6("TO")) {
+    RecordDiagnostic(as.diag, 40);
+    return;
+  }
+  while (scan.CharClass == kBlank) NextChar(scan);
+  if (scan.CharClass == kEndOfLine || static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
+    RecordDiagnostic(as.diag, 40);
+    return;
+  }
+  SymbolEntry* sym = FetchReferenceSymbol(as, false);
+  if (as.macros.currentTable == nullptr || ref.variableNumber < 1 || ref.variableNumber > 128) {
+    return;
+  }
+  MacroVariable& var = as.macros.currentTable->entry[ref.variableNumber];
+
+  if (scan.TokenKind == kTokPlainRef) {
+    std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
+    var.number = ref.numeric;
+    StoreVariableText(as, var, value, length);
+    return;
+  }
+  switch (ref.qualifierCode) {
+    case kQualS:
+      StoreVariableText(as, var, value, length);
+      break;
+    case kQualV:
+      var.number = ref.numeric;
+      break;
+    case kQualA:
+      for (int i = 0; i < 7; ++i) var.attributes[i] = var.attributes[i] || ref.paramAttributes[i];
+      break;
+    case kQualSS:
+      if (sym != nullptr) StoreSymbolText(*sym, value, length);
+      break;
+    case kQualSV:
+      if (sym != nullptr) sym->Value = static_cast<std::uint16_t>(ref.numeric);
+      break;
+    case kQualSA:
+      if (sym != nullptr) OrSymbolAttributes(*sym, ref.symbolAttributes);
+      break;
+    default:  // L and SL change nothing
+      break;
+  }
+}
+
+void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+  ++cond.level;
+  const bool wasFalse = cond.falseBranch;
+  if (cond.level > kMaxIfLevel) {
+    RecordDiagnostic(as.diag, 52);
+    cond.level = kMaxIfLevel;
+    endExpansion = true;
+    return;
+  }
+  ConditionalLevel& entry = cond.stack[cond.level];
+  entry.elseSeen = false;
+  if (!cond.falseBranch && !cond.outerFalse) {
+    Resynchronise(as.scan);
+    NextToken(as.scan, as.diag);
+    cond.falseBranch = !EvaluateCondition(as);
+  } else if (wasFalse) {
+    cond.outerFalse = true;
+  }
+  entry.outerFalse = cond.outerFalse;
+  entry.falseBranch = cond.falseBranch;
+}
+
+void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+  if (cond.level == 0) {
+    RecordDiagnostic(as.diag, 53);
+    return;
+  }
+  ConditionalLevel& entry = cond.stack[cond.level];
+  if (entry.elseSeen) {
+    endExpansion = true;  // a second $ELSE for one $IF
+    return;
+  }
+  entry.elseSeen = true;
+  if (!cond.outerFalse) {
+    cond.falseBranch = !entry.falseBranch;
+    cond.outerFalse = cond.falseBranch;
+    entry.falseBranch = cond.falseBranch;
+    entry.outerFalse = cond.outerFalse;
+  }
+}
+
+void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+  if (cond.level == 0) {
+    RecordDiagnostic(as.diag, 53);
+    endExpansion = true;
+    return;
+  }
+  --cond.level;
+  if (cond.level > 0) {
+    cond.falseBranch = cond.stack[cond.level].falseBranch;
+    cond.outerFalse = cond.stack[cond.level].outerFalse;
+  } else {
+    cond.falseBranch = false;
+    cond.outerFalse = false;
+  }
+}
+
+}  // namespace zarn

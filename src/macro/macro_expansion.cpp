@@ -1,0 +1,282 @@
+// Macro expansion in both passes: the call's operands bound to parameters, the body
+// read back line by line, references replaced by text, directives executed, and
+// every other generated line assembled like a source statement of the pass.
+#include <cstring>
+#include <memory>
+
+#include "driver/assembly.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "pass1/pass_one.h"
+#include "pass2/pass_two.h"
+#include "source/diagnostics.h"
+#include "source/expression.h"
+#include "source/scanner.h"
+
+namespace zarn {
+namespace {
+
+// Calls nested deeper than this are refused: a macro calling itself without end
+// would otherwise exhaust the stack.
+constexpr int kMaxExpansionDepth = 256;
+
+constexpr char kDirectiveMark = '^';
+constexpr char kPlainMark = '`';
+constexpr char kColonMark = '~';
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// Binding is over when the current character is a blank or tab or the line ended.
+bool BindingOver(const Scanner& scan) {
+  return scan.CharClass == kEndOfLine || IsBlankOrTab(scan.CurrentChar);
+}
+
+/// Builds the generated line of an ordinary body line (scanner on its first byte)
+/// and puts it into LineBuffer.
+void GenerateLine(Assembly& as) {
+  Scanner& scan = as.scan;
+  char out[kLineWidth + 1];
+  std::memset(out, ' ', sizeof out);
+  int outCol = 0;
+  auto append = [&](char c) {
+    ++outCol;
+    if (outCol <= kLineWidth) out[outCol] = c;  // later characters are dropped
+  };
+  while (scan.CharClass != kEndOfLine) {
+    if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
+      FetchReference(as, true);
+      const ReferenceResult& ref = as.macros.ref;
+      for (int k = 0; k < ref.textLength; ++k) append(ref.text[k]);
+    } else {
+      append(scan.CurrentChar);
+      NextRawChar(scan);
+    }
+  }
+  std::memcpy(scan.LineBuffer + 1, out + 1, kLineWidth);
+}
+
+/// Assembles the generated line now in LineBuffer as a statement of the pass.
+void ProcessGeneratedLine(Assembly& as) {
+  Scanner& scan = as.scan;
+  if (as.Pass == 2) ++as.listing.LineNumber;
+  scan.Column = 0;
+  NextChar(scan);
+  if (as.Pass == 1) as.loc.StatementSize = 0;
+  if (scan.LineBuffer[1] == '*') return;  // a comment
+  ParseStatementHead(scan, as.diag);
+  if (as.Pass == 1) {
+    AssembleOpenStatementPass1(as);
+  } else {
+    AssembleOpenStatementPass2(as);
+  }
+}
+
+}  // namespace
+
+void NextRawChar(Scanner& scan) {
+  ++scan.Column;
+  if (scan.Column > kLineWidth) {
+    scan.CurrentChar = ' ';
+    scan.CharClass = kEndOfLine;
+    return;
+  }
+  scan.CurrentChar = scan.LineBuffer[scan.Column];
+  scan.CharClass = kLetter;
+}
+
+void BindParameters(Assembly& as, int /*variableCount*/, int parameterCount) {
+  Scanner& scan = as.scan;
+  VariableTable& table = *as.macros.currentTable;
+  // Every entry starts fresh, also those past variableCount, so that a reference
+  // beyond the declared names reads as a fresh variable.
+  for (MacroVariable& v : table.entry) {
+    v = MacroVariable{};
+    v.text.assign(6, ' ');
+  }
+
+  // A call whose mnemonic reached the end of the line has no operand field.
+  if (scan.CharClass == kEndOfLine) return;
+  NextRawChar(scan);
+  bool quoted = false;  // persists across operands
+  for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
+    MacroVariable& v = table.entry[i];
+    const bool last = i == parameterCount;
+    int s = scan.Column;
+    int length = 0;
+    int items = 1;
+    int depth = 0;
+    bool candidate = scan.CurrentChar == '(';
+    for (;;) {
+      char c = scan.CurrentChar;
+      if (scan.CharClass == kEndOfLine) break;
+      if (c == '\'') quoted = !quoted;
+      if (c == ',' && depth == 0 && !last) break;
+      if (IsBlankOrTab(c) && !quoted) break;
+      ++length;
+      if (c == ',' && (depth == 1 || (depth == 0 && last))) ++items;
+      if (c == '(') ++depth;
+      if (c == ')') {
+        --depth;
+        if (depth == 0) {
+          char after = scan.LineBuffer[scan.Column + 1];
+          if (candidate && (after == ',' || IsBlankOrTab(after))) {
+            ++s;
+            length -= 2;
+            v.attributes[kList] = true;
+            v.number = static_cast<std::int16_t>(length == 0 ? 0 : items);
+          } else {
+            candidate = false;
+            v.attributes[kIndexed] = true;
+          }
+        }
+      }
+      NextRawChar(scan);
+    }
+    v.length = length;
+    v.attributes[kPresent] = length != 0;
+    if (last && items > 1) {
+      v.attributes[kList] = true;
+      v.number = static_cast<std::int16_t>(items);
+    }
+    const char first = scan.LineBuffer[s];
+    if (!v.attributes[kList]) {
+      if (first == '@' && !v.attributes[kIndexed]) v.attributes[kDirect] = true;
+      if (first == '*') {
+        bool plus = length > 0 && scan.LineBuffer[s + length - 1] == '+';
+        v.attributes[plus ? kAutoIncrement : kIndirect] = true;
+      }
+    }
+    if (length <= 6) {
+      v.storage = 1;
+      v.text.assign(6, ' ');
+      v.text.replace(0, static_cast<size_t>(length), scan.LineBuffer + s,
+                     static_cast<size_t>(length));
+    } else {
+      v.storage = 2;
+      v.text.assign(scan.LineBuffer + s, static_cast<size_t>(length));
+    }
+    if (!v.attributes[kList]) {
+      // The operand as an expression; its diagnostics are not the call's.
+      const int resume = scan.Column;
+      const char resumeChar = scan.CurrentChar;
+      const int resumeClass = scan.CharClass;
+      bool skipFirst = first == '*' || (first == '@' && !v.attributes[kIndexed]);
+      scan.Column = s - 1 + (skipFirst ? 1 : 0);
+      NextChar(scan);
+      NextToken(scan, as.diag);
+      ExprResult value;
+      EvaluateExpression(as, value);
+      v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
+      as.diag.DiagnosticCount = 0;
+      scan.Column = resume;
+      scan.CurrentChar = resumeChar;
+      scan.CharClass = resumeClass;
+    }
+    NextRawChar(scan);  // over the comma or blank that ended the operand
+  }
+}
+
+void ExpandMacro(Assembly& as, MacroEntry* entry) {
+  MacroState& m = as.macros;
+  if (m.expansionDepth >= kMaxExpansionDepth) {
+    // The refused call, and every expansion it is nested in, end here.
+    RecordDiagnostic(as.diag, 52);
+    m.expansionRefused = true;
+    return;
+  }
+  ++m.expansionDepth;
+  int savedLineNumber = 0;
+  if (as.Pass == 2) {
+    if (as.pass2.ListingOn) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
+    savedLineNumber = as.listing.LineNumber;
+    as.listing.LineNumber = 0;
+  }
+
+  VariableTable* outerTable = m.currentTable;
+  auto table = std::make_unique<VariableTable>();
+  m.currentTable = table.get();
+  BindParameters(as, entry->variableCount, entry->parameterCount);
+
+  Scanner& scan = as.scan;
+  ConditionalState cond;
+  int n = 1;
+  bool running = true;
+  while (running) {
+    if (as.Pass == 1) {
+      as.loc.StatementSize = 0;
+    } else {
+      as.pass2.ListThisLine = true;
+      as.pass2.LineKind = 0;
+      m.OpcodesRedefined = false;
+      m.MacrosRedefined = false;
+    }
+    const bool pastEnd = entry->lineCount < n;
+    ReadBodyLine(as, entry, n, scan.LineBuffer);
+    ++n;
+    scan.Column = 0;
+    NextRawChar(scan);
+
+    if (pastEnd) {
+      // A body read past its stored lines never reaches its end.
+      as.pass2.ListThisLine = false;
+      running = false;
+    } else if (scan.CurrentChar == kDirectiveMark) {
+      NextRawChar(scan);
+      const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
+      if (as.Pass == 2) as.pass2.ListThisLine = false;
+      while (scan.CurrentChar != '$' && scan.CharClass != kEndOfLine) NextRawChar(scan);
+      NextToken(scan, as.diag);
+      NextRawChar(scan);
+      bool endExpansion = false;
+      switch (code) {
+        case 0x82:  // $VAR
+          break;
+        case 0x83:  // $ASG
+          if (!cond.Skipping()) AssignVariable(as);
+          break;
+        case 0x84:  // $IF
+          DoIf(as, cond, endExpansion);
+          break;
+        case 0x85:  // $ELSE
+          DoElse(as, cond, endExpansion);
+          break;
+        case 0x86:  // $ENDIF
+          DoEndif(as, cond, endExpansion);
+          break;
+        case 0x87:  // $END
+          endExpansion = true;
+          break;
+        default:  // a $MACRO line inside a body
+          RecordDiagnostic(as.diag, 59);
+          break;
+      }
+      if (endExpansion) running = false;
+    } else if (cond.Skipping()) {
+      if (as.Pass == 2) as.pass2.ListThisLine = false;
+    } else {
+      GenerateLine(as);
+      ProcessGeneratedLine(as);
+    }
+
+    if (as.Pass == 1) {
+      as.loc.LocationCounter = static_cast<std::uint16_t>(as.loc.LocationCounter +
+                                                          as.loc.StatementSize);
+    } else {
+      ListStatementPass2(as);
+    }
+    if (m.expansionRefused) running = false;
+  }
+
+  if (as.Pass == 1) as.loc.StatementSize = 0;  // every line was counted already
+  m.currentTable = outerTable;
+  table.reset();
+  --m.expansionDepth;
+  if (m.expansionDepth == 0) m.expansionRefused = false;
+  if (as.Pass == 2) {
+    as.listing.LineNumber = savedLineNumber;
+    as.pass2.ListThisLine = false;
+  }
+}
+
+}  // namespace zarn

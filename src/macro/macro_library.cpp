@@ -1,0 +1,195 @@
+// Macro libraries: MLIB names a path prefix; its directory file (prefix + MLIST)
+// hides same-named mnemonics and macros, and a mnemonic nothing else knows is looked
+// up as the file prefix + name, whose definition is stored like one in the source.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "driver/assembly.h"
+#include "driver/services.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+namespace {
+
+constexpr int kPathWidth = 60;
+constexpr int kMaxComponents = 8;
+constexpr int kMaxComponentLength = 8;
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+/// The host name of path + `suffix`: the suffix up to its first blank, as far as the
+/// whole stays within 60 characters.
+std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) {
+  char field[kPathWidth];
+  std::memset(field, ' ', sizeof field);
+  int n = std::clamp(entry.length, 0, kPathWidth);
+  std::memcpy(field, entry.path, static_cast<std::size_t>(n));
+  for (char c : suffix) {
+    if (c == ' ' || n >= kPathWidth) break;
+    field[n++] = c;
+  }
+  return BindLongName(field);
+}
+
+bool IsEndStatement(const Scanner& scan) {
+  return scan.TokenKind == kTokName && scan.TokenName == MakeName6("$END");
+}
+
+/// Takes `entry` off its chain of the macro table.
+void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
+  for (MacroEntry*& head : macros.MacroTable) {
+    for (MacroEntry** link = &head; *link != nullptr; link = &(*link)->next) {
+      if (*link == entry) {
+        *link = entry->next;
+        entry->next = nullptr;
+        return;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
+  bool ok = IsLetter(entry.path[0]);
+  int components = 1;
+  int componentLength = 0;
+  int walked = 0;
+  while (ok && walked < kPathWidth && !IsBlankOrTab(entry.path[walked])) {
+    char c = entry.path[walked];
+    if (c == '/') {
+      // A letter must follow every "/".
+      if (walked + 1 >= kPathWidth || !IsLetter(entry.path[walked + 1])) ok = false;
+      ++components;
+      componentLength = 0;
+      if (components > kMaxComponents) ok = false;
+    } else if (++componentLength > kMaxComponentLength) {
+      ok = false;
+    }
+    ++walked;
+  }
+  if (!ok) {
+    RecordDiagnostic(as.diag, 62);
+    return false;
+  }
+  entry.length = walked;
+  return true;
+}
+
+void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
+  as.macros.OpcodesRedefined = false;
+  as.macros.MacrosRedefined = false;
+  std::unique_ptr<InputFile> file = as.host.openRead(LibraryFileName(entry, "MLIST"));
+  if (!file) return;  // no directory: nothing is hidden
+  std::string line;
+  while (file->readLine(line)) {
+    Name6 name = MakeName6(std::string_view(line).substr(0, std::min<std::size_t>(6, line.size())));
+    if (MnemonicEntry* row = FindMnemonicRow(as.mnemonics, name)) {
+      row->name = kBlankName6;
+      as.macros.OpcodesRedefined = true;
+    } else if (MacroEntry* macro = FindMacro(as, name)) {
+      macro->name = kBlankName6;
+      as.macros.MacrosRedefined = true;
+    }
+  }
+}
+
+void MlibDirective(Assembly& as) {
+  Scanner& scan = as.scan;
+  as.macros.OpcodesRedefined = false;
+  as.macros.MacrosRedefined = false;
+  LibraryEntry entry;
+  std::memset(entry.path, ' ', sizeof entry.path);
+  if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
+    RecordDiagnostic(as.diag, 40);
+    return;
+  }
+  // The path ends at the closing quote, the end of the line, a blank, or after 60
+  // characters; both passes refuse a blank in it.
+  int count = 0;
+  NextChar(scan);
+  while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
+    if (scan.CharClass == kBlank) {
+      RecordDiagnostic(as.diag, 40);
+      break;
+    }
+    entry.path[count++] = scan.CurrentChar;
+    NextChar(scan);
+  }
+  // Step past the character that ended the path (nothing to step past at the end of
+  // the line); a blank must follow.
+  if (scan.CharClass != kEndOfLine) NextChar(scan);
+  if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
+    RecordDiagnostic(as.diag, 5);
+    return;
+  }
+  if (!CheckLibraryPath(as, entry)) return;
+  ReadLibraryDirectory(as, entry);
+  as.macros.LibraryList.insert(as.macros.LibraryList.begin(), entry);
+}
+
+MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
+  std::unique_ptr<InputFile> file;
+  for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
+    file = as.host.openRead(LibraryFileName(library, View(name)));
+    if (file) break;
+  }
+  if (!file) return nullptr;
+
+  // The calling statement is put back as it was once the file has been read.
+  const Scanner saved = as.scan;
+  Scanner& scan = as.scan;
+  scan.InMacroBody = true;
+  MacroEntry* entry = nullptr;
+  bool begun = false;
+  bool complete = false;
+  std::string line;
+  while (!complete && file->readLine(line)) {
+    LoadLine(scan, line);
+    if (scan.LineBuffer[1] == '*') continue;
+    NextChar(scan);
+    ParseStatementHead(scan, as.diag);
+    if (!begun) {
+      if (!(scan.HasLabel && scan.TokenKind == kTokName && scan.TokenName == MakeName6("$MACRO"))) {
+        break;  // not a definition
+      }
+      entry = BeginDefinition(as, scan.LabelName);
+      begun = true;
+      StoreDefinitionLine(as, entry);
+      continue;
+    }
+    const bool isEnd = IsEndStatement(scan);
+    StoreDefinitionLine(as, entry);
+    if (isEnd) {
+      EndDefinition(as);
+      scan.InMacroBody = false;
+      complete = true;
+    }
+  }
+
+  as.diag.DiagnosticCount = 0;
+  MacroEntry* result = entry;
+  if (!begun) {
+    RecordDiagnostic(as.diag, 60);
+    result = nullptr;
+  } else if (!complete) {
+    RecordDiagnostic(as.diag, 61);
+    EndDefinition(as);
+    UnlinkMacro(as.macros, entry);
+    result = nullptr;
+  }
+  as.scan = saved;
+  as.scan.InMacroBody = false;
+  return result;
+}
+
+void ClearLibraryList(Assembly& as) { as.macros.LibraryList.clear(); }
+
+}  // namespace zarn

@@ -1,0 +1,324 @@
+// Encoded variable references inside macro bodies: what a reference yields under
+// each qualifier, the symbols reached by the symbol qualifiers, and the attribute
+// lists read after an A or SA reference in $IF and $ASG operands.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/assembly.h"
+#include "driver/services.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+
+namespace zarn {
+namespace {
+
+constexpr unsigned char kColonMark = '~';
+constexpr int kResultWidth = 116;  // ReferenceResult::text
+
+enum QualifierCode : int {
+  kQualS = 1,
+  kQualV = 2,
+  kQualL = 3,
+  kQualA = 4,
+  kQualSS = 5,
+  kQualSV = 6,
+  kQualSA = 7,
+  kQualSL = 8,
+};
+
+bool IsSymbolQualifier(int code) { return code >= kQualSS && code <= kQualSL; }
+
+/// Character i (0-based) of a text value: blank beyond what the text holds.
+char TextChar(const std::string& text, int i) {
+  return i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
+}
+
+const MacroVariable& VariableOf(const MacroState& macros, int number, const MacroVariable& fresh) {
+  if (macros.currentTable == nullptr || number < 1 || number > 128) return fresh;
+  return macros.currentTable->entry[number];
+}
+
+/// The 6-character name held in a variable's text.
+Name6 VariableName(const MacroVariable& var) {
+  Name6 name;
+  for (int i = 0; i < 6; ++i) name[static_cast<std::size_t>(i)] = TextChar(var.text, i);
+  return name;
+}
+
+/// The symbol named by a variable's text; created (undefined, or defined as a macro
+/// name) when the lookup leaves it absent.
+SymbolEntry* QualifierSymbol(Assembly& as, const MacroVariable& var) {
+  if (var.storage == 2) {
+    RecordDiagnostic(as.diag, 41);
+    return nullptr;
+  }
+  Name6 name = VariableName(var);
+  SymbolEntry* sym = LookupSymbol(as, false, name);
+  if (sym != nullptr) return sym;
+  sym = NewSymbol(as.symbols, name);
+  sym->Kind = kUndefined;
+  sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
+  sym->AttrUndf = true;
+  sym->Value = 0;
+  sym->TextLength = 0;
+  sym->TextStorage = 1;
+  sym->Text.assign(6, ' ');
+  if (FindMacro(as, name) != nullptr) {
+    sym->Kind = kDefined;
+    sym->AttrMac = true;
+    sym->AttrUndf = false;
+  }
+  InsertSymbol(as, sym);
+  return sym;
+}
+
+void SetText(ReferenceResult& ref, const std::string& text, int length) {
+  length = std::clamp(length, 0, kResultWidth);
+  for (int i = 0; i < length; ++i) ref.text[i] = TextChar(text, i);
+  ref.textLength = length;
+}
+
+void SetFirstTwo(ReferenceResult& ref, const std::string& text) {
+  ref.text[0] = TextChar(text, 0);
+  ref.text[1] = TextChar(text, 1);
+  ref.textLength = 2;
+}
+
+void SetTwoBlanks(ReferenceResult& ref) { ref.textLength = 2; }
+
+/// The shortest signed decimal form of v.
+void SetDecimal(ReferenceResult& ref, std::int16_t v) {
+  char line[kLineWidth + 2];
+  std::memset(line, 0, sizeof line);
+  FormatNumber(line, 1, v, 1, 10);
+  int n = 0;
+  while (n < 6 && line[1 + n] != 0) {
+    ref.text[n] = line[1 + n];
+    ++n;
+  }
+  ref.textLength = n;
+}
+
+/// Symbol attributes in the order $REL $REF $DEF $STR $MAC $UNDF.
+void CopySymbolAttributes(const SymbolEntry& sym, bool out[6]) {
+  out[0] = sym.AttrRel;
+  out[1] = sym.AttrRef;
+  out[2] = sym.AttrDef;
+  out[3] = sym.AttrStr;
+  out[4] = sym.AttrMac;
+  out[5] = sym.AttrUndf;
+}
+
+void Produce(Assembly& as, const MacroVariable& var, const SymbolEntry* sym) {
+  ReferenceResult& ref = as.macros.ref;
+  std::memset(ref.text, ' ', sizeof ref.text);
+  const bool colon = ref.colon;
+  const int code = ref.qualifierCode;
+  if (IsSymbolQualifier(code) && sym == nullptr) {
+    ref.textLength = 0;  // after 41: nothing to insert
+    return;
+  }
+  switch (code) {
+    case kQualS:
+      if (colon) {
+        SetText(ref, var.text, var.length);
+        ref.numeric = var.number;
+      } else {
+        SetFirstTwo(ref, var.text);
+        int low = static_cast<unsigned char>(TextChar(var.text, 0));
+        int high = static_cast<unsigned char>(TextChar(var.text, 1));
+        ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(low + 256 * high));
+      }
+      std::copy(var.attributes, var.attributes + 7, ref.paramAttributes);
+      break;
+    case kQualV:
+      if (colon) {
+        SetDecimal(ref, var.number);
+      } else {
+        SetTwoBlanks(ref);
+        ref.numeric = var.number;
+      }
+      break;
+    case kQualL:
+      if (colon) {
+        SetDecimal(ref, static_cast<std::int16_t>(var.length));
+      } else {
+        SetTwoBlanks(ref);
+        ref.numeric = static_cast<std::int16_t>(var.length);
+      }
+      break;
+    case kQualA:
+      std::copy(var.attributes, var.attributes + 7, ref.paramAttributes);
+      ref.AttributeMode = true;
+      break;
+    case kQualSS:
+      if (colon) {
+        SetText(ref, sym->Text, sym->TextLength);
+      } else {
+        SetFirstTwo(ref, sym->Text);
+      }
+      break;
+    case kQualSV:
+      if (colon) {
+        SetDecimal(ref, static_cast<std::int16_t>(sym->Value));
+      } else {
+        SetTwoBlanks(ref);
+        ref.numeric = static_cast<std::int16_t>(sym->Value);
+      }
+      break;
+    case kQualSA:
+      CopySymbolAttributes(*sym, ref.symbolAttributes);
+      ref.SymbolAttributeMode = true;
+      break;
+    case kQualSL:
+      if (colon) {
+        SetDecimal(ref, static_cast<std::int16_t>(sym->TextLength));
+      } else {
+        SetTwoBlanks(ref);
+        ref.numeric = static_cast<std::int16_t>(sym->TextLength);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+constexpr const char* kParamAttributeNames[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",
+                                                 "$PNDX",  "$PATO", "$PORT"};
+constexpr const char* kSymbolAttributeNames[6] = {"$REL", "$REF", "$DEF", "$STR", "$MAC", "$UNDF"};
+
+/// Index of the current name token in `names`, or -1.
+int AttributeIndex(const Scanner& scan, const char* const* names, int count) {
+  if (scan.TokenKind != kTokName) return -1;
+  for (int i = 0; i < count; ++i) {
+    if (scan.TokenName == MakeName6(names[i])) return i;
+  }
+  return -1;
+}
+
+/// Resynchronises the scanner on column `column` (classifying its character again);
+/// column 0 is the exhausted line.
+void ReturnToColumn(Scanner& scan, int column) {
+  scan.Column = (column < 1 ? kLineWidth + 1 : column) - 1;
+  NextChar(scan);
+}
+
+/// The attribute list after an A or SA reference: "++" names replace the copy, "&"
+/// names test it. `mode` is the attribute mode flag of the set; `value` the
+/// primary's value, replaced by 1 or 0 for a test.
+void AttributeList(Assembly& as, const char* const* names, int count, bool* copy, bool& mode,
+                   std::int32_t& value) {
+  Scanner& scan = as.scan;
+  NextToken(scan, as.diag);
+  if (scan.TokenKind == kTokPlusPlus) {
+    std::fill(copy, copy + count, false);
+    int noted = scan.Column;
+    while (scan.TokenKind == kTokPlusPlus) {
+      NextToken(scan, as.diag);
+      int i = AttributeIndex(scan, names, count);
+      if (i < 0) {
+        RecordDiagnostic(as.diag, 40);
+      } else {
+        copy[i] = true;
+      }
+      noted = scan.Column;
+      NextToken(scan, as.diag);
+    }
+    ReturnToColumn(scan, noted);
+    mode = false;
+  } else if (scan.TokenKind == kTokAmpersand) {
+    bool result = true;
+    int noted = scan.Column;
+    while (scan.TokenKind == kTokAmpersand) {
+      NextToken(scan, as.diag);
+      int i = AttributeIndex(scan, names, count);
+      if (i < 0) {
+        result = false;
+        RecordDiagnostic(as.diag, 40);
+      } else {
+        result = result && copy[i];
+      }
+      noted = scan.Column;
+      NextToken(scan, as.diag);
+    }
+    ReturnToColumn(scan, noted);
+    value = result ? 1 : 0;
+  } else {
+    RecordDiagnostic(as.diag, 40);
+  }
+}
+
+}  // namespace
+
+SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce) {
+  Scanner& scan = as.scan;
+  ReferenceResult& ref = as.macros.ref;
+  ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
+  NextRawChar(scan);
+  bool qualified = false;
+  if (static_cast<unsigned char>(scan.CurrentChar) >= 0x80) {
+    ref.variableNumber = static_cast<unsigned char>(scan.CurrentChar) - 0x80 + 1;
+    NextRawChar(scan);
+    if (scan.CharClass != kEndOfLine && scan.CurrentChar == '.') {
+      qualified = true;
+      NextRawChar(scan);
+      int code = static_cast<unsigned char>(scan.CurrentChar) - 0x80;
+      // A byte that names no qualifier keeps the previous code.
+      if (code >= kQualS && code <= kQualSL) {
+        ref.qualifierCode = code;
+      } else {
+        RecordDiagnostic(as.diag, 58);
+      }
+      NextRawChar(scan);
+    } else {
+      ref.qualifierCode = kQualS;
+    }
+  } else {
+    // A damaged reference: the previous number and code stay.
+    RecordDiagnostic(as.diag, 58);
+    NextRawChar(scan);
+    if (scan.CharClass != kEndOfLine && scan.CurrentChar == '.') {
+      qualified = true;
+      NextRawChar(scan);
+      NextRawChar(scan);
+    }
+  }
+  ref.qualified = qualified;
+  scan.TokenKind = qualified ? kTokQualRef : kTokPlainRef;
+
+  const MacroVariable fresh;
+  const MacroVariable& var = VariableOf(as.macros, ref.variableNumber, fresh);
+  SymbolEntry* sym = nullptr;
+  if (IsSymbolQualifier(ref.qualifierCode)) sym = QualifierSymbol(as, var);
+  if (produce) Produce(as, var, sym);
+  return sym;
+}
+
+void FetchReference(Assembly& as, bool produce) { FetchReferenceSymbol(as, produce); }
+
+std::int32_t ReferencePrimary(Assembly& as) {
+  Scanner& scan = as.scan;
+  ReferenceResult& ref = as.macros.ref;
+  // Take the grave accent again, raw: the reference bytes must not be classified.
+  int grave = scan.TokenStart;
+  if (grave < 1 || grave > kLineWidth || scan.LineBuffer[grave] != '`')
+    grave = std::max(scan.Column - 1, 1);
+  scan.Column = grave - 1;
+  NextRawChar(scan);
+  FetchReference(as, true);
+  std::int32_t value = ref.numeric;
+  ReturnToColumn(scan, scan.Column);
+  if (ref.AttributeMode) {
+    AttributeList(as, kParamAttributeNames, 7, ref.paramAttributes, ref.AttributeMode, value);
+  }
+  if (ref.SymbolAttributeMode) {
+    AttributeList(as, kSymbolAttributeNames, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
+                  value);
+  }
+  return value;
+}
+
+}  // namespace zarn

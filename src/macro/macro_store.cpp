@@ -1,0 +1,296 @@
+// The macro table and the body store: definitions are encoded line by line into
+// 116-byte records of $NLIB.DAT (held in memory), references to parameters and
+// variables replaced by two- or four-byte codes.
+#include <algorithm>
+#include <cstring>
+
+#include "driver/assembly.h"
+#include "driver/services.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+
+namespace zarn {
+namespace {
+
+constexpr int kMaxVariables = 128;
+constexpr unsigned char kDirectiveMark = '^';
+constexpr unsigned char kPlainMark = 0x60;  // grave accent
+constexpr unsigned char kColonMark = '~';
+
+enum MacroDirectiveCode : int {
+  kNotDirective = 0, kDirMacro = 1, kDirVar = 2, kDirAsg = 3, kDirIf = 4, kDirElse = 5,
+  kDirEndif = 6, kDirEnd = 7,
+};
+
+// The words in MacroDirectiveCode order, 1 to 7.
+constexpr const char* kDirectiveWords[] = {"$MACRO", "$VAR", "$ASG", "$IF",
+                                           "$ELSE",  "$ENDIF", "$END"};
+// The qualifiers in QualifierCode order, 1 to 8.
+constexpr const char kQualifiers[8][3] = {"S ", "V ", "L ", "A ", "SS", "SV", "SA", "SL"};
+
+int DirectiveCodeOf(const Name6& name) {
+  for (int i = 0; i < 7; ++i) {
+    if (name == MakeName6(kDirectiveWords[i])) return i + 1;
+  }
+  return kNotDirective;
+}
+
+/// QualifierCode of a two-character qualifier, 0 when it is not one.
+int QualifierCodeOf(const std::array<char, 2>& q) {
+  for (int i = 0; i < 8; ++i) {
+    if (q[0] == kQualifiers[i][0] && q[1] == kQualifiers[i][1]) return i + 1;
+  }
+  return 0;
+}
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+/// One token scan that records nothing: the line's count is put back afterwards.
+void QuietToken(Assembly& as) {
+  int saved = as.diag.DiagnosticCount;
+  NextToken(as.scan, as.diag);
+  as.diag.DiagnosticCount = saved;
+}
+
+/// Field check of a directive line. Blanks columns 111 to 115 of the line, then
+/// counts the blank runs outside quoted text in columns 1 to 110. False when the
+/// line must not be stored.
+bool FieldCheck(Assembly& as, int code) {
+  char* line = as.scan.LineBuffer;
+  for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
+  int runs = 0;
+  bool quoted = false;
+  for (int c = 1; c <= 110; ++c) {
+    if (line[c] == '\'') {
+      quoted = !quoted;
+    } else if (!quoted && IsBlankOrTab(line[c])) {
+      ++runs;
+      while (c < 110 && IsBlankOrTab(line[c + 1])) ++c;
+    }
+  }
+  bool lastBlank = IsBlankOrTab(line[110]);
+  if (code == kDirMacro) {
+    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, 45);
+    return true;
+  }
+  bool tooFew = ((code == kDirVar || code == kDirIf) && runs < 3) || (code == kDirAsg && runs < 5);
+  if (!tooFew) return true;
+  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? 40 : 45);
+  return false;
+}
+
+/// Declares the names of the operand field of a $MACRO or $VAR line; the scanner
+/// stands on the character after the directive word.
+void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
+  Scanner& scan = as.scan;
+  if (scan.CharClass == kBlank) QuietToken(as);  // the blank run before the operands
+  while (scan.CharClass != kBlank && scan.CharClass != kEndOfLine) {
+    QuietToken(as);
+    if (scan.TokenKind == kTokName) {
+      DeclareVariable(as, entry, scan.TokenName);
+      if (parameters) ++entry->parameterCount;
+    }
+  }
+}
+
+/// The encoding walk of an ordinary, $ASG or $IF line into out[1..115]. False when
+/// the line had to be abandoned (45).
+bool EncodeLine(Assembly& as, bool ordinary, char* out) {
+  Scanner& scan = as.scan;
+  const char* line = scan.LineBuffer;
+  int outCol = 1;
+  bool abandoned = false;
+  auto emit = [&](char c) {
+    if (abandoned) return;
+    if (outCol <= kLineWidth) {
+      out[outCol++] = c;
+    } else if (!IsBlankOrTab(c)) {
+      RecordDiagnostic(as.diag, 45);
+      abandoned = true;
+    }
+  };
+
+  scan.Column = 0;
+  NextChar(scan);
+  int s = 1;  // the first token is taken to start in column 1
+  while (!abandoned) {
+    QuietToken(as);
+    if (scan.CharClass == kEndOfLine) break;  // the token reaching the end is not copied
+    int e = scan.Column - 1;
+    bool isName = scan.TokenKind == kTokName || scan.TokenKind == kTokQualified;
+    int index = isName ? FindVariableName(as, scan.TokenName) : -1;
+    bool qualified = scan.TokenKind == kTokQualified;
+    bool betweenColons = s >= 2 && line[s - 1] == ':' && scan.CurrentChar == ':';
+    bool encode = index != -1 && !(ordinary && !qualified && !betweenColons);
+    if (!encode) {
+      for (int c = s; c <= e; ++c) emit(line[c]);
+      s = scan.Column;
+      continue;
+    }
+    int qualifier = 0;
+    if (qualified) {
+      qualifier = QualifierCodeOf(scan.TokenQualifier);
+      if (qualifier == 0) {
+        RecordDiagnostic(as.diag, 48);
+        qualifier = 1;
+      }
+    }
+    if (betweenColons) {
+      --outCol;  // the opening colon already copied
+      emit(static_cast<char>(kColonMark));
+      NextChar(scan);  // over the closing colon
+      e = scan.CharClass == kEndOfLine ? kLineWidth : scan.Column - 1;
+    } else {
+      emit(static_cast<char>(kPlainMark));
+    }
+    emit(static_cast<char>(0x80 + index));
+    if (qualified) {
+      emit('.');
+      emit(static_cast<char>(0x80 + qualifier));
+    }
+    bool blanksToEnd = scan.CharClass == kEndOfLine ||
+                       (scan.CharClass == kBlank && scan.Column == kLineWidth);
+    if (!blanksToEnd) {
+      for (int c = s; c <= e; ++c) {
+        if (IsBlankOrTab(line[c])) emit(line[c]);
+      }
+    }
+    if (scan.CharClass == kEndOfLine) break;
+    s = scan.Column;
+  }
+  return !abandoned;
+}
+
+}  // namespace
+
+void ResetMacroStore(Assembly& as) {
+  MacroState& m = as.macros;
+  std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
+  // Entries of the previous module are released: nothing refers to them any more.
+  m.entries.clear();
+  if (as.Pass == 1) {
+    m.NlibRecords.clear();
+    m.NlibCreated = true;
+  }
+  m.recordCounter = 0;
+  m.currentDefinition = nullptr;
+  m.VariableNameList.clear();
+}
+
+MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
+  MacroState& m = as.macros;
+  MacroEntry** link = &m.MacroTable[HashName(name)];
+  while (*link != nullptr && (*link)->name != name) link = &(*link)->next;
+  MacroEntry* entry = *link;
+  if (entry == nullptr) {
+    m.entries.push_back(std::make_unique<MacroEntry>());
+    entry = m.entries.back().get();
+    entry->name = name;
+    entry->defined = false;
+    *link = entry;  // appended at the end of its chain
+  }
+  entry->variableCount = 0;
+  entry->parameterCount = 0;
+  entry->firstRecord = m.recordCounter + 1;
+  entry->lineCount = 0;
+  entry->defined = true;
+  m.currentDefinition = entry;
+  m.VariableNameList.clear();
+  return entry;
+}
+
+void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
+  MacroState& m = as.macros;
+  if (entry == nullptr) {
+    RecordDiagnostic(as.diag, 54);
+    return;
+  }
+  if (!entry->defined) {
+    RecordDiagnostic(as.diag, 55);
+    return;
+  }
+  if (entry != m.currentDefinition) {
+    RecordDiagnostic(as.diag, 56);
+    return;
+  }
+
+  // The mnemonic is found as ParseStatementHead finds it: label, blank run, mnemonic.
+  Scanner& scan = as.scan;
+  scan.Column = 0;
+  NextChar(scan);
+  QuietToken(as);
+  if (scan.TokenKind == kTokName) QuietToken(as);
+  if (scan.TokenKind == kTokBlank) QuietToken(as);
+  int code = scan.TokenKind == kTokName ? DirectiveCodeOf(scan.TokenName) : kNotDirective;
+
+  char out[kRecordSize + 1];
+  std::memset(out, ' ', sizeof out);
+  if (code != kNotDirective) {
+    if (!FieldCheck(as, code)) return;
+    if (code == kDirMacro || code == kDirVar) DeclareOperands(as, entry, code == kDirMacro);
+  }
+  if (code == kNotDirective || code == kDirAsg || code == kDirIf) {
+    if (!EncodeLine(as, code == kNotDirective, out)) return;
+  } else {
+    std::memcpy(out + 1, scan.LineBuffer + 1, kLineWidth);
+  }
+  if (code != kNotDirective) {
+    std::memmove(out + 3, out + 1, kLineWidth - 2);
+    out[1] = static_cast<char>(kDirectiveMark);
+    out[2] = static_cast<char>(0x80 + code);
+  }
+  out[kRecordSize] = ' ';  // the filler byte
+  ++m.recordCounter;
+  WriteRecord(m.NlibRecords, m.recordCounter, out + 1);
+  ++entry->lineCount;
+}
+
+void EndDefinition(Assembly& as) { as.macros.VariableNameList.clear(); }
+
+MacroEntry* FindMacro(Assembly& as, const Name6& name) {
+  for (MacroEntry* e = as.macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
+    if (e->name == name) return e;
+  }
+  return nullptr;
+}
+
+int FindVariableName(Assembly& as, const Name6& name) {
+  const std::vector<Name6>& list = as.macros.VariableNameList;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == kBlankName6) return -1;
+    if (list[i] == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
+  if (FindVariableName(as, name) != -1) {
+    RecordDiagnostic(as.diag, 49);
+    return;
+  }
+  if (entry->variableCount == kMaxVariables) {
+    RecordDiagnostic(as.diag, 47);
+    return;
+  }
+  as.macros.VariableNameList.push_back(name);
+  ++entry->variableCount;
+}
+
+void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer) {
+  if (entry == nullptr || entry->lineCount < n) {
+    std::memset(buffer + 1, ' ', kRecordSize);
+    RecordDiagnostic(as.diag, entry == nullptr ? 54 : 57);
+    return;
+  }
+  if (!entry->defined) {
+    std::memset(buffer + 1, '*', kLineWidth);
+    buffer[kRecordSize] = ' ';
+    return;
+  }
+  ReadRecord(as.macros.NlibRecords, entry->firstRecord + n, buffer + 1);
+}
+
+}  // namespace zarn

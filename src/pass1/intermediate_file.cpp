@@ -1,0 +1,252 @@
+// $TEMP.DAT records: one group per module (O, I, sections, F, symbols, E), written
+// at the end of each pass-1 module and read back at the start of each pass-2 module.
+#include "pass1/intermediate_file.h"
+
+#include <array>
+#include <string_view>
+
+#include "driver/assembly.h"
+#include "pass1/sections.h"
+#include "source/source_stack.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+namespace {
+
+void AppendDec4(std::string& out, int n) {
+  char digits[4];
+  for (int i = 3; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  out.append(digits, 4);
+}
+
+void AppendHex4(std::string& out, std::uint16_t n) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(n >> shift) & 0xF];
+}
+
+void AppendFlag(std::string& out, bool flag) {
+  out += ' ';
+  AppendDec4(out, flag ? 1 : 0);
+}
+
+void AppendName(std::string& out, const Name6& name) {
+  out += ' ';
+  out.append(name.data(), name.size());
+}
+
+void AppendSectionRecord(std::string& out, const SectionRecord& s) {
+  static constexpr char kLetter[] = {'P', 'D', 'C'};
+  out += kLetter[s.kind];
+  out += ' ';
+  AppendHex4(out, s.size);
+  if (s.kind == kCommonSection) AppendName(out, s.name);
+  out += '\n';
+}
+
+void AppendSymbolRecord(std::string& out, const SymbolEntry& sym, const LocationState& loc) {
+  switch (sym.Kind) {
+    case kUndefined:
+      out += 'U';
+      AppendName(out, sym.Name);
+      break;
+    case kExternal:
+      out += 'X';
+      AppendName(out, sym.Name);
+      AppendFlag(out, sym.IsSecondary);
+      break;
+    default: {
+      out += 'L';
+      AppendName(out, sym.Name);
+      out += ' ';
+      AppendHex4(out, sym.Value);
+      AppendFlag(out, sym.DefMark);
+      AppendFlag(out, sym.IsAbsolute);
+      if (sym.IsAbsolute) {
+        AppendFlag(out, sym.IsUnsigned);
+        break;
+      }
+      // A relocatable value without a section is relative to the program section.
+      const SectionRecord* section = sym.Section;
+      if (section == nullptr && !loc.SectionList.empty()) section = loc.SectionList.front().get();
+      const SectionKind kind = section != nullptr ? section->kind : kProgramSection;
+      out += ' ';
+      out += kind == kDataSection ? 'D' : kind == kCommonSection ? 'C' : 'P';
+      if (kind == kCommonSection) AppendName(out, section->name);
+      break;
+    }
+  }
+  out += '\n';
+}
+
+/// Reads one record line at a time from the in-memory file.
+class RecordReader {
+ public:
+  explicit RecordReader(IntermediateFile& file) : file_(file) {}
+
+  /// The next line without its LF; an empty view at the end of the file.
+  std::string_view NextLine() {
+    const std::string& data = file_.data;
+    if (file_.readPos >= data.size()) {
+      line_ = {};
+    } else {
+      std::size_t end = data.find('\n', file_.readPos);
+      if (end == std::string::npos) end = data.size();
+      line_ = std::string_view(data).substr(file_.readPos, end - file_.readPos);
+      file_.readPos = end < data.size() ? end + 1 : end;
+    }
+    pos_ = 1;
+    return line_;
+  }
+
+  char Letter() const { return line_.empty() ? '\0' : line_[0]; }
+
+  /// A number after blanks and tabs, in the given radix.
+  int Number(int radix) {
+    SkipBlanks();
+    int n = 0;
+    while (pos_ < line_.size()) {
+      const char c = line_[pos_];
+      int digit;
+      if (c >= '0' && c <= '9') {
+        digit = c - '0';
+      } else if (radix == 16 && c >= 'A' && c <= 'F') {
+        digit = c - 'A' + 10;
+      } else {
+        break;
+      }
+      n = n * radix + digit;
+      ++pos_;
+    }
+    return n;
+  }
+
+  /// The section letter of an L record, after blanks and tabs.
+  char SectionLetter() {
+    SkipBlanks();
+    return pos_ < line_.size() ? line_[pos_++] : 'P';
+  }
+
+  /// The N characters after the next blank, blank-padded.
+  template <std::size_t N>
+  std::array<char, N> Name() {
+    std::array<char, N> name;
+    name.fill(' ');
+    ++pos_;  // the blank before the name
+    for (std::size_t i = 0; i < N && pos_ < line_.size(); ++i) name[i] = line_[pos_++];
+    return name;
+  }
+
+ private:
+  void SkipBlanks() {
+    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+  }
+
+  IntermediateFile& file_;
+  std::string_view line_;
+  std::size_t pos_ = 1;
+};
+
+SectionKind KindOfLetter(char letter) {
+  return letter == 'D' ? kDataSection : letter == 'C' ? kCommonSection : kProgramSection;
+}
+
+}  // namespace
+
+void WriteModuleRecords(Assembly& as) {
+  LocationState& loc = as.loc;
+  ModuleState& module = as.module;
+  // The current section's size includes the last statement.
+  if (!loc.AbsoluteMode) UpdateHighWater(loc);
+  // A source with a single module keeps its results in memory for pass 2.
+  if (!module.TempFileInUse && SourceAtEnd(as)) return;
+  module.TempFileInUse = true;
+
+  std::string& out = as.temp.data;
+  out += 'O';
+  for (bool flag : module.OptionFlags) AppendFlag(out, flag);
+  out += "\nI ";
+  out.append(module.ModuleName.data(), module.ModuleName.size());
+  out += '\n';
+  for (const auto& s : loc.SectionList) AppendSectionRecord(out, *s);
+  for (const Name6& name : module.LoadList) {
+    out += 'F';
+    AppendName(out, name);
+    out += '\n';
+  }
+  // The register symbols were entered first and end their chains.
+  SymbolTable& table = as.symbols;
+  for (SymbolEntry* head : table.Heads) {
+    for (SymbolEntry* sym = head; sym != nullptr && sym->Kind != kRegister; sym = sym->Link) {
+      AppendSymbolRecord(out, *sym, loc);
+    }
+  }
+  out += "E\n";
+
+  ReleaseUserSymbols(table);
+  ClearSections(loc);
+  module.LoadList.clear();
+}
+
+void ReadIntermediateFile(Assembly& as) {
+  as.diag.RecordingOn = false;
+  ModuleState& module = as.module;
+  RecordReader reader(as.temp);
+
+  reader.NextLine();  // O
+  for (bool& flag : module.OptionFlags) flag = reader.Number(10) != 0;
+
+  const std::string_view idLine = reader.NextLine();  // I
+  module.ModuleName = MakeName8("");
+  if (idLine.size() > 1) module.ModuleName = reader.Name<8>();
+
+  ClearSections(as.loc);
+  reader.NextLine();
+  for (char letter = reader.Letter(); letter == 'P' || letter == 'D' || letter == 'C';
+       reader.NextLine(), letter = reader.Letter()) {
+    const SectionKind kind = KindOfLetter(letter);
+    const int size = reader.Number(16);
+    const Name6 name = kind == kCommonSection ? reader.Name<6>() : kBlankName6;
+    SelectSection(as, name, kind);
+    as.loc.CurrentSection->size = static_cast<std::uint16_t>(size);
+  }
+
+  // Read back newest first to front: pass 2 holds the LOAD names oldest first.
+  module.LoadList.clear();
+  for (; reader.Letter() == 'F'; reader.NextLine()) {
+    module.LoadList.insert(module.LoadList.begin(), reader.Name<6>());
+  }
+
+  for (char letter = reader.Letter(); letter == 'U' || letter == 'X' || letter == 'L';
+       reader.NextLine(), letter = reader.Letter()) {
+    SymbolEntry* sym = NewSymbol(as.symbols, reader.Name<6>());
+    if (letter == 'U') {
+      sym->Kind = kUndefined;
+    } else if (letter == 'X') {
+      sym->Kind = kExternal;
+      sym->IsSecondary = reader.Number(10) != 0;
+    } else {
+      sym->Kind = kDefined;
+      sym->Value = static_cast<std::uint16_t>(reader.Number(16));
+      sym->DefMark = reader.Number(10) != 0;
+      sym->IsAbsolute = reader.Number(10) != 0;
+      if (sym->IsAbsolute) {
+        sym->IsUnsigned = reader.Number(10) != 0;
+      } else {
+        const SectionKind kind = KindOfLetter(reader.SectionLetter());
+        const Name6 name = kind == kCommonSection ? reader.Name<6>() : kBlankName6;
+        SelectSection(as, name, kind);
+        sym->Section = as.loc.CurrentSection;
+      }
+    }
+    // Each entry goes to the head of its chain: chain order is the reverse of pass 1's.
+    InsertSymbol(as, sym);
+  }
+  // The E record ends the module's group.
+  as.diag.RecordingOn = true;
+}
+
+}  // namespace zarn

@@ -1,0 +1,153 @@
+// Pass 1: reads the whole source once, module by module, sizing every statement and
+// giving every label its value. It lists nothing and records no diagnostics.
+#include "pass1/pass_one.h"
+
+#include "driver/assembly.h"
+#include "macro/macro.h"
+#include "pass1/intermediate_file.h"
+#include "pass1/sections.h"
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+
+namespace {
+
+const Name6 kMacroDirective = MakeName6("$MACRO");
+const Name6 kEndDirective = MakeName6("$END");
+
+/// Only a name in the mnemonic field can be a macro, $MACRO or $END.
+bool MnemonicIs(const Scanner& scan, const Name6& name) {
+  return scan.TokenKind == kTokName && scan.TokenName == name;
+}
+
+/// One source line whose head has been parsed, in whatever definition state the
+/// loop is in. Definition lines never define labels or add bytes.
+void HandleSourceStatement(Assembly& as) {
+  MacroState& macros = as.macros;
+  Scanner& scan = as.scan;
+  if (macros.DefinitionMode) {
+    // StoreDefinitionLine rescans the line, so look at the mnemonic first.
+    const bool ends = MnemonicIs(scan, kEndDirective);
+    StoreDefinitionLine(as, macros.currentDefinition);
+    if (ends) {
+      EndDefinition(as);
+      macros.DefinitionMode = false;
+    }
+  } else if (macros.SkipDefinition) {
+    if (MnemonicIs(scan, kEndDirective)) macros.SkipDefinition = false;
+  } else if (MnemonicIs(scan, kMacroDirective)) {
+    if (scan.HasLabel) {
+      MacroEntry* entry = BeginDefinition(as, scan.LabelName);
+      StoreDefinitionLine(as, entry);
+      macros.DefinitionMode = true;
+    } else {
+      // A definition without a name is skipped whole.
+      macros.SkipDefinition = true;
+    }
+  } else {
+    AssembleOpenStatementPass1(as);
+  }
+}
+
+/// Pops every COPY file that has ended; the end of the main source ends the module.
+void PopEndedFiles(Assembly& as) {
+  while (SourceAtEnd(as)) {
+    if (PopSource(as)) {
+      as.module.ModuleEnded = true;
+      return;
+    }
+  }
+}
+
+void ExpandWithLabel(Assembly& as, MacroEntry* entry) {
+  DefineLabel(as);
+  ExpandMacro(as, entry);
+  // The expansion has added the bytes of its lines itself.
+  as.loc.StatementSize = 0;
+}
+
+}  // namespace
+
+void StartModule(Assembly& as) {
+  ModuleState& module = as.module;
+  for (bool& flag : module.OptionFlags) flag = false;
+  module.ModuleName = MakeName8("NO$IDT");
+  module.LoadList.clear();
+  module.ModuleEnded = false;
+  LocationState& loc = as.loc;
+  loc.AbsoluteMode = false;
+  loc.LocationCounter = 0;
+  loc.AbsoluteHighWater = 0;
+  ClearSections(loc);
+  SelectSection(as, kBlankName6, kProgramSection);
+  as.scan.CollapseBlanks = true;
+  as.macros.ref.AttributeMode = false;
+  as.macros.ref.SymbolAttributeMode = false;
+}
+
+bool ProcessStatement(Assembly& as) {
+  bool found = false;
+  // A line with only a label has nothing to look up.
+  if (as.scan.TokenKind != kTokBlank) {
+    MnemonicEntry* row = LookupMnemonic(as);
+    if (row != as.mnemonics.NoSuchMnemonic()) {
+      found = true;
+      if (row->isDirective) {
+        PassOneDirective(as, *row);
+      } else {
+        SizeInstruction(as, *row);
+      }
+    }
+  }
+  // The label takes the location the handler left: the first byte of an
+  // instruction or BSS block, the byte after a BES block.
+  DefineLabel(as);
+  return found;
+}
+
+void AssembleOpenStatementPass1(Assembly& as) {
+  Scanner& scan = as.scan;
+  const bool isName = scan.TokenKind == kTokName;
+  const Name6 mnemonic = scan.TokenName;
+  if (isName) {
+    if (MacroEntry* entry = FindMacro(as, mnemonic)) {
+      ExpandWithLabel(as, entry);
+      return;
+    }
+  }
+  if (ProcessStatement(as) || !isName) return;
+  if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
+}
+
+void PassOne(Assembly& as) {
+  as.Pass = 1;
+  as.diag.RecordingOn = false;
+  as.module.TempFileInUse = false;
+  while (!SourceAtEnd(as)) {
+    StartModule(as);
+    ClearLibraryList(as);
+    ResetMacroStore(as);
+    as.macros.DefinitionMode = false;
+    as.macros.SkipDefinition = false;
+    while (!as.module.ModuleEnded) {
+      ReadSourceLine(as);
+      NextChar(as.scan);
+      as.loc.StatementSize = 0;
+      // Comment lines are skipped, also inside a definition (they are not stored).
+      if (as.scan.CurrentChar != '*') {
+        ParseStatementHead(as.scan, as.diag);
+        HandleSourceStatement(as);
+      }
+      as.loc.LocationCounter =
+          static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
+      PopEndedFiles(as);
+    }
+    ClearLibraryList(as);
+    WriteModuleRecords(as);
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,510 @@
+// The pass-2 handlers of the directives: checks, listing effects and data generation.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "pass1/sections.h"
+#include "pass2/object_writer.h"
+#include "pass2/pass_two.h"
+#include "source/diagnostics.h"
+#include "source/expression.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
+#include "source/symbols.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr int kTextLimit = 53;  // characters one TEXT statement can hold
+
+bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool ListingCondition(const Assembly& as) {
+  return as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
+}
+
+void WarnTrailing(Assembly& as) {
+  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, 5);
+}
+
+SectionRecord* SectionOf(Assembly& as, const SymbolEntry& entry) {
+  return entry.Section ? entry.Section : ProgramSection(as.loc);
+}
+
+/// The statement line for a handler that lists its line itself (kind 1).
+void ListOwnLine(Assembly& as) {
+  if (ListingCondition(as)) {
+    ListLine(as, true, 1, as.pass2.LineValue);
+    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+    as.pass2.ListThisLine = false;
+  }
+}
+
+// BSS (the label addresses the first byte) and BES (the byte after the block).
+void ReserveDirective(Assembly& as, bool labelLast) {
+  LocationState& loc = as.loc;
+  ExprResult& size = as.pass2.LineValue;
+  NextToken(as.scan, as.diag);
+  EvaluateExpression(as, size);
+  WarnTrailing(as);
+  const bool accepted = size.Reloc == kAbsolute && size.Known && size.Value >= 0 &&
+                        static_cast<std::int32_t>(loc.LocationCounter) + size.Value <= 65535;
+  if (!accepted) {
+    RecordDiagnostic(as.diag, 13);
+    return;
+  }
+  const auto n = static_cast<std::uint16_t>(size.Value);
+  if (labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (ListingCondition(as)) {
+    ListLine(as, true, 1, size);
+    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+  }
+  as.pass2.ListThisLine = false;
+  if (!labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (n != 0) {
+    FlushPendingByte(as);
+    as.object.LoadAddressDue = true;
+  }
+}
+
+// A loader places each byte right after the one before, so the counter and the
+// object must never part: a held byte at an odd counter is completed with a zero,
+// a held byte at an even counter (code begun at an odd address) goes out alone.
+void EvenDirective(Assembly& as) {
+  LocationState& loc = as.loc;
+  if (loc.LocationCounter & 1) {
+    loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
+    if (as.object.BytePending) {
+      PadPendingByte(as);
+    } else {
+      as.object.LoadAddressDue = true;
+    }
+  } else {
+    FlushPendingByte(as);
+  }
+}
+
+void SectionEndDirective(Assembly& as, DirectiveCode code) {
+  LocationState& loc = as.loc;
+  if (loc.AbsoluteMode) {
+    RecordDiagnostic(as.diag, 25);
+  } else {
+    switch (loc.CurrentSection->kind) {
+      case kProgramSection:
+        if (code != kPEND) RecordDiagnostic(as.diag, 6);
+        break;
+      case kDataSection:
+        if (code != kDEND) RecordDiagnostic(as.diag, 1);
+        break;
+      case kCommonSection:
+        if (code != kCEND) RecordDiagnostic(as.diag, 0);
+        break;
+    }
+  }
+  // The label and the line show the location reached in the section being ended.
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  ListOwnLine(as);
+  SelectSection(as, kBlankName6, kProgramSection);
+}
+
+void CommonDirective(Assembly& as) {
+  Scanner& scan = as.scan;
+  Name6 name = MakeName6("$BLANK");
+  if (scan.CurrentChar == '\'') {
+    ReadQuotedString(scan, as.diag, name.data(), 6);
+  } else if (!IsBlankOrTab(scan.CurrentChar)) {
+    RecordDiagnostic(as.diag, 37);
+  }
+  SelectSection(as, name, kCommonSection);
+  if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, 5);
+}
+
+void OptionDirective(Assembly& as) {
+  Scanner& scan = as.scan;
+  do {
+    NextToken(scan, as.diag);
+    if (scan.TokenKind != kTokName) {
+      RecordDiagnostic(as.diag, 31);
+    } else {
+      if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr) RecordDiagnostic(as.diag, 18);
+      NextToken(scan, as.diag);
+    }
+  } while (scan.TokenKind == kTokComma);
+  WarnTrailing(as);
+  as.pass2.LineKind = 0;
+}
+
+void TitleDirective(Assembly& as) {
+  as.pass2.ListThisLine = false;
+  char title[50];
+  ReadQuotedString(as.scan, as.diag, title, 50);
+  std::memcpy(as.listing.PageTitle, title, sizeof title);
+  if (as.diag.DiagnosticCount == 0 && !IsBlankOrTab(as.scan.CurrentChar)) {
+    RecordDiagnostic(as.diag, 5);
+  }
+}
+
+void IdentDirective(Assembly& as) {
+  // The module name was settled by pass 1; only the syntax is checked here.
+  char name[8];
+  ReadQuotedString(as.scan, as.diag, name, 8);
+  if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ') RecordDiagnostic(as.diag, 5);
+  as.pass2.LineKind = 0;
+}
+
+void EquateDirective(Assembly& as) {
+  Scanner& scan = as.scan;
+  ExprResult& value = as.pass2.LineValue;
+  value = ExprResult{};
+  as.pass2.LineKind = 4;
+  if (!scan.HasLabel) {
+    RecordDiagnostic(as.diag, 26);
+    return;
+  }
+  NextToken(scan, as.diag);
+  if (scan.TokenKind == kTokBlank) {
+    RecordDiagnostic(as.diag, 32);
+  } else {
+    EvaluateExpression(as, value);
+    if (value.Value < -32768 || value.Value > 65535) {
+      RecordDiagnostic(as.diag, 21);
+    } else if (!value.Known) {
+      RecordDiagnostic(as.diag, 13);
+    } else {
+      SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
+      if (entry) entry->AttrUndf = false;
+      if (entry == nullptr || entry->Kind != kDefined) {
+        RecordDiagnostic(as.diag, 13);
+      } else {
+        const bool absolute = value.Reloc == kAbsolute;
+        if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||
+            entry->IsAbsolute != absolute) {
+          RecordDiagnostic(as.diag, 39);
+        } else if (absolute) {
+          entry->RegClass = static_cast<std::uint8_t>(value.Base);
+        } else if (SectionOf(as, *entry) != FindSectionById(as.loc, value.Base)) {
+          RecordDiagnostic(as.diag, 39);
+        }
+        entry->DefMark = true;
+      }
+    }
+    WarnTrailing(as);
+  }
+  scan.HasLabel = false;
+}
+
+enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
+
+// DEF, REF/SREF and LOAD: a comma-separated list of names.
+void NameListDirective(Assembly& as, NameListCheck check) {
+  Scanner& scan = as.scan;
+  NextToken(scan, as.diag);
+  if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, 31);
+  while (scan.TokenKind == kTokName) {
+    SymbolEntry* entry = nullptr;
+    if (check == NameListCheck::kEntry) {
+      entry = LookupSymbol(as, true, scan.TokenName);
+    } else if (check == NameListCheck::kExternal) {
+      entry = LookupSymbol(as, false, scan.TokenName);
+      if (entry) entry->AttrUndf = false;
+    }
+    NextToken(scan, as.diag);
+    if (check == NameListCheck::kEntry) {
+      if (entry && entry->Kind == kExternal) {
+        RecordDiagnostic(as.diag, 22);
+      } else if (entry == nullptr || entry->Kind != kDefined) {
+        RecordDiagnostic(as.diag, 41);
+      }
+    } else if (check == NameListCheck::kExternal) {
+      if (entry == nullptr || entry->Kind != kExternal) RecordDiagnostic(as.diag, 22);
+    }
+    if (scan.TokenKind == kTokComma) {
+      NextToken(scan, as.diag);
+    } else if (scan.TokenKind != kTokBlank) {
+      RecordDiagnostic(as.diag, 28);
+    }
+  }
+  WarnTrailing(as);
+}
+
+void EndDirective(Assembly& as) {
+  Scanner& scan = as.scan;
+  FlushPendingByte(as);
+  as.pass2.LineKind = 0;
+  as.module.ModuleEnded = true;
+  NextToken(scan, as.diag);
+  if (scan.TokenKind == kTokName) {
+    SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
+    if (entry == nullptr || entry->Kind != kDefined) {
+      RecordDiagnostic(as.diag, 16);
+    } else if (entry->IsAbsolute) {
+      WriteTaggedField(as, '1', entry->Value);
+    } else if (SectionOf(as, *entry)->kind == kProgramSection) {
+      WriteTaggedField(as, '2', entry->Value);
+    } else {
+      RecordDiagnostic(as.diag, 16);
+    }
+  } else if (scan.TokenKind != kTokBlank) {
+    RecordDiagnostic(as.diag, 5);
+  }
+}
+
+void CopyDirective(Assembly& as) {
+  as.pass2.LineKind = 0;
+  if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
+  // The COPY line belongs to the outer file: its label, its line and its
+  // diagnostics come before the numbering of the included file starts.
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (ListingCondition(as)) {
+    ListLine(as, true, 0, as.pass2.LineValue);
+    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+  }
+  as.pass2.ListThisLine = false;
+  PushLineNumbering(as);
+}
+
+/// One value of a BYTE or DATA list; the scanner ends on a comma or kind 1. A comma
+/// where a value should stand is an empty operand, like the end of the field.
+ExprResult ReadDataValue(Assembly& as, bool isByte) {
+  Scanner& scan = as.scan;
+  ExprResult r;
+  NextToken(scan, as.diag);
+  if (scan.TokenKind == kTokBlank || scan.TokenKind == kTokComma) {
+    RecordDiagnostic(as.diag, 32);
+    return r;
+  }
+  EvaluateExpression(as, r);
+  if (isByte) {
+    if (r.Reloc != kAbsolute) {
+      RecordDiagnostic(as.diag, 11);
+      r.Reloc = kAbsolute;
+    } else if (r.Value < -128 || r.Value > 255) {
+      RecordDiagnostic(as.diag, 7);
+      r.Value = 0;
+    }
+  } else if (r.Value < -32768 || r.Value > 65535) {
+    RecordDiagnostic(as.diag, 21);
+  }
+  SkipToFieldEnd(scan, as.diag);
+  return r;
+}
+
+std::vector<ExprResult> ReadDataList(Assembly& as, bool isByte) {
+  std::vector<ExprResult> values;
+  do {
+    values.push_back(ReadDataValue(as, isByte));
+  } while (as.scan.TokenKind == kTokComma);
+  WarnTrailing(as);
+  return values;
+}
+
+/// The string of a TEXT statement, read at CurrentChar with every blank counted.
+std::vector<std::uint8_t> ReadTextString(Assembly& as) {
+  Scanner& scan = as.scan;
+  std::vector<std::uint8_t> text;
+  scan.CollapseBlanks = false;
+  bool negated = false;
+  if (scan.CurrentChar == '-') {
+    negated = true;
+    NextChar(scan);
+  }
+  if (scan.CurrentChar == '\'') {
+    NextChar(scan);
+    for (;;) {
+      if (scan.CharClass == kEndOfLine) {
+        RecordDiagnostic(as.diag, 35);
+        break;
+      }
+      if (scan.CurrentChar == '\'') {
+        NextChar(scan);
+        // Two quotes in a row stand for one quote character.
+        if (scan.CurrentChar != '\'' || scan.CharClass == kEndOfLine) break;
+      }
+      text.push_back(static_cast<std::uint8_t>(scan.CurrentChar));
+      NextChar(scan);
+      if (static_cast<int>(text.size()) == kTextLimit) {
+        RecordDiagnostic(as.diag, 38);
+        break;
+      }
+    }
+    if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, 5);
+    if (text.empty()) RecordDiagnostic(as.diag, 9);
+  } else {
+    RecordDiagnostic(as.diag, IsBlankOrTab(scan.CurrentChar) ? 34 : 37);
+  }
+  scan.CollapseBlanks = true;
+  if (negated && !text.empty()) text.back() = static_cast<std::uint8_t>(256 - text.back());
+  return text;
+}
+
+ExprResult ByteValue(std::uint8_t b) {
+  ExprResult r;
+  r.Value = b;
+  return r;
+}
+
+// BYTE, DATA and TEXT: object output, then the listing of the values.
+void DataDirective(Assembly& as, DirectiveCode code) {
+  LocationState& loc = as.loc;
+  ObjectWriter& ow = as.object;
+  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as);
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  const std::uint16_t start = loc.LocationCounter;
+
+  std::vector<ExprResult> values;
+  int step = 1;  // locations per value
+  if (code == kBYTE) {
+    values = ReadDataList(as, true);
+    for (const ExprResult& v : values) {
+      if (ow.ObjectEnabled) EmitCodeByte(as, static_cast<std::uint8_t>(v.Value));
+    }
+  } else if (code == kDATA) {
+    step = 2;
+    FlushPendingByte(as);
+    values = ReadDataList(as, false);
+    for (const ExprResult& v : values) {
+      if (ow.ObjectEnabled) EmitCodeWord(as, v);
+    }
+  } else {
+    for (std::uint8_t c : ReadTextString(as)) {
+      values.push_back(ByteValue(c));
+      if (ow.ObjectEnabled) EmitCodeByte(as, c);
+    }
+  }
+  const auto end = static_cast<std::uint16_t>(start + step * values.size());
+  loc.LocationCounter = end;
+
+  if (ListingCondition(as)) {
+    const bool* options = as.module.OptionFlags;
+    loc.LocationCounter = start;
+    const int kind = code == kDATA ? 2 : 3;
+    const bool firstOnly = (code == kBYTE && options[kOptB]) || (code == kDATA && options[kOptD]) ||
+                           (code == kTEXT && options[kOptT]);
+    if (firstOnly) {
+      if (values.empty()) {
+        ListLine(as, true, 0, as.pass2.LineValue);
+      } else {
+        ListLine(as, true, kind, values.front());
+      }
+    } else {
+      // A TEXT statement lists its source line alone, then one line per character.
+      const bool sourceAlone = code == kTEXT;
+      if (sourceAlone) ListLine(as, true, 0, as.pass2.LineValue);
+      for (size_t i = 0; i < values.size(); ++i) {
+        ListLine(as, !sourceAlone && i == 0, kind, values[i]);
+        loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + step);
+      }
+    }
+    loc.LocationCounter = end;
+    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+  }
+  as.pass2.ListThisLine = false;
+}
+
+}  // namespace
+
+void DirectivePass2(Assembly& as, const MnemonicEntry& row) {
+  Scanner& scan = as.scan;
+  NextToken(scan, as.diag);
+  as.pass2.LineKind = 1;
+  if (scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, 27);
+
+  const auto code = static_cast<DirectiveCode>(row.code);
+  switch (code) {
+    case kAORG:
+      NextToken(scan, as.diag);
+      AorgDirective(as);
+      break;
+    case kRORG:
+      NextToken(scan, as.diag);
+      RorgDirective(as);
+      break;
+    case kDORG:
+      NextToken(scan, as.diag);
+      DorgDirective(as);
+      break;
+    case kBSS:
+      ReserveDirective(as, false);
+      break;
+    case kBES:
+      ReserveDirective(as, true);
+      break;
+    case kEVEN:
+      EvenDirective(as);
+      break;
+    case kPSEG:
+      SelectSection(as, kBlankName6, kProgramSection);
+      break;
+    case kPEND:
+    case kDEND:
+    case kCEND:
+      SectionEndDirective(as, code);
+      break;
+    case kDSEG:
+      SelectSection(as, kBlankName6, kDataSection);
+      break;
+    case kCSEG:
+      CommonDirective(as);
+      break;
+    case kOPTION:
+      OptionDirective(as);
+      break;
+    case kTITL:
+      TitleDirective(as);
+      break;
+    case kIDT:
+      IdentDirective(as);
+      break;
+    case kLIST:
+      if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
+      as.pass2.ListThisLine = false;
+      break;
+    case kUNL:
+      as.pass2.ListingOn = false;
+      as.pass2.ListThisLine = false;
+      break;
+    case kPAGE:
+      as.pass2.ListThisLine = false;
+      as.listing.PageLineCount = 100;
+      break;
+    case kEQU:
+      EquateDirective(as);
+      break;
+    case kBYTE:
+    case kDATA:
+    case kTEXT:
+      DataDirective(as, code);
+      break;
+    case kDEF:
+      NameListDirective(as, NameListCheck::kEntry);
+      as.pass2.LineKind = 0;
+      break;
+    case kREF:
+    case kSREF:
+      NameListDirective(as, NameListCheck::kExternal);
+      as.pass2.LineKind = 0;
+      break;
+    case kLOAD:
+      NameListDirective(as, NameListCheck::kSyntaxOnly);
+      break;
+    case kEND:
+      EndDirective(as);
+      break;
+    case kCOPY:
+      CopyDirective(as);
+      break;
+    case kMLIB:
+      MlibDirective(as);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace zarn

@@ -1,0 +1,107 @@
+// End of a pass-2 module: object trailer, undefined symbols, summaries, release.
+#include "pass2/end_report.h"
+
+#include <string>
+
+#include "driver/assembly.h"
+#include "listing/cross_reference.h"
+#include "listing/listing.h"
+#include "pass1/module_state.h"
+#include "pass2/object_writer.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr int kPageLength = 60;
+
+/// Writes the same line to the listing and the console.
+void WriteBoth(Assembly& as, const std::string& text) {
+  WriteListingLine(as, text);
+  as.host.consoleWrite(text + "\n");
+}
+
+/// Lists every Undefined symbol in chain order, newest of a chain first.
+void ListUndefinedSymbols(Assembly& as) {
+  Listing& ls = as.listing;
+  bool first = true;
+  for (SymbolEntry* head : as.symbols.Heads) {
+    for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) {
+      if (e->Kind != kUndefined) continue;
+      if (first) {
+        first = false;
+        if (ls.PageLineCount > 50) {
+          NewPage(as);
+        } else {
+          WriteListingLine(as, "");
+          WriteListingLine(as, "");
+          ls.PageLineCount += 2;
+        }
+        WriteBoth(as, "THE FOLLOWING SYMBOLS ARE UNDEFINED");
+      } else if (ls.PageLineCount >= kPageLength) {
+        NewPage(as);
+      }
+      std::string line = "  ";
+      line += View(e->Name);
+      WriteBoth(as, line);
+      ++ls.PageLineCount;
+    }
+  }
+}
+
+std::string SummaryLine(const Listing& ls) {
+  std::string line;
+  if (ls.ErrorCount == 0) {
+    line = "NO ERRORS, ";
+    if (ls.WarningCount > 0) {
+      AppendDecimal4(line, ls.WarningCount);
+    } else {
+      line += "NO";
+    }
+    line += " WARNINGS";
+    return line;
+  }
+  AppendDecimal4(line, ls.ErrorCount);
+  line += ls.ErrorCount == 1 ? " ERROR, " : " ERRORS, ";
+  AppendDecimal4(line, ls.WarningCount);
+  line += ls.WarningCount == 1 ? " WARNING" : " WARNINGS";
+  line += ", LAST ERROR AT ";
+  line += ls.LastErrorPrefix;
+  AppendDecimal4(line, ls.LastErrorLine);
+  return line;
+}
+
+/// A count right-aligned in 4 columns, the word, and "s" or a blank.
+void AppendConsoleCount(std::string& out, int count, const char* word) {
+  const std::string digits = std::to_string(count);
+  if (digits.size() < 4) out.append(4 - digits.size(), ' ');
+  out += digits;
+  out += word;
+  out += count == 1 ? ' ' : 's';
+}
+
+}  // namespace
+
+void EndModulePass2(Assembly& as) {
+  WriteObjectTrailer(as);
+
+  ListUndefinedSymbols(as);
+  const bool crossReference = as.module.OptionFlags[kOptX];
+  if (!crossReference) ReleaseUserSymbols(as.symbols);
+
+  Listing& ls = as.listing;
+  if (ls.PageLineCount >= kPageLength) NewPage(as);
+  WriteListingLine(as, SummaryLine(ls));
+
+  if (crossReference) PrintCrossReference(as);
+
+  std::string console;
+  AppendConsoleCount(console, ls.ErrorCount, " Error");
+  console += "   ";
+  AppendConsoleCount(console, ls.WarningCount, " Warning");
+  console += '\n';
+  as.host.consoleWrite(console);
+}
+
+}  // namespace zarn

@@ -1,0 +1,240 @@
+// Pass 2: the module loop, the statement loop, label checks and the listing step.
+#include "pass2/pass_two.h"
+
+#include <cstring>
+
+#include "driver/assembly.h"
+#include "listing/listing.h"
+#include "macro/macro.h"
+#include "pass1/intermediate_file.h"
+#include "pass1/sections.h"
+#include "pass2/encoder.h"
+#include "pass2/end_report.h"
+#include "pass2/object_writer.h"
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
+#include "source/symbols.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr Name6 kMacroWord = {'$', 'M', 'A', 'C', 'R', 'O'};
+constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
+
+bool MnemonicIs(const Scanner& scan, const Name6& word) {
+  return scan.TokenKind == kTokName && scan.TokenName == word;
+}
+
+/// One line of the main source or a COPY file, from reading to listing.
+void ProcessSourceLine(Assembly& as) {
+  Scanner& scan = as.scan;
+  MacroState& macros = as.macros;
+  ReadSourceLine(as);
+  NextChar(scan);
+  ++as.listing.LineNumber;
+  macros.OpcodesRedefined = false;
+  macros.MacrosRedefined = false;
+  as.pass2.ListThisLine = true;
+  as.pass2.LineKind = 0;
+
+  if (scan.LineBuffer[1] != '*') {
+    ParseStatementHead(scan, as.diag);
+    if (!macros.DefinitionMode) {
+      if (MnemonicIs(scan, kMacroWord)) {
+        if (scan.HasLabel) {
+          scan.InMacroBody = true;
+          StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
+        } else {
+          RecordDiagnostic(as.diag, 51);
+          macros.SkipDefinition = true;
+        }
+        macros.DefinitionMode = true;
+      } else {
+        AssembleOpenStatementPass2(as);
+      }
+    } else {
+      // Storing the line scans it again, so the mnemonic is looked at first.
+      const bool ends = MnemonicIs(scan, kEndWord);
+      if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
+      if (ends) {
+        if (!macros.SkipDefinition) EndDefinition(as);
+        macros.SkipDefinition = false;
+        macros.DefinitionMode = false;
+        scan.InMacroBody = false;
+        as.diag.DiagnosticCount = 0;
+      }
+    }
+  }
+
+  ListStatementPass2(as);
+
+  // Files that end together are all closed before the next line is read.
+  while (SourceAtEnd(as)) {
+    if (PopSource(as)) {
+      as.module.ModuleEnded = true;
+      break;
+    }
+    PopLineNumbering(as);
+  }
+}
+
+}  // namespace
+
+void RunPass2(Assembly& as) {
+  as.Pass = 2;
+  ReopenMainSource(as);
+  if (as.module.TempFileInUse) as.temp.readPos = 0;
+  as.diag.RecordingOn = true;
+  as.diag.DiagnosticCount = 0;
+  as.listing.PageNumber = 0;
+  as.scan.CollapseBlanks = true;
+
+  while (!SourceAtEnd(as)) {
+    StartModulePass2(as);
+    ClearLibraryList(as);
+    ResetMacroStore(as);
+    as.macros.DefinitionMode = false;
+    as.macros.SkipDefinition = false;
+    as.scan.InMacroBody = false;
+    while (!as.module.ModuleEnded) ProcessSourceLine(as);
+    ClearLibraryList(as);
+    EndModulePass2(as);
+  }
+}
+
+void StartModulePass2(Assembly& as) {
+  as.object.ObjectEnabled = true;
+  as.object.LoadAddressDue = true;
+  as.loc.AbsoluteMode = false;
+  as.loc.AbsoluteHighWater = 0;
+  as.object.BytePending = false;
+  as.module.ModuleEnded = false;
+  as.diag.DiagnosticCount = 0;
+
+  if (as.module.TempFileInUse) ReadIntermediateFile(as);
+
+  as.loc.CurrentSection = ProgramSection(as.loc);
+  as.loc.LocationCounter = 0;
+
+  ReadRunClock(as);
+  Listing& listing = as.listing;
+  std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
+  as.pass2.ListingOn = !as.module.OptionFlags[kOptN];
+  listing.LinePrefix = ' ';
+  listing.PageLineCount = 100;
+  listing.LineNumber = 0;
+  as.object.ObjectChecksum = 0;
+  as.object.ObjectSequence = 0;
+  listing.LastErrorLine = 0;
+  listing.ErrorCount = 0;
+  listing.WarningCount = 0;
+  as.pass2.PrefixDepth = 0;
+  as.pass2.LinePrefixStack[0].LinePrefix = ' ';
+  as.pass2.NextLinePrefix = 'A';
+
+  WriteModuleHeader(as);
+}
+
+void CheckLabelPass2(Assembly& as) {
+  LocationState& loc = as.loc;
+  SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
+  if (entry == nullptr || entry->Kind != kDefined) {
+    RecordDiagnostic(as.diag, 22);
+  } else if (entry->DefMark) {
+    RecordDiagnostic(as.diag, 15);
+  } else {
+    entry->AttrUndf = false;
+    bool moved = entry->Value != loc.LocationCounter || entry->IsAbsolute != loc.AbsoluteMode;
+    if (!loc.AbsoluteMode) {
+      SectionRecord* section = entry->Section ? entry->Section : ProgramSection(loc);
+      if (section != loc.CurrentSection) moved = true;
+    }
+    if (moved) RecordDiagnostic(as.diag, 39);
+    entry->DefMark = true;
+  }
+  as.scan.HasLabel = false;
+}
+
+bool AssembleStatementPass2(Assembly& as) {
+  bool found = true;
+  if (as.scan.TokenKind == kTokBlank) {
+    as.pass2.LineKind = 1;
+  } else {
+    MnemonicEntry* row = LookupMnemonic(as);
+    if (row == as.mnemonics.NoSuchMnemonic()) {
+      found = false;
+    } else if (row->isDirective) {
+      DirectivePass2(as, *row);
+    } else {
+      EncodeInstruction(as, *row);
+    }
+  }
+  // A label on a line without a known mnemonic is still checked.
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  return found;
+}
+
+void AssembleOpenStatementPass2(Assembly& as) {
+  Scanner& scan = as.scan;
+  const bool isName = scan.TokenKind == kTokName;
+  const Name6 mnemonic = scan.TokenName;
+  if (isName) {
+    if (MacroEntry* macro = FindMacro(as, mnemonic)) {
+      if (scan.HasLabel) CheckLabelPass2(as);
+      ExpandMacro(as, macro);
+      return;
+    }
+  }
+  if (AssembleStatementPass2(as)) return;
+  if (isName) {
+    if (MacroEntry* macro = LoadLibraryMacro(as, mnemonic)) {
+      ExpandMacro(as, macro);
+      return;
+    }
+  }
+  RecordDiagnostic(as.diag, 17);
+}
+
+void ListStatementPass2(Assembly& as) {
+  if ((as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0) {
+    ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
+  }
+  if (as.listing.file) {
+    // The library notices are not counted on the page.
+    if (as.macros.OpcodesRedefined) {
+      as.listing.file->write(" *********  OPCODES RE-DEFINED");
+      as.listing.file->endLine();
+    }
+    if (as.macros.MacrosRedefined) {
+      as.listing.file->write(" *********  MACROS RE-DEFINED");
+      as.listing.file->endLine();
+    }
+  }
+  if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+}
+
+void PushLineNumbering(Assembly& as) {
+  Pass2State& p = as.pass2;
+  p.LinePrefixStack[p.PrefixDepth].LineNumber = as.listing.LineNumber;
+  if (p.PrefixDepth < kSourceSlots - 1) ++p.PrefixDepth;
+  p.LinePrefixStack[p.PrefixDepth].LinePrefix = p.NextLinePrefix;
+  as.listing.LineNumber = 0;
+  as.listing.LinePrefix = p.NextLinePrefix;
+  // The letter after Z is simply the next character code.
+  p.NextLinePrefix = static_cast<char>(p.NextLinePrefix + 1);
+}
+
+void PopLineNumbering(Assembly& as) {
+  Pass2State& p = as.pass2;
+  // A COPY file left open by an END in it belongs to an earlier module: the
+  // numbering of this module was never pushed for it and simply goes on.
+  if (p.PrefixDepth == 0) return;
+  --p.PrefixDepth;
+  as.listing.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
+  as.listing.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
+}
+
+}  // namespace zarn

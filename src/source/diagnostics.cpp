@@ -1,0 +1,33 @@
+// Per-statement diagnostics and the two operand separators.
+#include "source/diagnostics.h"
+
+#include "source/scanner.h"
+
+namespace zarn {
+
+void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
+  if (!diag.RecordingOn) return;
+  if (diag.DiagnosticCount >= 10) return;
+  diag.DiagnosticList[++diag.DiagnosticCount] = code;
+}
+
+void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {
+  if (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) RecordDiagnostic(diag, 40);
+  while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
+}
+
+bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
+  SkipToFieldEnd(scan, diag);
+  if (scan.TokenKind == kTokBlank) {
+    RecordDiagnostic(diag, 32);
+    return false;
+  }
+  NextToken(scan, diag);
+  if (scan.TokenKind == kTokBlank) {
+    RecordDiagnostic(diag, 32);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zarn

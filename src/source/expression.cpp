@@ -1,0 +1,283 @@
+// The expression evaluator: terms joined by + - * / of equal precedence, strictly
+// left to right, with the relocation rules for section-relative and external terms.
+#include "source/expression.h"
+
+#include <climits>
+
+#include "driver/assembly.h"
+#include "macro/macro.h"
+
+namespace zarn {
+
+namespace {
+
+/// The pending two-operand operator. kNull stands for a grave accent or a lone $ in
+/// operator position: the term after it is evaluated but combines nothing.
+enum class Op { kNone, kAdd, kSub, kMul, kDiv, kNull };
+
+std::int32_t Wrap(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
+}
+
+bool CanStartOperand(int kind) {
+  switch (kind) {
+    case kTokNumber:
+    case kTokName:
+    case kTokPlus:
+    case kTokMinus:
+    case kTokLParen:
+    case kTokGrave:
+    case kTokLocation:
+    case kTokHash:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool IsRelocated(const ExprResult& r) { return r.Reloc != kAbsolute; }
+
+bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
+  return r.Reloc == kAbsolute && r.Value == v;
+}
+
+void SymbolTerm(Assembly& as, ExprResult& term) {
+  SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
+  if (sym == nullptr || sym->Kind == kUndefined) {
+    RecordDiagnostic(as.diag, 41);
+    term.Known = false;
+    return;
+  }
+  if (sym->Kind == kExternal) {
+    term.Known = false;
+    term.Reloc = kExternalReloc;
+    term.Base = sym->ExternalNumber;
+    term.Value = 0;
+    return;
+  }
+  // Defined or Register.
+  term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
+                               : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
+  if (sym->Kind == kDefined && as.Pass == 2) term.Known = sym->DefMark;
+  if (!sym->IsAbsolute) {
+    term.Reloc = kRelocatable;
+    SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);
+    term.Base = section != nullptr ? section->id : 0;
+  } else {
+    term.Base = sym->RegClass;
+  }
+}
+
+void LocationTerm(Assembly& as, ExprResult& term) {
+  term.Value = as.loc.LocationCounter;
+  if (!as.loc.AbsoluteMode) {
+    term.Reloc = kRelocatable;
+    SectionRecord* section =
+        as.loc.CurrentSection != nullptr ? as.loc.CurrentSection : ProgramSection(as.loc);
+    term.Base = section != nullptr ? section->id : 0;
+  }
+}
+
+/// Combines `term` into `result` under `op` (not kNone), keeping RelocCount.
+void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int& relocCount) {
+  result.Known = result.Known && term.Known;
+  const bool resultRel = IsRelocated(result);
+  const bool termRel = IsRelocated(term);
+  switch (op) {
+    case Op::kAdd:
+    case Op::kSub: {
+      const bool add = op == Op::kAdd;
+      if (!resultRel && !termRel) {
+        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
+                                : std::int64_t{result.Value} - term.Value);
+      } else if (resultRel && termRel) {
+        if (result.Reloc == kExternalReloc || term.Reloc == kExternalReloc ||
+            result.Base != term.Base) {
+          RecordDiagnostic(diag, 13);
+          return;
+        }
+        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
+                                : std::int64_t{result.Value} - term.Value);
+        relocCount += add ? 1 : -1;
+        // The difference of two addresses in one section is absolute.
+        if (relocCount == 0) result.Reloc = kAbsolute;
+      } else if (resultRel) {
+        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
+                                : std::int64_t{result.Value} - term.Value);
+      } else {
+        std::int64_t t = term.Value;
+        if (!add) t = -t;
+        relocCount = add ? 1 : -1;
+        result.Value = Wrap(t + result.Value);
+        result.Reloc = term.Reloc;
+        result.Base = term.Base;
+      }
+      return;
+    }
+    case Op::kMul:
+      if (!resultRel && !termRel) {
+        result.Value = Wrap(std::int64_t{result.Value} * term.Value);
+      } else if (!resultRel) {
+        if (result.Value == 1) {
+          result.Value = term.Value;
+          result.Reloc = term.Reloc;
+          result.Base = term.Base;
+          ++relocCount;
+        } else if (result.Value != 0) {
+          RecordDiagnostic(diag, 13);
+          result.Known = false;
+        }
+      } else if (IsAbsoluteValue(term, 0)) {
+        result.Value = 0;
+        result.Reloc = kAbsolute;
+      } else if (!IsAbsoluteValue(term, 1)) {
+        RecordDiagnostic(diag, 13);
+        result.Known = false;
+      }
+      return;
+    case Op::kDiv:
+      if (!resultRel && !termRel) {
+        if (term.Value == 0) {
+          RecordDiagnostic(diag, 42);
+        } else if (result.Value == INT_MIN && term.Value == -1) {
+          result.Value = INT_MIN;
+        } else {
+          result.Value /= term.Value;
+        }
+      } else if (!IsAbsoluteValue(term, 1)) {
+        RecordDiagnostic(diag, 13);
+        result.Known = false;
+      }
+      return;
+    case Op::kNull:
+    case Op::kNone:
+      return;
+  }
+}
+
+void Evaluate(Assembly& as, ExprResult& result);
+
+/// Step 3: one term, its sign already read. Returns whether it was a '#' term.
+bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
+  Scanner& scan = as.scan;
+  Diagnostics& diag = as.diag;
+  term = ExprResult{};
+  switch (scan.TokenKind) {
+    case kTokNumber:
+      term.Value = scan.TokenValue;
+      if (term.Value > 65535) {
+        RecordDiagnostic(diag, 21);
+        term.Value &= 0xFFFF;
+      }
+      return false;
+    case kTokName:
+      SymbolTerm(as, term);
+      return false;
+    case kTokLocation:
+      LocationTerm(as, term);
+      return false;
+    case kTokGrave:
+      term.Value = ReferencePrimary(as);
+      return false;
+    case kTokHash: {
+      NextToken(scan, diag);
+      Evaluate(as, term);
+      term.Value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.Value));
+      if (IsRelocated(term)) RecordDiagnostic(diag, 11);
+      return true;
+    }
+    case kTokLParen:
+      NextToken(scan, diag);
+      Evaluate(as, term);
+      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, 36);
+      return false;
+    default:
+      if (pending != Op::kNone) {
+        RecordDiagnostic(diag, 24);
+        while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
+      }
+      term.Known = false;
+      return false;
+  }
+}
+
+void Evaluate(Assembly& as, ExprResult& result) {
+  Scanner& scan = as.scan;
+  Diagnostics& diag = as.diag;
+  if (!CanStartOperand(scan.TokenKind)) {
+    RecordDiagnostic(diag, 20);
+    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, diag);
+  }
+  Op pending = Op::kNone;
+  int relocCount = 0;
+  for (;;) {
+    bool negative = false;
+    while (scan.TokenKind == kTokPlus || scan.TokenKind == kTokMinus) {
+      if (scan.TokenKind == kTokMinus) negative = !negative;
+      NextToken(scan, diag);
+    }
+    ExprResult term;
+    const bool complement = ReadTerm(as, pending, term);
+
+    if (negative) {
+      if (pending == Op::kAdd) {
+        pending = Op::kSub;
+      } else if (pending == Op::kSub) {
+        pending = Op::kAdd;
+      } else {
+        term.Value = Wrap(-std::int64_t{term.Value});
+      }
+    }
+
+    if (pending == Op::kNone) {
+      if (IsRelocated(term)) relocCount = negative ? -1 : 1;
+      result = term;
+    } else {
+      Combine(diag, pending, result, term, relocCount);
+    }
+
+    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma && !complement) {
+      if (as.eval.ConditionMode && scan.CurrentChar == '>') {
+        // In a condition a '>' after a term compares; it never starts a constant.
+        scan.TokenStart = scan.Column;
+        scan.TokenKind = kTokGreater;
+        NextChar(scan);
+      } else {
+        NextToken(scan, diag);
+      }
+    }
+
+    switch (scan.TokenKind) {
+      case kTokPlus:
+        pending = Op::kAdd;
+        break;
+      case kTokMinus:
+        pending = Op::kSub;
+        break;
+      case kTokStar:
+        pending = Op::kMul;
+        break;
+      case kTokSlash:
+        pending = Op::kDiv;
+        break;
+      case kTokGrave:
+      case kTokLocation:
+        pending = Op::kNull;
+        break;
+      default:
+        if (IsRelocated(result) && relocCount != 1) {
+          RecordDiagnostic(diag, 13);
+          result.Reloc = kAbsolute;
+        }
+        as.eval.RelocCount = relocCount;
+        return;
+    }
+    NextToken(scan, diag);
+  }
+}
+
+}  // namespace
+
+void EvaluateExpression(Assembly& as, ExprResult& result) { Evaluate(as, result); }
+
+}  // namespace zarn

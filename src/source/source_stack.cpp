@@ -1,0 +1,97 @@
+// The source files being read: the main source in slot 1 and up to 10 nested COPY
+// files above it, each resuming where it stopped when the file above it ends.
+#include "source/source_stack.h"
+
+#include "driver/assembly.h"
+
+namespace zarn {
+
+namespace {
+
+inline constexpr int kCopyNameLimit = 59;
+
+void CloseCopySlots(SourceStack& src) {
+  for (int i = 2; i <= kSourceSlots; ++i) {
+    src.Slot[i].reset();
+    src.SlotName[i].clear();
+  }
+}
+
+}  // namespace
+
+bool OpenMainSource(Assembly& as, const std::string& name) {
+  SourceStack& src = as.sources;
+  CloseCopySlots(src);
+  src.CopyLevel = 1;
+  src.MainSourceName = name;
+  src.SlotName[1] = name;
+  src.Slot[1] = as.host.openRead(name);
+  return src.Slot[1] != nullptr;
+}
+
+bool ReopenMainSource(Assembly& as) {
+  SourceStack& src = as.sources;
+  CloseCopySlots(src);
+  src.CopyLevel = 1;
+  src.SlotName[1] = src.MainSourceName;
+  src.Slot[1] = as.host.openRead(src.MainSourceName);
+  return src.Slot[1] != nullptr;
+}
+
+bool SourceAtEnd(Assembly& as) {
+  SourceStack& src = as.sources;
+  InputFile* file = src.Slot[src.CopyLevel].get();
+  return file == nullptr || file->atEnd();
+}
+
+void ReadSourceLine(Assembly& as) {
+  SourceStack& src = as.sources;
+  InputFile* file = src.Slot[src.CopyLevel].get();
+  if (file == nullptr || !file->readLine(src.lineScratch)) src.lineScratch.clear();
+  LoadLine(as.scan, src.lineScratch);
+}
+
+bool PushSource(Assembly& as, const std::string& name) {
+  SourceStack& src = as.sources;
+  if (src.CopyLevel >= kSourceSlots) return true;
+  ++src.CopyLevel;
+  src.SlotName[src.CopyLevel] = name;
+  src.Slot[src.CopyLevel] = as.host.openRead(name);
+  if (src.Slot[src.CopyLevel] == nullptr) {
+    src.SlotName[src.CopyLevel].clear();
+    --src.CopyLevel;
+    return true;
+  }
+  return false;
+}
+
+bool PopSource(Assembly& as) {
+  SourceStack& src = as.sources;
+  if (src.CopyLevel <= 1) return true;
+  src.Slot[src.CopyLevel].reset();
+  src.SlotName[src.CopyLevel].clear();
+  --src.CopyLevel;
+  return false;
+}
+
+bool OpenCopyFile(Assembly& as) {
+  Scanner& scan = as.scan;
+  if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
+    RecordDiagnostic(as.diag, 29);
+    return false;
+  }
+  // The name runs to the next blank (the end of the line reads as one); no quotes,
+  // no upper-casing, no default extension.
+  std::string name;
+  while (scan.CurrentChar != ' ' && scan.CurrentChar != '\t') {
+    if (static_cast<int>(name.size()) < kCopyNameLimit) name += scan.CurrentChar;
+    NextChar(scan);
+  }
+  if (PushSource(as, name)) {
+    if (as.diag.RecordingOn) RecordDiagnostic(as.diag, 23);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace zarn

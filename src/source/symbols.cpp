@@ -1,0 +1,149 @@
+// The symbol table: hashing, insertion with the duplicate test, lookup with the
+// register pattern, cross-reference occurrences and the per-module release.
+#include "source/symbols.h"
+
+#include "driver/assembly.h"
+
+namespace zarn {
+
+namespace {
+
+inline constexpr int kChains = 61;
+
+SymbolEntry* NewRegister(SymbolTable& table, char letter, std::uint16_t value) {
+  SymbolEntry* e = NewSymbol(table, MakeName6(std::string_view(&letter, 1)));
+  e->Kind = kRegister;
+  e->Value = value;
+  e->IsUnsigned = true;
+  e->IsAbsolute = true;
+  e->RegClass = 0;
+  e->DefMark = false;
+  return e;
+}
+
+void LinkAtHead(SymbolTable& table, SymbolEntry* entry) {
+  SymbolEntry*& head = table.Heads[HashName(entry->Name)];
+  entry->Link = head;
+  head = entry;
+}
+
+/// R n or P n: one to five decimal digits from position 2, then only blanks or
+/// tabs. The value wraps at 16 bits.
+bool MatchRegisterName(const Name6& name, std::uint16_t& value) {
+  if (name[0] != 'R' && name[0] != 'P') return false;
+  if (name[1] < '0' || name[1] > '9') return false;
+  std::uint16_t n = 0;
+  bool digits = true;
+  for (int i = 1; i < 6; ++i) {
+    char c = name[i];
+    if (digits && c >= '0' && c <= '9') {
+      n = static_cast<std::uint16_t>(n * 10 + (c - '0'));
+    } else if (c == ' ' || c == '\t') {
+      digits = false;
+    } else {
+      return false;
+    }
+  }
+  value = n;
+  return true;
+}
+
+}  // namespace
+
+int HashName(const Name6& name) {
+  int sum = static_cast<unsigned char>(name[0]);
+  for (int i = 2; i <= 6; ++i) {
+    char c = name[i - 1];
+    if (c != ' ') sum += i * static_cast<unsigned char>(c);
+  }
+  return sum % kChains;
+}
+
+SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
+  table.owned.push_back(std::make_unique<SymbolEntry>());
+  SymbolEntry* e = table.owned.back().get();
+  e->Name = name;
+  return e;
+}
+
+void InitSymbolTable(SymbolTable& table) {
+  for (SymbolEntry*& head : table.Heads) head = nullptr;
+  table.owned.clear();
+  table.ownedRefs.clear();
+  table.A = NewRegister(table, 'A', 0);
+  table.B = NewRegister(table, 'B', 1);
+  table.RegisterTemplate = NewRegister(table, 'B', 2);
+  LinkAtHead(table, table.A);
+  LinkAtHead(table, table.B);
+}
+
+void InsertSymbol(Assembly& as, SymbolEntry* entry) {
+  SymbolTable& table = as.symbols;
+  for (SymbolEntry* e = table.Heads[HashName(entry->Name)]; e != nullptr; e = e->Link) {
+    if (e->Name == entry->Name) {
+      RecordDiagnostic(as.diag, 15);
+      return;
+    }
+  }
+  LinkAtHead(table, entry);
+}
+
+SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name) {
+  SymbolTable& table = as.symbols;
+  SymbolEntry* result = nullptr;
+  for (SymbolEntry* e = table.Heads[HashName(name)]; e != nullptr; e = e->Link) {
+    if (e->Name == name) {
+      result = e;
+      break;
+    }
+  }
+  if (result == nullptr) {
+    std::uint16_t n = 0;
+    if (MatchRegisterName(name, n)) {
+      result = table.RegisterTemplate;
+      result->Name = name;
+      result->Value = n;
+      result->RegClass = name[0] == 'P' ? 1 : 0;
+    }
+  }
+  if (!as.diag.RecordingOn) return result;
+  if (result == nullptr) {
+    result = NewSymbol(table, name);
+    result->Kind = kUndefined;
+    result->AttrUndf = true;
+    LinkAtHead(table, result);
+  }
+  if (as.module.OptionFlags[kOptX] && result->Kind != kRegister) {
+    AddReference(as, result, !isUse);
+  }
+  return result;
+}
+
+void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition) {
+  as.symbols.ownedRefs.push_back(std::make_unique<ReferenceEntry>());
+  ReferenceEntry* r = as.symbols.ownedRefs.back().get();
+  r->LinePrefix = as.listing.LinePrefix;
+  r->LineNumber = as.listing.LineNumber;
+  r->IsDefinition = isDefinition;
+  r->Next = entry->References;
+  entry->References = r;
+}
+
+void ReleaseUserSymbols(SymbolTable& table) {
+  // The registers were entered first, so each chain keeps its tail from the first
+  // Register entry on.
+  for (SymbolEntry*& head : table.Heads) {
+    while (head != nullptr && head->Kind != kRegister) head = head->Link;
+  }
+  std::vector<std::unique_ptr<SymbolEntry>> kept;
+  for (auto& e : table.owned) {
+    if (e.get() == table.A || e.get() == table.B || e.get() == table.RegisterTemplate) {
+      e->References = nullptr;
+      kept.push_back(std::move(e));
+    }
+  }
+  table.owned = std::move(kept);
+  table.ownedRefs.clear();
+}
+
+}  // namespace zarn

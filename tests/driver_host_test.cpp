@@ -1,0 +1,368 @@
+// The host seam: name rules (the null device, '\', case-insensitive fallback), text
+// lines, output files and scratch-file replacement, on the memory host and on the
+// real host in a temporary directory.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/host.h"
+#include "driver/memory_host.h"
+#include "driver/posix_host.h"
+
+namespace zarn {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// One host and the place its files live.
+class World {
+ public:
+  virtual ~World() = default;
+  virtual Host& host() = 0;
+  /// The name under which the host reaches `relative`.
+  virtual std::string name(const std::string& relative) = 0;
+  virtual void put(const std::string& relative, const std::string& content) = 0;
+  /// Every file there, by relative name.
+  virtual std::map<std::string, std::string> files() = 0;
+};
+
+class MemoryWorld : public World {
+ public:
+  Host& host() override { return host_; }
+  std::string name(const std::string& relative) override { return relative; }
+  void put(const std::string& relative, const std::string& content) override {
+    host_.files[relative] = content;
+  }
+  std::map<std::string, std::string> files() override { return host_.files; }
+
+ private:
+  MemoryHost host_;
+};
+
+class PosixWorld : public World {
+ public:
+  PosixWorld() {
+    std::string pattern = (fs::temp_directory_path() / "zarnhost.XXXXXX").string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (mkdtemp(buf.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    root_ = buf.data();
+  }
+  ~PosixWorld() override { fs::remove_all(root_); }
+  Host& host() override { return host_; }
+  std::string name(const std::string& relative) override { return root_ + "/" + relative; }
+  void put(const std::string& relative, const std::string& content) override {
+    fs::path p = fs::path(root_) / relative;
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << content;
+  }
+  std::map<std::string, std::string> files() override {
+    std::map<std::string, std::string> all;
+    for (const auto& e : fs::recursive_directory_iterator(root_)) {
+      if (!e.is_regular_file()) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      std::ostringstream s;
+      s << in.rdbuf();
+      all[fs::relative(e.path(), root_).string()] = s.str();
+    }
+    return all;
+  }
+
+ private:
+  std::string root_;
+  PosixHost host_;
+};
+
+std::vector<std::string> ReadAll(InputFile& in) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!in.atEnd()) {
+    EXPECT_TRUE(in.readLine(line));
+    lines.push_back(line);
+  }
+  line = "untouched";
+  EXPECT_FALSE(in.readLine(line));
+  EXPECT_EQ(line, "untouched");
+  return lines;
+}
+
+class HostTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void SetUp() override {
+    if (std::string(GetParam()) == "memory") {
+      world_ = std::make_unique<MemoryWorld>();
+    } else {
+      world_ = std::make_unique<PosixWorld>();
+    }
+  }
+  World& world() { return *world_; }
+  Host& host() { return world_->host(); }
+
+ private:
+  std::unique_ptr<World> world_;
+};
+
+TEST(IsNullDeviceName, BaseNameNulWithAnyExtension) {
+  struct Case {
+    const char* name;
+    bool null;
+  };
+  const Case cases[] = {
+      {"NUL", true},          {"NUL.LST", true},     {"nul.mpo", true},      {"Nul.A.B", true},
+      {"NUL.", true},         {"DIR/NUL.LST", true}, {"DIR\\nul.asm", true}, {"/a/b/NUL", true},
+      {"NULL.ASM", false},    {"XNUL.ASM", false},   {"NU.L", false},        {"", false},
+      {".NUL", false},        {"NUL/PROG.ASM", false}, {"NUL\\PROG.ASM", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(IsNullDeviceName(c.name), c.null);
+  }
+}
+
+TEST_P(HostTest, NullDeviceReadsEmptyAndSwallowsWrites) {
+  for (const char* name : {"NUL.ASM", "nul", "NUL.X.Y"}) {
+    SCOPED_TRACE(name);
+    auto in = host().openRead(world().name(name));
+    ASSERT_TRUE(in);
+    EXPECT_TRUE(in->atEnd());
+  }
+  auto out = host().create(world().name("NUL.LST"));
+  ASSERT_TRUE(out);
+  out->write("swallowed\n");
+  EXPECT_TRUE(out->close());
+  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), "gone"));
+  EXPECT_TRUE(world().files().empty());
+}
+
+TEST_P(HostTest, TextLines) {
+  struct Case {
+    std::string name;
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::string longLine(300, 'L');
+  const Case cases[] = {
+      {"lf", "A\nB\n", {"A", "B"}},
+      {"crlf", "A\r\nB\r\n", {"A", "B"}},
+      {"mixed, last line without end", "A\r\nB\nC", {"A", "B", "C"}},
+      {"empty file", "", {}},
+      {"empty lines", "\n\r\n\n", {"", "", ""}},
+      {"lone CR is a character", "A\rB\n", {"A\rB"}},
+      {"NUL and high bytes are characters", std::string("x\0y\xff\n", 5), {std::string("x\0y\xff", 4)}},
+      {"long line read whole", longLine + "\r\nnext\n", {longLine, "next"}},
+      {"form feed", "\fPAGE\n", {"\fPAGE"}},
+  };
+  int i = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string file = "lines" + std::to_string(i++) + ".asm";
+    world().put(file, c.content);
+    auto in = host().openRead(world().name(file));
+    ASSERT_TRUE(in);
+    EXPECT_EQ(ReadAll(*in), c.lines);
+  }
+}
+
+TEST_P(HostTest, NameMatchingIgnoresCaseComponentByComponent) {
+  world().put("prog.asm", "lower\n");
+  world().put("Sub/Inner/lib.mac", "nested\n");
+  world().put("EXACT.asm", "exact upper\n");
+  world().put("exact.asm", "exact lower\n");
+  struct Case {
+    std::string name;
+    std::vector<std::string> lines;  // empty: cannot be opened
+  };
+  const Case cases[] = {
+      {"PROG.ASM", {"lower"}},
+      {"prog.asm", {"lower"}},
+      {"Prog.Asm", {"lower"}},
+      {"SUB/INNER/LIB.MAC", {"nested"}},
+      {"sub\\inner\\LIB.MAC", {"nested"}},
+      {"Sub/Inner/lib.mac", {"nested"}},
+      {"exact.asm", {"exact lower"}},  // an exact name wins over a case-insensitive one
+      {"EXACT.asm", {"exact upper"}},
+      {"MISSING.ASM", {}},
+      {"SUB/MISSING/LIB.MAC", {}},
+      {"PROG.AS", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto in = host().openRead(world().name(c.name));
+    if (c.lines.empty()) {
+      EXPECT_FALSE(in);
+    } else {
+      ASSERT_TRUE(in);
+      EXPECT_EQ(ReadAll(*in), c.lines);
+    }
+  }
+}
+
+TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
+  auto out = host().create(world().name("PROG.LST"));
+  ASSERT_TRUE(out);
+  out->write("\fHEADER\n");
+  out->write('x');
+  out->endLine();
+  std::string big(200000, 'b');  // more than one buffer
+  out->write(big);
+  EXPECT_TRUE(out->close());
+  EXPECT_TRUE(out->close());  // a second close gives the first answer
+  auto files = world().files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.begin()->first, "PROG.LST");
+  EXPECT_EQ(files.begin()->second, "\fHEADER\nx\n" + big);
+}
+
+TEST_P(HostTest, CreateTruncatesAndReplaceFileReplaces) {
+  world().put("OLD.MPO", "old contents that are longer\n");
+  auto out = host().create(world().name("OLD.MPO"));
+  ASSERT_TRUE(out);
+  out->write("new\n");
+  EXPECT_TRUE(out->close());
+
+  world().put("$TEMP.DAT", "previous run\n");
+  EXPECT_TRUE(host().replaceFile(world().name("$TEMP.DAT"), "kept\n"));
+  EXPECT_TRUE(host().replaceFile(world().name("$NLIB.DAT"), std::string(232, 'r')));
+  EXPECT_TRUE(host().replaceFile(world().name("EMPTY.DAT"), ""));
+  // No temporary file is left beside them.
+  std::map<std::string, std::string> expected = {{"OLD.MPO", "new\n"},
+                                                 {"$TEMP.DAT", "kept\n"},
+                                                 {"$NLIB.DAT", std::string(232, 'r')},
+                                                 {"EMPTY.DAT", ""}};
+  EXPECT_EQ(world().files(), expected);
+}
+
+TEST_P(HostTest, BackslashInOutputNames) {
+  world().put("out/keep", "");
+  auto out = host().create(world().name("out\\PROG.MPO"));
+  ASSERT_TRUE(out);
+  out->write("obj\n");
+  EXPECT_TRUE(out->close());
+  EXPECT_EQ(world().files()["out/PROG.MPO"], "obj\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
+                         [](const auto& info) { return std::string(info.param); });
+
+TEST(MemoryHost, UnwritableAndUnclosableNames) {
+  MemoryHost host;
+  host.unwritable["BAD.LST"] = true;
+  host.unclosable["LATE.MPO"] = true;
+  EXPECT_FALSE(host.create("BAD.LST"));
+  EXPECT_FALSE(host.replaceFile("BAD.LST", "x"));
+  auto late = host.create("LATE.MPO");
+  ASSERT_TRUE(late);
+  late->write("written\n");
+  EXPECT_FALSE(late->close());
+  EXPECT_FALSE(late->close());
+  EXPECT_EQ(host.files.count("BAD.LST"), 0u);
+  EXPECT_EQ(host.files["LATE.MPO"], "written\n");
+}
+
+TEST(MemoryHost, OutputVisibleAsWritten) {
+  MemoryHost host;
+  auto out = host.create("A.MPO");
+  out->write("part");
+  EXPECT_EQ(host.files["A.MPO"], "part");
+  out->write("ial\n");
+  EXPECT_EQ(host.files["A.MPO"], "partial\n");
+}
+
+TEST(MemoryHost, ConsoleAndClock) {
+  MemoryHost host;
+  host.consoleWrite("A ");
+  host.consoleWrite("prompt: ");
+  EXPECT_EQ(host.console, "A prompt: ");
+  host.consoleInput = {"first", ""};
+  std::string line;
+  ASSERT_TRUE(host.consoleReadLine(line));
+  EXPECT_EQ(line, "first");
+  ASSERT_TRUE(host.consoleReadLine(line));
+  EXPECT_EQ(line, "");
+  EXPECT_FALSE(host.consoleReadLine(line));
+  std::tm t = host.now();
+  EXPECT_EQ(t.tm_year, 2026 - 1900);
+  EXPECT_EQ(t.tm_mon, 11);
+  EXPECT_EQ(t.tm_mday, 21);
+  EXPECT_EQ(t.tm_hour, 10);
+  EXPECT_EQ(t.tm_min, 52);
+  EXPECT_EQ(t.tm_sec, 0);
+}
+
+TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
+  PosixWorld world;
+  EXPECT_FALSE(world.host().create(world.name("no/such/dir/PROG.LST")));
+  EXPECT_FALSE(world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), "x"));
+  world.put("dir/file", "");
+  EXPECT_FALSE(world.host().openRead(world.name("dir")));
+  EXPECT_FALSE(world.host().openRead(world.name("DIR")));
+}
+
+TEST(PosixHost, OutputDirectoryMatchedIgnoringCase) {
+  PosixWorld world;
+  world.put("out/keep", "");
+  auto file = world.host().create(world.name("OUT/PROG.LST"));
+  ASSERT_TRUE(file);
+  EXPECT_TRUE(file->close());
+  EXPECT_EQ(world.files().count("out/PROG.LST"), 1u);
+}
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = getenv(name)) old_ = old, had_ = true;
+    if (value) {
+      setenv(name, value, 1);
+    } else {
+      unsetenv(name);
+    }
+    tzset();
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      setenv(name_, old_.c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+    tzset();
+  }
+
+ private:
+  const char* name_;
+  std::string old_;
+  bool had_ = false;
+};
+
+TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
+  ScopedEnv tz("TZ", "XYZ-5");  // a local time that differs from UTC
+  PosixHost host;
+  {
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", "1797850320");
+    std::tm t = host.now();
+    EXPECT_EQ(t.tm_year, 2026 - 1900);
+    EXPECT_EQ(t.tm_mon, 11);
+    EXPECT_EQ(t.tm_mday, 21);
+    EXPECT_EQ(t.tm_hour, 10);
+    EXPECT_EQ(t.tm_min, 52);
+    EXPECT_EQ(t.tm_sec, 0);
+  }
+  {
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", nullptr);
+    std::time_t before = std::time(nullptr);
+    std::tm t = host.now();
+    std::tm local{};
+    localtime_r(&before, &local);
+    // Local time of now: the same day and hour as a moment ago, barring a rollover.
+    EXPECT_EQ(t.tm_year, local.tm_year);
+    EXPECT_NEAR(t.tm_hour * 60 + t.tm_min, local.tm_hour * 60 + local.tm_min, 1);
+  }
+}
+
+}  // namespace
+}  // namespace zarn

@@ -1,0 +1,164 @@
+// The driver on the memory host: what a run creates and leaves behind, the console
+// lines of failed opens and outputs, and the exit status.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/dialogue.h"
+#include "driver/driver.h"
+#include "driver/memory_host.h"
+#include "support/harness.h"
+
+namespace zarn::test {
+namespace {
+
+const std::string kBannerLines = std::string(kBanner) + "\n\n";
+const std::string kCleanSummary = "   0 Errors      0 Warnings\n";
+
+TEST(RunAssembler, MissingSourceCreatesNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> replies;
+    std::string console;
+  };
+  const Case cases[] = {
+      {{"MISSING;"}, {}, "Unable to open MISSING.ASM\n"},
+      {{"missing.src,list,obj"}, {}, "Unable to open MISSING.SRC\n"},
+      {{}, {"gone", "", ""},
+       "Source File [NUL.ASM]: Listing File [GONE.LST]: Object File [GONE.MPO]: "
+       "Unable to open GONE.ASM\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.console);
+    MemoryHost host = MakeHost();
+    host.files["OTHER.ASM"] = " NOP\n";
+    host.consoleInput.assign(c.replies.begin(), c.replies.end());
+    RunResult r = Assemble(host, c.args);
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_TRUE(SameText(kBannerLines + c.console, r.console));
+    ASSERT_EQ(host.files.size(), 1u) << "a file was created";
+  }
+}
+
+TEST(RunAssembler, HelpAndVersionAloneExitZero) {
+  MemoryHost host = MakeHost();
+  EXPECT_EQ(RunAssembler({"--version"}, host), kExitOk);
+  EXPECT_EQ(host.console, std::string(kBanner) + "\n");
+
+  host.console.clear();
+  EXPECT_EQ(RunAssembler({"--help"}, host), kExitOk);
+  for (const char* part : {"Usage: zarnasm", "NUL", "ASM", "LST", "MPO", "Exit status", "  0 ",
+                           "  1 ", "  2 "}) {
+    EXPECT_NE(host.console.find(part), std::string::npos) << part;
+  }
+  EXPECT_EQ(host.console.find(kBanner), std::string::npos);
+  EXPECT_TRUE(host.files.empty());
+}
+
+TEST(RunAssembler, OtherCommandLinesGoToTheDialogue) {
+  MemoryHost host = MakeHost();
+  RunResult r = Assemble(host, {"--help", "extra"});
+  EXPECT_EQ(r.status, kExitFailure);
+  EXPECT_TRUE(SameText(kBannerLines + "Object File [EXTRA.MPO]: Unable to open --HELP.ASM\n",
+                       r.console));
+}
+
+TEST(RunAssembler, EmptySourceCreatesEmptyOutputsAndTempFile) {
+  MemoryHost host = MakeHost();
+  host.files["prog.asm"] = "";
+  RunResult r = Assemble(host, {"PROG;"});
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_TRUE(SameText(kBannerLines, r.console));
+  std::map<std::string, std::string> expected = {
+      {"prog.asm", ""}, {"PROG.LST", ""}, {"PROG.MPO", ""}, {"$TEMP.DAT", ""}};
+  EXPECT_EQ(host.files, expected);
+}
+
+TEST(RunAssembler, NullOutputsLeaveOnlyTheScratchFile) {
+  MemoryHost host = MakeHost();
+  host.files["PROG.ASM"] = " NOP\n END\n";
+  RunResult r = Assemble(host, {"PROG"});  // listing and object default to NUL
+  EXPECT_EQ(r.status, kExitOk);
+  EXPECT_TRUE(SameText(
+      kBannerLines + "Listing File [PROG.LST]: Object File [PROG.MPO]: " + kCleanSummary,
+      r.console));
+  EXPECT_EQ(host.files.count("PROG.LST"), 0u);
+  EXPECT_EQ(host.files.count("PROG.MPO"), 0u);
+  EXPECT_EQ(host.files.count("$TEMP.DAT"), 1u);
+}
+
+TEST(RunAssembler, ExitStatusFollowsTheDiagnostics) {
+  struct Case {
+    const char* name;
+    std::string source;
+    int status;
+  };
+  const Case cases[] = {
+      {"clean", " NOP\n END\n", kExitOk},
+      {"warning only", "LAB1234 NOP\n END\n", kExitOk},
+      {"error", " NOSUCH\n END\n", kExitErrors},
+      {"error in the second module", " NOP\n END\n JMP NOWHERE\n END\n", kExitErrors},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = c.source;
+    RunResult r = Assemble(host, {"PROG;"});
+    EXPECT_EQ(r.status, c.status) << r.console;
+    EXPECT_EQ(host.files.count("PROG.LST"), 1u);
+    EXPECT_EQ(host.files.count("PROG.MPO"), 1u);
+  }
+}
+
+TEST(RunAssembler, MacroStoreIsLeftAfterTheRun) {
+  MemoryHost host = MakeHost();
+  host.files["PROG.ASM"] =
+      "TWICE $MACRO\n"
+      " NOP\n"
+      " NOP\n"
+      " $END\n"
+      " TWICE\n"
+      " END\n";
+  RunResult r = Assemble(host, {"PROG;"});
+  EXPECT_EQ(r.status, kExitOk) << r.console;
+  ASSERT_EQ(host.files.count("$NLIB.DAT"), 1u);
+  const std::string& nlib = host.files["$NLIB.DAT"];
+  EXPECT_FALSE(nlib.empty());
+  EXPECT_EQ(nlib.size() % 116, 0u);
+}
+
+TEST(RunAssembler, OutputFailuresAreReportedAndFailTheRun) {
+  {
+    SCOPED_TRACE("listing cannot be created");
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = " NOP\n END\n";
+    host.unwritable["PROG.LST"] = true;
+    RunResult r = Assemble(host, {"PROG;"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_TRUE(SameText(kBannerLines + "Unable to create PROG.LST\n", r.console));
+    EXPECT_EQ(host.files.count("PROG.LST"), 0u);
+  }
+  {
+    SCOPED_TRACE("object cannot be written");
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = " NOP\n END\n";
+    host.unclosable["PROG.MPO"] = true;
+    RunResult r = Assemble(host, {"PROG;"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_TRUE(SameText(kBannerLines + kCleanSummary + "Unable to write PROG.MPO\n", r.console));
+    EXPECT_FALSE(host.files["PROG.LST"].empty());
+  }
+  {
+    SCOPED_TRACE("scratch file cannot be left");
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = " NOP\n END\n";
+    host.unwritable["$TEMP.DAT"] = true;
+    RunResult r = Assemble(host, {"PROG;"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_TRUE(SameText(kBannerLines + kCleanSummary + "Unable to write $TEMP.DAT\n", r.console));
+  }
+}
+
+}  // namespace
+}  // namespace zarn::test

@@ -1,0 +1,305 @@
+// The scanner: token kinds, constants, blank collapsing, the statement head and
+// quoted strings, each checked on whole lines.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+
+namespace zarn {
+namespace {
+
+std::string Trimmed(const Name6& n) {
+  std::string s(n.begin(), n.end());
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+/// One token as text: "3(NAME)", "4(NAME.Q)", "2=value", or just the kind.
+std::string Describe(const Scanner& scan) {
+  switch (scan.TokenKind) {
+    case kTokName:
+      return "3(" + Trimmed(scan.TokenName) + ")";
+    case kTokQualified: {
+      std::string q(scan.TokenQualifier.begin(), scan.TokenQualifier.end());
+      while (!q.empty() && q.back() == ' ') q.pop_back();
+      return "4(" + Trimmed(scan.TokenName) + "." + q + ")";
+    }
+    case kTokNumber:
+      return "2=" + std::to_string(scan.TokenValue);
+    default:
+      return std::to_string(scan.TokenKind);
+  }
+}
+
+std::vector<int> Codes(const Diagnostics& diag) {
+  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
+}
+
+struct Scanned {
+  std::string tokens;
+  std::vector<int> codes;
+};
+
+/// Scans a whole line from column 1 until the scanner reaches the end of the line.
+Scanned ScanLine(const std::string& line, bool inMacroBody = false) {
+  Scanner scan;
+  Diagnostics diag;
+  diag.RecordingOn = true;
+  scan.InMacroBody = inMacroBody;
+  LoadLine(scan, line);
+  NextChar(scan);
+  Scanned out;
+  for (int guard = 0; guard < 300; ++guard) {
+    NextToken(scan, diag);
+    if (!out.tokens.empty()) out.tokens += ' ';
+    out.tokens += Describe(scan);
+    if (scan.CharClass == kEndOfLine) break;
+  }
+  out.codes = Codes(diag);
+  return out;
+}
+
+struct TokenCase {
+  std::string line;
+  std::string tokens;
+  std::vector<int> codes;
+};
+
+TEST(Scanner, TokensOfWholeLines) {
+  const std::string b114(114, ' ');
+  const std::vector<TokenCase> cases = {
+      // Names, truncation and the letters $ and ;.
+      {"LAB1234", "3(LAB123) 1", {3}},
+      {"LAB123", "3(LAB123) 1", {}},
+      {"$", "22 1", {}},
+      {"$A A;B ;", "3($A) 1 3(A;B) 1 3(;) 1", {}},
+      {"$$", "3($$) 1", {}},
+      {"R1A", "3(R1A) 1", {}},
+      // Qualifiers after a point.
+      {"X.AB", "4(X.AB) 1", {}},
+      {"X.1", "4(X.1) 1", {}},
+      {"X.ABC", "4(X.AB) 1", {46}},
+      {"X. Y", "3(X) 1 3(Y) 1", {}},
+      {"$.A", "22 0 3(A) 1", {}},
+      // Decimal numbers, in 32-bit arithmetic.
+      {"123", "2=123 1", {}},
+      {"4294967297", "2=1 1", {}},
+      {"12AB", "2=12 3(AB) 1", {}},
+      // Operators and punctuation.
+      {"A+B-C*D/E=F<G&H", "3(A) 7 3(B) 8 3(C) 9 3(D) 10 3(E) 11 3(F) 14 3(G) 15 3(H) 1", {}},
+      {"(A),@%`", "18 3(A) 19 20 23 24 21 1", {}},
+      {"A++B--C#=D#E", "3(A) 16 3(B) 17 3(C) 12 3(D) 25 3(E) 1", {}},
+      {"+++", "16 7 1", {}},
+      {"#", "25 1", {}},
+      // Invalid characters: everything else, lower case included.
+      {"a!\".:[]^_~", "0 0 0 0 0 0 0 0 0 0 1", {}},
+      // The '>' rule: an operator after a name, a constant after a separator.
+      {"X>1", "3(X) 13 2=1 1", {}},
+      {"X,>1F", "3(X) 20 2=31 1", {}},
+      {">FF", "2=255 1", {}},
+      {"(>10)+>A", "18 2=16 19 7 2=10 1", {}},
+      {"1>2", "2=1 13 2=2 1", {}},
+      {">1f", "2=1 0 1", {}},
+      {"> ", "2=0 1", {20}},
+      {">G", "2=0 3(G) 1", {}},
+      // Base two.
+      {"?1011", "2=11 1", {}},
+      {"?102", "2=2 2=2 1", {}},
+      {"? ", "2=0 1", {20}},
+      // Character constants.
+      {"'A'", "2=65 1", {}},
+      {"'AB'", "2=16706 1", {}},
+      {"'ABC'", "2=16706 1", {4}},
+      {"''", "2=0 1", {}},
+      {"''''", "2=39 1", {}},
+      {"'A''B'", "2=16679 1", {4}},
+      {"'A B'", "2=16672 1", {}},
+      // The step past the closing quote is made before collapsing is back on.
+      {"'A'  X", "2=65 1 1 3(X) 1", {}},
+      {"'A' X", "2=65 1 3(X) 1", {}},
+      // Unterminated: the blanks up to column 115 are characters of the constant.
+      {"'AB", "2=16706", {40, 4}},
+      // Tabs and blanks collapse into one blank token.
+      {"A\t \t B", "3(A) 1 3(B) 1", {}},
+      // Column 115 is the last one read; 116 and later never reach the scanner.
+      {b114 + "X", "1 3(X)", {}},
+      {b114 + " X", "1", {}},
+      {b114.substr(1) + "XY", "1 3(XY)", {}},
+      // A two-character token needs both characters within the 115 columns.
+      {b114 + "++", "1 7", {}},
+      {b114.substr(1) + "++", "1 16", {}},
+      {b114 + "#=", "1 25", {}},
+  };
+  for (const TokenCase& c : cases) {
+    SCOPED_TRACE("line: [" + c.line + "]");
+    Scanned s = ScanLine(c.line);
+    EXPECT_EQ(s.tokens, c.tokens);
+    EXPECT_EQ(s.codes, c.codes);
+  }
+}
+
+TEST(Scanner, MacroBodySuppressesCharacterConstantTruncation) {
+  Scanned s = ScanLine("'ABC'", true);
+  EXPECT_EQ(s.tokens, "2=16706 1");
+  EXPECT_TRUE(s.codes.empty());
+}
+
+TEST(Scanner, NothingRecordedWhileRecordingIsOff) {
+  Scanner scan;
+  Diagnostics diag;
+  LoadLine(scan, "LAB1234 'ABC' > X.QQQ");
+  NextChar(scan);
+  for (int i = 0; i < 20; ++i) NextToken(scan, diag);
+  EXPECT_EQ(diag.DiagnosticCount, 0);
+}
+
+TEST(Scanner, BlankRunCountsAsOneCharacterAndKeepsItsFirst) {
+  Scanner scan;
+  LoadLine(scan, "A\t  B");
+  NextChar(scan);
+  NextChar(scan);
+  EXPECT_EQ(scan.CurrentChar, '\t');
+  EXPECT_EQ(scan.CharClass, kBlank);
+  EXPECT_EQ(scan.Column, 4);
+  NextChar(scan);
+  EXPECT_EQ(scan.CurrentChar, 'B');
+  EXPECT_EQ(scan.Column, 5);
+
+  scan.CollapseBlanks = false;
+  LoadLine(scan, "A  B");
+  NextChar(scan);
+  NextChar(scan);
+  EXPECT_EQ(scan.Column, 2);
+  NextChar(scan);
+  EXPECT_EQ(scan.Column, 3);
+  EXPECT_EQ(scan.CurrentChar, ' ');
+}
+
+TEST(Scanner, EndOfLineIsColumnZeroAndTokensStopThere) {
+  Scanner scan;
+  Diagnostics diag;
+  LoadLine(scan, std::string(115, 'X') + "YZ");
+  EXPECT_EQ(scan.LineBuffer[115], 'X');
+  EXPECT_EQ(scan.LineBuffer[116], ' ');
+  NextChar(scan);
+  NextToken(scan, diag);
+  EXPECT_EQ(scan.CharClass, kEndOfLine);
+  EXPECT_EQ(scan.Column, 0);
+  EXPECT_EQ(scan.CurrentChar, ' ');
+  NextToken(scan, diag);
+  EXPECT_EQ(scan.TokenKind, kTokBlank);
+  EXPECT_EQ(scan.Column, 0);
+  EXPECT_EQ(scan.CharClass, kEndOfLine);
+}
+
+TEST(Scanner, TokenStartIsTheColumnWhereTheScanBegan) {
+  Scanner scan;
+  Diagnostics diag;
+  LoadLine(scan, "AB  C,D");
+  NextChar(scan);
+  std::vector<int> starts;
+  for (int i = 0; i < 5; ++i) {
+    NextToken(scan, diag);
+    starts.push_back(scan.TokenStart);
+  }
+  // The blank token starts at the last blank of its run (collapsing moved there).
+  EXPECT_EQ(starts, (std::vector<int>{1, 4, 5, 6, 7}));
+}
+
+struct HeadCase {
+  std::string line;
+  bool inMacroBody;
+  bool hasLabel;
+  std::string label;
+  std::string mnemonic;  // Describe() of the token left after the head
+  std::vector<int> codes;
+};
+
+TEST(Scanner, StatementHead) {
+  const std::vector<HeadCase> cases = {
+      {"LAB MOV %5,A", false, true, "LAB", "3(MOV)", {}},
+      {" MOV %5,A", false, false, "", "3(MOV)", {}},
+      {"LAB", false, true, "LAB", "1", {}},
+      {"LONGLABEL NOP", false, true, "LONGLA", "3(NOP)", {3}},
+      {"LAB,MOV", false, true, "LAB", "20", {27}},
+      {"LAB,MOV", true, true, "LAB", "20", {}},
+      {"1AB NOP", false, false, "", "2=1", {27}},
+      {"*COMMENT", false, false, "", "9", {27}},
+      {"$ NOP", false, false, "", "22", {27}},
+      {"X.Y NOP", false, false, "", "4(X.Y)", {27}},
+  };
+  for (const HeadCase& c : cases) {
+    SCOPED_TRACE("line: [" + c.line + "]");
+    Scanner scan;
+    Diagnostics diag;
+    diag.RecordingOn = true;
+    scan.InMacroBody = c.inMacroBody;
+    LoadLine(scan, c.line);
+    NextChar(scan);
+    ParseStatementHead(scan, diag);
+    EXPECT_EQ(scan.HasLabel, c.hasLabel);
+    if (c.hasLabel) EXPECT_EQ(Trimmed(scan.LabelName), c.label);
+    EXPECT_EQ(Describe(scan), c.mnemonic);
+    EXPECT_EQ(Codes(diag), c.codes);
+  }
+}
+
+struct QuotedCase {
+  std::string text;  // from the character the string starts at
+  int width;
+  std::string field;
+  std::vector<int> codes;
+  char after;  // CurrentChar afterwards
+};
+
+TEST(Scanner, QuotedString) {
+  const std::vector<QuotedCase> cases = {
+      {"'ABC' X", 6, "ABC   ", {}, ' '},
+      {"'ABC',X", 6, "ABC   ", {}, ','},
+      {"'A  B'", 6, "A  B  ", {}, ' '},
+      {"'ABCDEF'", 6, "ABCDEF", {}, ' '},
+      {"'ABCDEFGH'", 6, "ABCDEF", {4}, ' '},
+      {"'NAME1234'", 8, "NAME1234", {}, ' '},
+      {"''", 6, "      ", {9}, ' '},
+      // No doubled-quote escape: the first quote of the pair ends the string.
+      {"'A''B'", 6, "A     ", {}, '\''},
+      // Unterminated: the blanks to column 115 are read as characters.
+      {"'AB", 6, "AB    ", {35, 4}, ' '},
+      {" 'AB'", 6, "      ", {37}, ' '},
+      {"\t'AB'", 6, "      ", {37}, '\t'},
+      {"AB'", 6, "      ", {34}, 'A'},
+  };
+  for (const QuotedCase& c : cases) {
+    SCOPED_TRACE("text: [" + c.text + "]");
+    Scanner scan;
+    Diagnostics diag;
+    diag.RecordingOn = true;
+    scan.CollapseBlanks = false;  // keep a leading blank where it stands
+    LoadLine(scan, c.text);
+    NextChar(scan);
+    scan.CollapseBlanks = true;
+    char field[60];
+    field[c.width] = '#';
+    ReadQuotedString(scan, diag, field, c.width);
+    EXPECT_EQ(std::string(field, c.width), c.field);
+    EXPECT_EQ(field[c.width], '#') << "wrote past the field";
+    EXPECT_EQ(Codes(diag), c.codes);
+    EXPECT_EQ(scan.CurrentChar, c.after);
+    EXPECT_TRUE(scan.CollapseBlanks);
+  }
+}
+
+TEST(Scanner, LoadLinePadsAndDropsTheRest) {
+  Scanner scan;
+  LoadLine(scan, std::string(120, 'Q'));
+  LoadLine(scan, "AB");
+  EXPECT_EQ(scan.Column, 0);
+  EXPECT_EQ(std::string(scan.LineBuffer + 1, 2), "AB");
+  EXPECT_EQ(std::string(scan.LineBuffer + 3, 114), std::string(114, ' '));
+}
+
+}  // namespace
+}  // namespace zarn
