@@ -114,10 +114,10 @@ TEST(IsNullDeviceName, BaseNameNulWithAnyExtension) {
     bool null;
   };
   const Case cases[] = {
-      {"NUL", true},          {"NUL.LST", true},     {"nul.mpo", true},      {"Nul.A.B", true},
-      {"NUL.", true},         {"DIR/NUL.LST", true}, {"DIR\\nul.asm", true}, {"/a/b/NUL", true},
-      {"NULL.ASM", false},    {"XNUL.ASM", false},   {"NU.L", false},        {"", false},
-      {".NUL", false},        {"NUL/PROG.ASM", false}, {"NUL\\PROG.ASM", false},
+      {"NUL", true},       {"NUL.LST", true},       {"nul.mpo", true},        {"Nul.A.B", true},
+      {"NUL.", true},      {"DIR/NUL.LST", true},   {"DIR\\nul.asm", true},   {"/a/b/NUL", true},
+      {"NULL.ASM", false}, {"XNUL.ASM", false},     {"NU.L", false},          {"", false},
+      {".NUL", false},     {"NUL/PROG.ASM", false}, {"NUL\\PROG.ASM", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,7 +154,9 @@ TEST_P(HostTest, TextLines) {
       {"empty file", "", {}},
       {"empty lines", "\n\r\n\n", {"", "", ""}},
       {"lone CR is a character", "A\rB\n", {"A\rB"}},
-      {"NUL and high bytes are characters", std::string("x\0y\xff\n", 5), {std::string("x\0y\xff", 4)}},
+      {"NUL and high bytes are characters",
+       std::string("x\0y\xff\n", 5),
+       {std::string("x\0y\xff", 4)}},
       {"long line read whole", longLine + "\r\nnext\n", {longLine, "next"}},
       {"form feed", "\fPAGE\n", {"\fPAGE"}},
   };

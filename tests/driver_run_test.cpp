@@ -25,7 +25,8 @@ TEST(RunAssembler, MissingSourceCreatesNothing) {
   const Case cases[] = {
       {{"MISSING;"}, {}, "Unable to open MISSING.ASM\n"},
       {{"missing.src,list,obj"}, {}, "Unable to open MISSING.SRC\n"},
-      {{}, {"gone", "", ""},
+      {{},
+       {"gone", "", ""},
        "Source File [NUL.ASM]: Listing File [GONE.LST]: Object File [GONE.MPO]: "
        "Unable to open GONE.ASM\n"},
   };
@@ -48,8 +49,8 @@ TEST(RunAssembler, HelpAndVersionAloneExitZero) {
 
   host.console.clear();
   EXPECT_EQ(RunAssembler({"--help"}, host), kExitOk);
-  for (const char* part : {"Usage: zarnasm", "NUL", "ASM", "LST", "MPO", "Exit status", "  0 ",
-                           "  1 ", "  2 "}) {
+  for (const char* part :
+       {"Usage: zarnasm", "NUL", "ASM", "LST", "MPO", "Exit status", "  0 ", "  1 ", "  2 "}) {
     EXPECT_NE(host.console.find(part), std::string::npos) << part;
   }
   EXPECT_EQ(host.console.find(kBanner), std::string::npos);
@@ -60,8 +61,8 @@ TEST(RunAssembler, OtherCommandLinesGoToTheDialogue) {
   MemoryHost host = MakeHost();
   RunResult r = Assemble(host, {"--help", "extra"});
   EXPECT_EQ(r.status, kExitFailure);
-  EXPECT_TRUE(SameText(kBannerLines + "Object File [EXTRA.MPO]: Unable to open --HELP.ASM\n",
-                       r.console));
+  EXPECT_TRUE(
+      SameText(kBannerLines + "Object File [EXTRA.MPO]: Unable to open --HELP.ASM\n", r.console));
 }
 
 TEST(RunAssembler, EmptySourceCreatesEmptyOutputsAndTempFile) {
@@ -80,9 +81,9 @@ TEST(RunAssembler, NullOutputsLeaveOnlyTheScratchFile) {
   host.files["PROG.ASM"] = " NOP\n END\n";
   RunResult r = Assemble(host, {"PROG"});  // listing and object default to NUL
   EXPECT_EQ(r.status, kExitOk);
-  EXPECT_TRUE(SameText(
-      kBannerLines + "Listing File [PROG.LST]: Object File [PROG.MPO]: " + kCleanSummary,
-      r.console));
+  EXPECT_TRUE(
+      SameText(kBannerLines + "Listing File [PROG.LST]: Object File [PROG.MPO]: " + kCleanSummary,
+               r.console));
   EXPECT_EQ(host.files.count("PROG.LST"), 0u);
   EXPECT_EQ(host.files.count("PROG.MPO"), 0u);
   EXPECT_EQ(host.files.count("$TEMP.DAT"), 1u);

@@ -19,9 +19,8 @@ TEST(NewPacket, SmallestPacketThatHoldsTheLength) {
     int length;
     int size;
   };
-  const Case cases[] = {{-7, 2},      {0, 2},        {1, 2},        {2, 2},
-                        {3, 4},       {4, 4},        {5, 8},        {116, 128},
-                        {8193, 16384}, {16384, 16384}, {16385, 0},    {32767, 0}};
+  const Case cases[] = {{-7, 2}, {0, 2},     {1, 2},        {2, 2},         {3, 4},     {4, 4},
+                        {5, 8},  {116, 128}, {8193, 16384}, {16384, 16384}, {16385, 0}, {32767, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE("length " + std::to_string(c.length));
     EXPECT_EQ(PacketSize(c.length), c.size);
@@ -80,13 +79,13 @@ TEST(FormatNumber, FieldsAndLimits) {
       {1, 0, 0, 10, 0, ""},
       {113, 999, 3, 10, 0, "999"},
       {115, 9, 1, 10, 0, "9"},
-      {114, 1, 3, 10, 1, ""},     // the field would end in column 116
-      {114, 255, 1, 10, 1, ""},   // grows to 3 characters past column 115
+      {114, 1, 3, 10, 1, ""},    // the field would end in column 116
+      {114, 255, 1, 10, 1, ""},  // grows to 3 characters past column 115
       {113, -12, 1, 10, 0, "-12"},
       {113, 1234, 1, 10, 1, ""},
       {1, 5, 1, 8, 2, ""},
       {1, 5, 1, 2, 2, ""},
-      {114, 5, 3, 8, 1, ""},      // the width is checked before the radix
+      {114, 5, 3, 8, 1, ""},  // the width is checked before the radix
       {0, 5, 1, 10, 1, ""},
   };
   for (const Case& c : cases) {

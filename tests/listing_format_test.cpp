@@ -165,9 +165,8 @@ TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
   const std::string trailing = " *********  WARNING - TRAILING OPERAND(S)   \n";
   const std::string invalidExpr = " *********  INVALID EXPRESSION              \n";
   const std::string invalidOp = " *********  INVALID OPCODE                  \n";
-  EXPECT_TRUE(SameText(kHeader1 + Header2("", "0001") +
-                           " 0012 0004              NOP  X\n" + trailing +
-                           "A0020 0006       L      LDA  @Q\n" + invalidExpr + trailing +
+  EXPECT_TRUE(SameText(kHeader1 + Header2("", "0001") + " 0012 0004              NOP  X\n" +
+                           trailing + "A0020 0006       L      LDA  @Q\n" + invalidExpr + trailing +
                            "LAST ERROR AT  0012\n"
                            " 0003 0009              XYZ\n" +
                            invalidOp + "LAST ERROR AT A0020\n",
@@ -232,10 +231,9 @@ TEST(ListingFields, DecimalAndHexColumns) {
     std::string text;
   };
   const Case cases[] = {
-      {0, 0, "0000"},         {7, 0, "0007"},         {117, 0, "0117"},
-      {12345, 0, "2345"},     {0x1234, 4, " 1234"},   {0x1234, 2, "   34"},
-      {0xA, 4, " 000A"},      {-1, 4, " FFFF"},       {0x1ABCD, 4, " ABCD"},
-      {0x3C5, 2, "   C5"},
+      {0, 0, "0000"},        {7, 0, "0007"},       {117, 0, "0117"},  {12345, 0, "2345"},
+      {0x1234, 4, " 1234"},  {0x1234, 2, "   34"}, {0xA, 4, " 000A"}, {-1, 4, " FFFF"},
+      {0x1ABCD, 4, " ABCD"}, {0x3C5, 2, "   C5"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

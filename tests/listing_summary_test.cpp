@@ -125,10 +125,10 @@ TEST(EndReport, UndefinedSymbolsInChainOrderThenRelease) {
   m.AddSymbol("EXT", kExternal);
   m.as.listing.PageLineCount = 10;
   EndModulePass2(m.as);
-  EXPECT_TRUE(SameText(
-      "\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n"
-      "  VAL   \n  UND   \n  Q     \n  PLAB  \nNO ERRORS, NO WARNINGS\n",
-      m.Listed()));
+  EXPECT_TRUE(
+      SameText("\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n"
+               "  VAL   \n  UND   \n  Q     \n  PLAB  \nNO ERRORS, NO WARNINGS\n",
+               m.Listed()));
   EXPECT_EQ(m.host.console,
             "THE FOLLOWING SYMBOLS ARE UNDEFINED\n"
             "  VAL   \n  UND   \n  Q     \n  PLAB  \n   0 Errors      0 Warnings\n");
@@ -157,8 +157,7 @@ TEST(EndReport, UndefinedListPageRules) {
            "  C     \n  D     \n  E     \n  F     \n  G     \n"
            "  H     \n  I     \n  J     \n  K     \n  L     \n" +
            newPage + "  M     \n  N     \nNO ERRORS, NO WARNINGS\n"},
-      {"summary after a full page goes to a new page", 60, 0,
-       newPage + "NO ERRORS, NO WARNINGS\n"},
+      {"summary after a full page goes to a new page", 60, 0, newPage + "NO ERRORS, NO WARNINGS\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,11 +180,12 @@ TEST(EndReport, OptionXListsUndefinedThenPrintsTheCrossReference) {
   ref->LineNumber = 7;
   und->References = ref;
   EndModulePass2(m.as);
-  EXPECT_TRUE(SameText("\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n  UND   \n"
-                       "NO ERRORS, NO WARNINGS\n\f" +
-                           kHeader1 + Header2("LABEL    VALUE   DEFN   REFERENCES", "0002") +
-                           "UND      UNDF            0007\n",
-                       m.Listed()));
+  EXPECT_TRUE(
+      SameText("\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n  UND   \n"
+               "NO ERRORS, NO WARNINGS\n\f" +
+                   kHeader1 + Header2("LABEL    VALUE   DEFN   REFERENCES", "0002") +
+                   "UND      UNDF            0007\n",
+               m.Listed()));
   EXPECT_EQ(m.host.console,
             "THE FOLLOWING SYMBOLS ARE UNDEFINED\n  UND   \n   0 Errors      0 Warnings\n");
   EXPECT_TRUE(m.OnlyRegistersLeft());

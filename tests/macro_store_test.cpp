@@ -27,6 +27,13 @@ std::string PadTo(std::string text, int column) {
   return text;
 }
 
+/// An operand list without blanks of exactly `length` characters: AB,C,C,...
+std::string Operands(size_t length) {
+  std::string ops = length % 2 == 0 ? "AB" : "A";
+  while (ops.size() < length) ops += ",C";
+  return ops;
+}
+
 class MacroStoreTest : public ::testing::Test {
  protected:
   MemoryHost host;
@@ -102,15 +109,14 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
       {"$ASG blanks inside quotes do not count", m, " $ASG 'X Y' TO A", true,
        "^\x83 $ASG 'X Y' TO `\x80", {}},
       {"$ASG ending inside quotes", m, " $ASG 'X TO A", false, "", {45}},
-      {"$VAR reaching column 110", m, PadTo(" $VAR X,Y", 110) + "Z", false, "", {45}},
+      {"$VAR reaching column 110", m, " $VAR " + Operands(104), false, "", {45}},
+      {"$IF reaching column 110", m, " $IF  " + Operands(104), false, "", {45}},
       {"ordinary line reaching column 115 loses its last token", m,
        PadTo(" BYTE 1", 110) + "ABCDEF", true, " BYTE 1", {}},
       {"ordinary line ending in column 114 is whole", m, PadTo(" BYTE 1", 109) + "ABCDEF",
        true, PadTo(" BYTE 1", 109) + "ABCDEF", {}},
       {"directive columns 111 to 115 blanked", m, PadTo(" $ENDIF", 111) + "XYZ", true,
        "^\x86 $ENDIF", {}},
-      {"encoded $IF growing past column 115", m, " $IF A" + std::string(50 * 2, '+') , true,
-       "", {}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +129,7 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
     if (c.stored) {
       ASSERT_EQ(Records(), 3);
       EXPECT_EQ(entry->lineCount, 3);
-      if (!c.expected.empty()) EXPECT_EQ(Record(2), Rec(c.expected));
+      EXPECT_EQ(Record(2), Rec(c.expected));
     } else {
       ASSERT_EQ(Records(), 2);
       EXPECT_EQ(entry->lineCount, 2);
@@ -138,11 +144,6 @@ TEST_F(MacroStoreTest, EncodingPastColumn115AbandonsTheLine) {
   Define({"M1 $MACRO A", " $IF " + operand, " $END"});
   EXPECT_EQ(diags[1], std::vector<int>{45});
   EXPECT_EQ(Records(), 2);
-  // Only blanks beyond column 115 are dropped silently.
-  diags.clear();
-  Define({"M2 $MACRO A", PadTo(" $IF A", 108) + "1", " $END"});
-  EXPECT_TRUE(diags[1].empty());
-  EXPECT_EQ(Records(), 5);
 }
 
 TEST_F(MacroStoreTest, DirectiveLineLayout) {

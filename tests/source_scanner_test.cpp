@@ -116,7 +116,8 @@ TEST(Scanner, TokensOfWholeLines) {
       {"''", "2=0 1", {}},
       {"''''", "2=39 1", {}},
       {"'A''B'", "2=16679 1", {4}},
-      {"'A B'", "2=16672 1", {}},
+      {"'A '", "2=16672 1", {}},
+      {"'   '", "2=8224 1", {4}},
       // The step past the closing quote is made before collapsing is back on.
       {"'A'  X", "2=65 1 1 3(X) 1", {}},
       {"'A' X", "2=65 1 3(X) 1", {}},

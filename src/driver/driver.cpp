@@ -18,7 +18,7 @@ namespace {
 constexpr std::size_t kMaxCommandLine = 255;
 
 constexpr const char* kUsage =
-    "Usage: zarnasm SOURCE[.EXT][,LISTING[.EXT]][,OBJECT[.EXT]][;]\n"
+    "Usage: zarnasm [SOURCE[.EXT]][,[LISTING[.EXT]][,[OBJECT[.EXT]]]][;]\n"
     "\n"
     "Assembles one source file into a paged listing and a relocatable object module.\n"
     "\n"
@@ -29,10 +29,11 @@ constexpr const char* kUsage =
     "empty reply accepts the name offered in brackets.\n"
     "Names are upper-cased. The default base name is NUL, the null device (reads\n"
     "nothing, writes nothing); the default extensions are ASM, LST and MPO.\n"
+    "In a shell, quote a ';' so that it reaches the program: zarnasm 'PROG;'\n"
     "\n"
     "Examples:\n"
-    "  zarnasm PROG;          PROG.ASM -> PROG.LST and PROG.MPO\n"
-    "  zarnasm PROG,,OBJ      PROG.ASM -> no listing, OBJ.MPO\n"
+    "  zarnasm 'PROG;'        PROG.ASM -> PROG.LST and PROG.MPO\n"
+    "  zarnasm PROG,,OBJ      PROG.ASM -> no listing (NUL.LST), OBJ.MPO\n"
     "\n"
     "The scratch files $TEMP.DAT and $NLIB.DAT are left in the current directory.\n"
     "\n"

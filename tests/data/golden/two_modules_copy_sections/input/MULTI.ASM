@@ -1,5 +1,5 @@
        IDT  'MOD1'
-       OPTION SYMBOLS
+       OPTION SYMTAB
        DEF  MAIN,TABLE
        REF  PUTC
        SREF DEBUG

@@ -1,0 +1,89 @@
+// Recording of diagnostics and the two operand separators.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "source/diagnostics.h"
+#include "source/scanner.h"
+
+namespace zarn {
+namespace {
+
+std::vector<int> Codes(const Diagnostics& diag) {
+  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
+}
+
+TEST(Diagnostics, KeepsTheFirstTenCodesInOrder) {
+  Diagnostics diag;
+  diag.RecordingOn = true;
+  for (int code : {41, 3, 41, 13, 20, 21, 24, 36, 40, 42, 11, 15}) RecordDiagnostic(diag, code);
+  EXPECT_EQ(Codes(diag), (std::vector<int>{41, 3, 41, 13, 20, 21, 24, 36, 40, 42}));
+  EXPECT_EQ(diag.DiagnosticList[0], 0) << "position 0 is not used";
+}
+
+TEST(Diagnostics, NothingIsRecordedWhileRecordingIsOff) {
+  Diagnostics diag;
+  RecordDiagnostic(diag, 41);
+  EXPECT_EQ(diag.DiagnosticCount, 0);
+  diag.RecordingOn = true;
+  RecordDiagnostic(diag, 41);
+  EXPECT_EQ(Codes(diag), std::vector<int>{41});
+}
+
+struct SeparatorCase {
+  std::string text;  // the scanner starts on its first token
+  bool answer;
+  std::vector<int> codes;
+  int tokenAfter;
+};
+
+TEST(Diagnostics, ExpectCommaOperand) {
+  const std::vector<SeparatorCase> cases = {
+      {",B", true, {}, kTokName},
+      {",%5", true, {}, kTokPercent},
+      {" B", false, {32}, kTokBlank},
+      {"", false, {32}, kTokBlank},
+      {",", false, {32}, kTokBlank},
+      {", B", false, {32}, kTokBlank},
+      // Text that is not a comma is one syntax error, however long it is.
+      {"X+Y,B", true, {40}, kTokName},
+      {"XY Z", false, {40, 32}, kTokBlank},
+  };
+  for (const SeparatorCase& c : cases) {
+    SCOPED_TRACE("text: [" + c.text + "]");
+    Scanner scan;
+    Diagnostics diag;
+    diag.RecordingOn = true;
+    LoadLine(scan, c.text);
+    NextChar(scan);
+    NextToken(scan, diag);
+    EXPECT_EQ(ExpectCommaOperand(scan, diag), c.answer);
+    EXPECT_EQ(Codes(diag), c.codes);
+    EXPECT_EQ(scan.TokenKind, c.tokenAfter);
+  }
+}
+
+TEST(Diagnostics, SkipToFieldEnd) {
+  const std::vector<SeparatorCase> cases = {
+      {",B", true, {}, kTokComma},
+      {" B", true, {}, kTokBlank},
+      {"(B)+1,C", true, {40}, kTokComma},
+      {"(B)+1 C", true, {40}, kTokBlank},
+  };
+  for (const SeparatorCase& c : cases) {
+    SCOPED_TRACE("text: [" + c.text + "]");
+    Scanner scan;
+    Diagnostics diag;
+    diag.RecordingOn = true;
+    LoadLine(scan, c.text);
+    NextChar(scan);
+    NextToken(scan, diag);
+    SkipToFieldEnd(scan, diag);
+    EXPECT_EQ(Codes(diag), c.codes);
+    EXPECT_EQ(scan.TokenKind, c.tokenAfter);
+  }
+}
+
+}  // namespace
+}  // namespace zarn
