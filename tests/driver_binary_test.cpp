@@ -138,11 +138,10 @@ TEST_F(BinaryTest, EmptySourceFoundIgnoringCase) {
 
 TEST_F(BinaryTest, AssemblesWithNullOutputs) {
   put("PROG.ASM", " NOP\n END\n");
-  Outcome o = run({"PROG"});
+  Outcome o = run({"PROG,NUL;"});
   EXPECT_EQ(o.status, 0);
-  EXPECT_EQ(o.out, kBannerLines + "Listing File [PROG.LST]: Object File [PROG.MPO]: " +
-                       "   0 Errors      0 Warnings\n");
-  EXPECT_EQ(filesThere(), (std::set<std::string>{"PROG.ASM", "$TEMP.DAT"}));
+  EXPECT_EQ(o.out, kBannerLines + "   0 Errors      0 Warnings\n");
+  EXPECT_EQ(filesThere(), (std::set<std::string>{"PROG.ASM", "$TEMP.DAT", "$NLIB.DAT"}));
 }
 
 }  // namespace

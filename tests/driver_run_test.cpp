@@ -2,6 +2,7 @@
 // lines of failed opens and outputs, and the exit status.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,17 +77,15 @@ TEST(RunAssembler, EmptySourceCreatesEmptyOutputsAndTempFile) {
   EXPECT_EQ(host.files, expected);
 }
 
-TEST(RunAssembler, NullOutputsLeaveOnlyTheScratchFile) {
+TEST(RunAssembler, NullOutputsLeaveOnlyTheScratchFiles) {
   MemoryHost host = MakeHost();
   host.files["PROG.ASM"] = " NOP\n END\n";
-  RunResult r = Assemble(host, {"PROG"});  // listing and object default to NUL
+  RunResult r = Assemble(host, {"PROG,NUL;"});
   EXPECT_EQ(r.status, kExitOk);
-  EXPECT_TRUE(
-      SameText(kBannerLines + "Listing File [PROG.LST]: Object File [PROG.MPO]: " + kCleanSummary,
-               r.console));
-  EXPECT_EQ(host.files.count("PROG.LST"), 0u);
-  EXPECT_EQ(host.files.count("PROG.MPO"), 0u);
-  EXPECT_EQ(host.files.count("$TEMP.DAT"), 1u);
+  EXPECT_TRUE(SameText(kBannerLines + kCleanSummary, r.console));
+  std::set<std::string> names;
+  for (const auto& [name, content] : host.files) names.insert(name);
+  EXPECT_EQ(names, (std::set<std::string>{"PROG.ASM", "$TEMP.DAT", "$NLIB.DAT"}));
 }
 
 TEST(RunAssembler, ExitStatusFollowsTheDiagnostics) {

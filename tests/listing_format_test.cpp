@@ -200,7 +200,7 @@ TEST_F(ListingTest, PagesHoldFiftySevenCountedLinesAfterTheHeader) {
 
   std::string expected = kHeader1 + Header2("", "0001");
   for (int n = 1; n <= 57; ++n) {
-    char line[32];
+    char line[40];
     std::snprintf(line, sizeof line, " %04d            \n", n);
     expected += line;
   }

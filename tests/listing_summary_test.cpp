@@ -164,7 +164,10 @@ TEST(EndReport, UndefinedListPageRules) {
     ModuleEnd m;
     m.as.listing.PageNumber = 1;
     m.as.listing.PageLineCount = c.lineCount;
-    for (int i = 0; i < c.symbols; ++i) m.AddSymbol(std::string(1, 'C' + i).c_str(), kUndefined);
+    for (int i = 0; i < c.symbols; ++i) {
+      const char name[2] = {static_cast<char>('C' + i), '\0'};
+      m.AddSymbol(name, kUndefined);
+    }
     EndModulePass2(m.as);
     EXPECT_TRUE(SameText(c.listing, m.Listed()));
   }

@@ -159,7 +159,8 @@ TEST_F(MacroStoreTest, DirectiveLineLayout) {
 }
 
 TEST_F(MacroStoreTest, MacroLineTooLongIsStillStored) {
-  Define({"M1 $MACRO " + PadTo("A", 101) + "B", " $END"});
+  // One long name reaching column 110 leaves no blank run after the operands.
+  Define({"M1 $MACRO " + std::string(100, 'A'), " $END"});
   EXPECT_EQ(diags[0], std::vector<int>{45});
   EXPECT_EQ(Records(), 2);
   EXPECT_EQ(entry->parameterCount, 1);
@@ -223,7 +224,8 @@ TEST_F(MacroStoreTest, The129thNameGetsNoIndex) {
     std::string l = " $VAR ";
     for (int k = first; k < first + 10 && k <= 129; ++k) {
       if (k > first) l += ",";
-      l += "V" + std::to_string(k);
+      l += 'V';
+      l += std::to_string(k);
     }
     lines.push_back(l);
   }

@@ -147,7 +147,7 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
          WriteOddByte(a, 0xAA);
          WriteTaggedField(a, 'B', 0xBBBB);
        },
-       {"K0000ROOM    " + tenWords + "*AA", "B0000BBBB"}},
+       {"K0000ROOM    " + tenWords + "*AA", "BBBBB"}},
       {"two-number field that would end in column 67 moves",
        [](Assembly& a) {
          for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);

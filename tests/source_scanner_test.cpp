@@ -110,15 +110,16 @@ TEST(Scanner, TokensOfWholeLines) {
       {"?102", "2=2 2=2 1", {}},
       {"? ", "2=0 1", {20}},
       // Character constants.
-      {"'A'", "2=65 1", {}},
-      {"'AB'", "2=16706 1", {}},
-      {"'ABC'", "2=16706 1", {4}},
-      {"''", "2=0 1", {}},
-      {"''''", "2=39 1", {}},
-      {"'A''B'", "2=16679 1", {4}},
-      {"'A '", "2=16672 1", {}},
-      {"'   '", "2=8224 1", {4}},
-      // The step past the closing quote is made before collapsing is back on.
+      {"'A'", "2=65 1 1", {}},
+      {"'AB'", "2=16706 1 1", {}},
+      {"'ABC'", "2=16706 1 1", {4}},
+      {"''", "2=0 1 1", {}},
+      {"''''", "2=39 1 1", {}},
+      {"'A''B'", "2=16679 1 1", {4}},
+      {"'A '", "2=16672 1 1", {}},
+      {"'   '", "2=8224 1 1", {4}},
+      // The step past the closing quote is made before collapsing is back on, so a
+      // longer blank run after a constant reads as two blank tokens.
       {"'A'  X", "2=65 1 1 3(X) 1", {}},
       {"'A' X", "2=65 1 3(X) 1", {}},
       // Unterminated: the blanks up to column 115 are characters of the constant.
@@ -144,7 +145,7 @@ TEST(Scanner, TokensOfWholeLines) {
 
 TEST(Scanner, MacroBodySuppressesCharacterConstantTruncation) {
   Scanned s = ScanLine("'ABC'", true);
-  EXPECT_EQ(s.tokens, "2=16706 1");
+  EXPECT_EQ(s.tokens, "2=16706 1 1");
   EXPECT_TRUE(s.codes.empty());
 }
 
@@ -242,7 +243,9 @@ TEST(Scanner, StatementHead) {
     NextChar(scan);
     ParseStatementHead(scan, diag);
     EXPECT_EQ(scan.HasLabel, c.hasLabel);
-    if (c.hasLabel) EXPECT_EQ(Trimmed(scan.LabelName), c.label);
+    if (c.hasLabel) {
+      EXPECT_EQ(Trimmed(scan.LabelName), c.label);
+    }
     EXPECT_EQ(Describe(scan), c.mnemonic);
     EXPECT_EQ(Codes(diag), c.codes);
   }

@@ -25,24 +25,15 @@ TEST(Messages, Texts) {
     std::string text;  // as printed, trailing blanks included
   };
   const std::vector<Case> cases = {
-      {0, "WARNING - 'CEND' ASSUMED        "},
-      {3, "WARNING - SYMBOL TRUNCATED      "},
-      {5, "WARNING - TRAILING OPERAND(S)   "},
-      {7, "WARNING - BYTE VALUE TRUNCATED  "},
-      {9, "WARNING - NULL STRING DEFINED   "},
-      {10, "**LAST WARNING                  "},
-      {11, "ABSOLUTE VALUE REQUIRED         "},
-      {22, "SYMBOL USED IN BOTH REF AND DEF "},
-      {25, "INVALID ABSOLUTE CODE DIRECTIVE "},
-      {30, "INDIRECT (*) MISSING            "},
-      {39, "PASS1/PASS2 OPERAND CONFLICT    "},
-      {41, "UNDEFINED SYMBOL                "},
-      {44, "CANNOT INDEX BY REGISTER ZERO   "},
-      {52, "$IF LEVEL EXCEEDED              "},
-      {53, "$ENDIF/$ELSE WITHOUT $IF        "},
-      {59, "MACRO PROGRAM ERROR 6           "},
-      {60, "LIBRARY MACRO NOT DEFINED       "},
-      {61, "LIBRARY MACRO $END MISSING      "},
+      {0, "WARNING - 'CEND' ASSUMED        "},  {3, "WARNING - SYMBOL TRUNCATED      "},
+      {5, "WARNING - TRAILING OPERAND(S)   "},  {7, "WARNING - BYTE VALUE TRUNCATED  "},
+      {9, "WARNING - NULL STRING DEFINED   "},  {10, "**LAST WARNING                  "},
+      {11, "ABSOLUTE VALUE REQUIRED         "}, {22, "SYMBOL USED IN BOTH REF AND DEF "},
+      {25, "INVALID ABSOLUTE CODE DIRECTIVE "}, {30, "INDIRECT (*) MISSING            "},
+      {39, "PASS1/PASS2 OPERAND CONFLICT    "}, {41, "UNDEFINED SYMBOL                "},
+      {44, "CANNOT INDEX BY REGISTER ZERO   "}, {52, "$IF LEVEL EXCEEDED              "},
+      {53, "$ENDIF/$ELSE WITHOUT $IF        "}, {59, "MACRO PROGRAM ERROR 6           "},
+      {60, "LIBRARY MACRO NOT DEFINED       "}, {61, "LIBRARY MACRO $END MISSING      "},
       {62, "INVALID LIBRARY PATH            "},
   };
   for (const Case& c : cases) {

@@ -201,7 +201,7 @@ TEST_F(CrossReferenceTest, OnlyTheMostRecent127ReferencesArePrinted) {
   std::string expected = PageHeader("0002") + "MANY  " + "   UNDF " + "         ";
   for (int line = 4; line <= 130; ++line) {
     if (line > 4 && (line - 4) % 9 == 0) expected += "\n" + std::string(23, ' ');
-    char ref[8];
+    char ref[16];
     std::snprintf(ref, sizeof ref, " A%04d", line);
     expected += ref;
   }
@@ -233,7 +233,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     InitSymbolTable(a.symbols);
     std::string expected = PageHeader("0002");
     for (int i = 0; i < c.fillers; ++i) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "S%02d", i);
       NewSymbol(a.symbols, MakeName6(name));  // owned, Undefined
       SymbolEntry* e = a.symbols.owned.back().get();
@@ -256,7 +256,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     expected += "T1       UNDF          ";
     for (int line = 1; line <= c.references; ++line) {
       if (line == 10) expected += "\n" + std::string(23, ' ');
-      char ref[8];
+      char ref[16];
       std::snprintf(ref, sizeof ref, "  %04d", line);
       expected += ref;
     }

@@ -37,11 +37,11 @@ enum TokenKindValue : int {
   kTokLParen = 18,
   kTokRParen = 19,
   kTokComma = 20,
-  kTokGrave = 21,      // encoded macro-variable reference
-  kTokLocation = 22,   // lone $
+  kTokGrave = 21,     // encoded macro-variable reference
+  kTokLocation = 22,  // lone $
   kTokAt = 23,
   kTokPercent = 24,
-  kTokHash = 25,       // # not followed by =
+  kTokHash = 25,  // # not followed by =
 };
 
 /// Scanner state. Columns are 1-based: LineBuffer[1..115] is the statement text,
@@ -49,12 +49,12 @@ enum TokenKindValue : int {
 /// Characters are bytes; compare them as unsigned char where codes >= 0x80 matter.
 struct Scanner {
   char LineBuffer[117];
-  int Column = 0;            // 0..115; 0 before the first character of a line
-  char CurrentChar = ' ';    // character at Column (blank at end of line)
+  int Column = 0;          // 0..115; 0 before the first character of a line
+  char CurrentChar = ' ';  // character at Column (blank at end of line)
   int CharClass = kEndOfLine;
   bool CollapseBlanks = true;
   int TokenKind = kTokBlank;
-  int TokenStart = 0;        // Column when the last token scan began
+  int TokenStart = 0;  // Column when the last token scan began
   Name6 TokenName = kBlankName6;
   std::array<char, 2> TokenQualifier = {' ', ' '};
   std::int32_t TokenValue = 0;

@@ -14,19 +14,44 @@ namespace zarn {
 struct Assembly;
 
 enum DirectiveCode : std::uint8_t {
-  kAORG = 0, kRORG = 1, kDORG = 2, kBSS = 3, kBES = 4, kEVEN = 5, kPSEG = 6, kPEND = 7,
-  kDSEG = 8, kDEND = 9, kCSEG = 10, kCEND = 11, kOPTION = 12, kTITL = 13, kIDT = 14,
-  kLIST = 15, kUNL = 16, kPAGE = 17, kEQU = 18, kBYTE = 19, kDATA = 20, kTEXT = 21,
-  kDEF = 22, kREF = 23, kSREF = 24, kLOAD = 25, kEND = 26, kCOPY = 27, kMLIB = 29,
+  kAORG = 0,
+  kRORG = 1,
+  kDORG = 2,
+  kBSS = 3,
+  kBES = 4,
+  kEVEN = 5,
+  kPSEG = 6,
+  kPEND = 7,
+  kDSEG = 8,
+  kDEND = 9,
+  kCSEG = 10,
+  kCEND = 11,
+  kOPTION = 12,
+  kTITL = 13,
+  kIDT = 14,
+  kLIST = 15,
+  kUNL = 16,
+  kPAGE = 17,
+  kEQU = 18,
+  kBYTE = 19,
+  kDATA = 20,
+  kTEXT = 21,
+  kDEF = 22,
+  kREF = 23,
+  kSREF = 24,
+  kLOAD = 25,
+  kEND = 26,
+  kCOPY = 27,
+  kMLIB = 29,
 };
 
 struct MnemonicEntry {
   MnemonicEntry* next = nullptr;
   Name6 name = kBlankName6;
   bool isDirective = false;
-  std::uint8_t code = 0;    // DirectiveCode (directive rows)
-  std::uint8_t format = 0;  // FormatClass 0..13 (instruction rows)
-  std::uint16_t opcode = 0; // base opcode (instruction rows)
+  std::uint8_t code = 0;     // DirectiveCode (directive rows)
+  std::uint8_t format = 0;   // FormatClass 0..13 (instruction rows)
+  std::uint16_t opcode = 0;  // base opcode (instruction rows)
 };
 
 struct MnemonicTable {

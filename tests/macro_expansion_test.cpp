@@ -1,0 +1,315 @@
+// Macro expansion: the binding of call operands to parameters, the expansion loop
+// in pass 1 (sizes, nesting, damaged bodies), and whole runs of sources with macros
+// compared with their expected listing, object module and $NLIB.DAT.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "driver/memory_host.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "pass1/pass_one.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+#include "support/harness.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+namespace {
+
+constexpr int kAny = -99999;  // a number the case does not check
+
+struct Bound {
+  std::string text;
+  int length;
+  int number;         // kAny: not checked
+  std::string flags;  // P present, L list, D direct, I indirect, X indexed, A autoincrement
+};
+
+std::string Flags(const MacroVariable& v) {
+  static constexpr struct {
+    int flag;
+    char letter;
+  } kLetters[] = {{kPresent, 'P'}, {kList, 'L'},    {kDirect, 'D'},
+                  {kIndirect, 'I'}, {kIndexed, 'X'}, {kAutoIncrement, 'A'}};
+  std::string s;
+  for (const auto& l : kLetters) {
+    if (v.attributes[l.flag]) s += l.letter;
+  }
+  return s;
+}
+
+class BindTest : public ::testing::Test {
+ protected:
+  MemoryHost host;
+  Assembly as{host};
+  std::unique_ptr<VariableTable> table = std::make_unique<VariableTable>();
+
+  void SetUp() override {
+    InitSymbolTable(as.symbols);
+    as.Pass = 2;
+    as.diag.RecordingOn = true;
+    as.macros.currentTable = table.get();
+  }
+
+  /// Parses the call line `       M    <operands>` and binds its operands.
+  void Bind(const std::string& operands, int parameterCount, int variableCount = 0) {
+    LoadLine(as.scan, "LBL    M    " + operands);
+    NextChar(as.scan);
+    Diagnostics quiet;
+    ParseStatementHead(as.scan, quiet);
+    BindParameters(as, std::max(variableCount, parameterCount), parameterCount);
+  }
+};
+
+struct BindCase {
+  std::string operands;
+  int parameterCount;
+  std::vector<Bound> expected;  // parameters 1, 2, ...
+};
+
+TEST_F(BindTest, OperandsBecomeParameters) {
+  const std::vector<BindCase> cases = {
+      {"1,2,3", 3, {{"1", 1, 1, "P"}, {"2", 1, 2, "P"}, {"3", 1, 3, "P"}}},
+      {"5,6,7", 2, {{"5", 1, 5, "P"}, {"6,7", 3, 2, "PL"}}},
+      {"9,(1,2) COMMENT", 3, {{"9", 1, 9, "P"}, {"1,2", 3, 2, "PL"}, {"COMMENT", 7, kAny, "P"}}},
+      {"9,(1,2)  COMMENT", 3, {{"9", 1, 9, "P"}, {"1,2", 3, 2, "PL"}, {"", 0, 0, ""}}},
+      {"(1,2,3)", 1, {{"1,2,3", 5, 3, "PL"}}},
+      {"()", 1, {{"", 0, 0, "L"}}},
+      {"(1,2),3", 1, {{"1,2),", 5, 3, "PL"}}},
+      {"*R5+", 1, {{"*R5+", 4, kAny, "PA"}}},
+      {"*R5", 1, {{"*R5", 3, 5, "PI"}}},
+      {"@TAB", 1, {{"@TAB", 4, kAny, "PD"}}},
+      {"@TAB(B)", 1, {{"@TAB(B)", 7, kAny, "PX"}}},
+      {"T(3),4", 2, {{"T(3)", 4, kAny, "PX"}, {"4", 1, 4, "P"}}},
+      {"(1)2", 1, {{"(1)2", 4, kAny, "PX"}}},
+      {"'A B',C", 2, {{"'A B'", 5, kAny, "P"}, {"C", 1, kAny, "P"}}},
+      {"'A,B'", 2, {{"'A", 2, kAny, "P"}, {"B'", 2, kAny, "P"}}},
+      {"1,,3", 3, {{"1", 1, 1, "P"}, {"", 0, kAny, ""}, {"3", 1, 3, "P"}}},
+      {"1\t2", 2, {{"1", 1, 1, "P"}, {"2", 1, 2, "P"}}},
+      {"1, 2", 2, {{"1", 1, 1, "P"}, {"", 0, 0, ""}}},
+      {">FFFF", 1, {{">FFFF", 5, -1, "P"}}},
+      {"1", 3, {{"1", 1, 1, "P"}, {"", 0, 0, ""}, {"", 0, 0, ""}}},
+      {"1,2", 0, {}},
+      {"", 2, {{"", 0, 0, ""}, {"", 0, 0, ""}}},
+  };
+  for (const BindCase& c : cases) {
+    SCOPED_TRACE("operands '" + c.operands + "' for " + std::to_string(c.parameterCount));
+    Bind(c.operands, c.parameterCount, 4);
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      SCOPED_TRACE("parameter " + std::to_string(i + 1));
+      const MacroVariable& v = table->entry[i + 1];
+      const Bound& e = c.expected[i];
+      EXPECT_EQ(v.length, e.length);
+      const std::string padded = e.length <= 6 ? e.text + std::string(6 - e.text.size(), ' ')
+                                               : e.text;
+      EXPECT_EQ(v.text, padded);
+      EXPECT_EQ(v.storage, e.length <= 6 ? 1 : 2);
+      if (e.number != kAny) {
+        EXPECT_EQ(v.number, e.number);
+      }
+      EXPECT_EQ(Flags(v), e.flags);
+      EXPECT_FALSE(v.attributes[kPort]);
+    }
+    // Variables past the operands start fresh.
+    for (size_t i = c.expected.size() + 1; i <= 4; ++i) {
+      EXPECT_EQ(table->entry[i].length, 0);
+      EXPECT_EQ(table->entry[i].text, "      ");
+      EXPECT_EQ(Flags(table->entry[i]), "");
+    }
+  }
+}
+
+TEST_F(BindTest, EvaluatingAnOperandDiscardsTheCallsDiagnostics) {
+  struct {
+    std::string operands;
+    int parameterCount;
+    int left;
+  } const cases[] = {
+      {"%%%", 1, 0},    // evaluated: the count is set to 0
+      {"(1,2)", 1, 1},  // a list is not evaluated
+      {"1", 0, 1},      // nothing to bind
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.operands);
+    as.diag.DiagnosticCount = 0;
+    RecordDiagnostic(as.diag, 39);  // recorded for the call line before its expansion
+    Bind(c.operands, c.parameterCount);
+    EXPECT_EQ(as.diag.DiagnosticCount, c.left);
+  }
+}
+
+TEST_F(BindTest, BindingLeavesTheTextOfLongOperandsWhole) {
+  Bind("ABCDEFGHIJ,'X Y Z'", 2);
+  EXPECT_EQ(table->entry[1].text, "ABCDEFGHIJ");
+  EXPECT_EQ(table->entry[1].storage, 2);
+  EXPECT_EQ(table->entry[2].text, "'X Y Z'");
+  EXPECT_EQ(table->entry[2].length, 7);
+}
+
+
+/// Pass 1 on statements fed one by one: definitions stored, calls expanded, sizes
+/// added to the location counter as the statement loop does.
+class PassOneExpansionTest : public ::testing::Test {
+ protected:
+  MemoryHost host;
+  Assembly as{host};
+
+  void SetUp() override {
+    as.names.object = "T.MPO";
+    as.names.listing = "T.LST";
+    ASSERT_TRUE(StartAssembly(as));
+    as.Pass = 1;
+    StartModule(as);
+    ResetMacroStore(as);
+    as.diag.RecordingOn = true;  // to see what the expansion records
+  }
+
+  void Statement(const std::string& line) {
+    LoadLine(as.scan, line);
+    NextChar(as.scan);
+    as.loc.StatementSize = 0;
+    ParseStatementHead(as.scan, as.diag);
+    AssembleOpenStatementPass1(as);
+    as.loc.LocationCounter = static_cast<std::uint16_t>(as.loc.LocationCounter +
+                                                        as.loc.StatementSize);
+  }
+
+  MacroEntry* Define(const std::vector<std::string>& lines) {
+    MacroEntry* entry = nullptr;
+    for (const std::string& l : lines) {
+      LoadLine(as.scan, l);
+      NextChar(as.scan);
+      ParseStatementHead(as.scan, as.diag);
+      if (entry == nullptr) entry = BeginDefinition(as, as.scan.LabelName);
+      StoreDefinitionLine(as, entry);
+    }
+    EndDefinition(as);
+    return entry;
+  }
+
+  std::vector<int> TakeDiagnostics() {
+    std::vector<int> codes(as.diag.DiagnosticList + 1,
+                           as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
+    as.diag.DiagnosticCount = 0;
+    return codes;
+  }
+
+  int LabelValue(const char* name) {
+    SymbolEntry* s = LookupSymbol(as, false, MakeName6(name));
+    return s == nullptr ? -1 : s->Value;
+  }
+};
+
+TEST_F(PassOneExpansionTest, GeneratedCodeIsSizedOnceThroughNestedAndRecursiveCalls) {
+  Define({"TWO    $MACRO", "       NOP", "       MOV  %5,A", "       $END"});
+  Define({"NEST   $MACRO X", "       TWO", "LAB    BYTE :X:,:X:", "       $END"});
+  Define({"COUNT  $MACRO N", "       $VAR K", "       BYTE :N:", "       $IF  N.V>1",
+          "       $ASG N.V-1 TO K.V", "       COUNT :K.V:", "       $ENDIF", "       $END"});
+  Statement("FIRST  NEST 7");
+  EXPECT_EQ(as.loc.LocationCounter, 5);
+  EXPECT_EQ(LabelValue("FIRST"), 0);
+  EXPECT_EQ(LabelValue("LAB"), 3);
+  Statement("SECOND COUNT 4");
+  EXPECT_EQ(as.loc.LocationCounter, 9);
+  EXPECT_EQ(LabelValue("SECOND"), 5);
+  Statement("THIRD  NOP");
+  EXPECT_EQ(LabelValue("THIRD"), 9);
+  EXPECT_EQ(as.macros.currentTable, nullptr);
+  EXPECT_EQ(as.macros.expansionDepth, 0);
+}
+
+TEST_F(PassOneExpansionTest, ABodyReadPastItsLinesEndsTheExpansion) {
+  MacroEntry* m = Define({"M      $MACRO", "       NOP", "       NOP", "       $END"});
+  m->lineCount = 2;  // as if the $END record were lost
+  Statement("       M");
+  EXPECT_EQ(TakeDiagnostics(), std::vector<int>{57});
+  EXPECT_EQ(as.loc.LocationCounter, 2);
+}
+
+TEST_F(PassOneExpansionTest, CallsNestedTooDeeplyAreRefusedAndUnwound) {
+  Define({"DEEP   $MACRO", "       NOP", "       DEEP", "       NOP", "       $END"});
+  Define({"TWICE  $MACRO", "       NOP", "       TWICE", "       TWICE", "       $END"});
+  Define({"TWO    $MACRO", "       NOP", "       NOP", "       $END"});
+  struct {
+    const char* call;
+    int bytes;
+  } const cases[] = {
+      // One NOP per accepted level; the refused call ends every enclosing expansion,
+      // so the NOPs after the inner calls are never reached.
+      {"       DEEP", 256},
+      {"       TWICE", 256},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    as.loc.LocationCounter = 0;
+    Statement(c.call);
+    EXPECT_EQ(as.loc.LocationCounter, c.bytes);
+    EXPECT_EQ(TakeDiagnostics(), std::vector<int>{52});
+    EXPECT_EQ(as.macros.expansionDepth, 0);
+    // The next call expands normally.
+    Statement("       TWO");
+    EXPECT_EQ(as.loc.LocationCounter, c.bytes + 2);
+    EXPECT_TRUE(TakeDiagnostics().empty());
+  }
+}
+
+
+/// A whole run of tests/data/macro/<name>/T.ASM; its listing, object module,
+/// console text and $NLIB.DAT must be exactly the expected files of the folder.
+void ExpectGoldenRun(const std::string& name, int status) {
+  MemoryHost host = test::MakeHost();
+  const std::string dir = "macro/" + name + "/";
+  host.files["T.ASM"] = test::ReadTestData(dir + "T.ASM");
+  test::RunResult r = test::Assemble(host, {"T;"});
+  EXPECT_EQ(r.status, status);
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "T.LST"), host.files["T.LST"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "T.MPO"), host.files["T.MPO"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "console"), r.console));
+  const std::string nlib = test::ReadTestData(dir + "NLIB.DAT");
+  const std::string& left = host.files["$NLIB.DAT"];
+  ASSERT_EQ(left.size(), nlib.size());
+  for (size_t k = 0; k < nlib.size(); k += kRecordSize) {
+    SCOPED_TRACE("record " + std::to_string(k / kRecordSize + 1));
+    EXPECT_EQ(left.substr(k, kRecordSize), nlib.substr(k, kRecordSize));
+  }
+}
+
+// Several macros in one source: nested calls, a recursive counter in a $VAR, list
+// and symbol attributes, a faulty directive line listed with its encoded text.
+TEST(MacroGoldenTest, MacrosOfTheSourceItself) { ExpectGoldenRun("macdemo", 1); }
+
+
+// The diagnostics of a call line without parameters are listed under its first body
+// line, even a directive line; a generated line is cut at column 115.
+TEST(MacroGoldenTest, CallDiagnosticsAndLongGeneratedLines) { ExpectGoldenRun("carry", 1); }
+
+TEST(MacroGoldenTest, RunawayRecursionIsStoppedAndTheSourceGoesOn) {
+  MemoryHost host = test::MakeHost();
+  host.files["T.ASM"] =
+      "DEEP   $MACRO\n"
+      "       NOP\n"
+      "       DEEP\n"
+      "       $END\n"
+      "       DEEP\n"
+      "AFTER  RETS\n"
+      "       END\n";
+  test::RunResult r = test::Assemble(host, {"T;"});
+  EXPECT_EQ(r.status, 1);
+  const std::string& lst = host.files["T.LST"];
+  const std::string refused =
+      " 0002                   DEEP\n"
+      " *********  $IF LEVEL EXCEEDED                  \n";
+  size_t at = lst.find(refused);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(lst.find(" *********  ", at + refused.size()), std::string::npos);
+  // 256 levels generated one NOP each; pass 1 and pass 2 agree on it.
+  EXPECT_NE(lst.find(" 0006 0100   0A  AFTER  RETS\n"), std::string::npos);
+  EXPECT_EQ(lst.find("PASS1/PASS2"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace zarn

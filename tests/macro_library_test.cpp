@@ -1,0 +1,283 @@
+// Macro libraries: MLIB operands and paths, the directory file hiding mnemonics and
+// macros, loading a macro from its file, and a whole run with two libraries.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/scanner.h"
+#include "support/harness.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+namespace {
+
+class LibraryTest : public ::testing::Test {
+ protected:
+  LibraryTest() : host(test::MakeHost()), as(host) {
+    InitSymbolTable(as.symbols);
+    BuildMnemonicRows(as.mnemonics);
+    as.Pass = 2;
+    as.diag.RecordingOn = true;
+    ResetMacroStore(as);
+  }
+
+  /// Reads a statement into LineBuffer and parses its head.
+  void Statement(const std::string& line) {
+    LoadLine(as.scan, line);
+    NextChar(as.scan);
+    ParseStatementHead(as.scan, as.diag);
+  }
+
+  /// An MLIB statement: its head, then the scanner on the first operand character.
+  void Mlib(const std::string& operand) {
+    Statement("       MLIB   " + operand);
+    NextToken(as.scan, as.diag);
+    MlibDirective(as);
+  }
+
+  /// Defines a macro in the source, as a $MACRO ... $END block does.
+  void DefineMacro(const std::string& name) {
+    Statement(name + " $MACRO");
+    MacroEntry* m = BeginDefinition(as, MakeName6(name));
+    StoreDefinitionLine(as, m);
+    Statement("       $END");
+    StoreDefinitionLine(as, m);
+    EndDefinition(as);
+  }
+
+  std::vector<int> Diagnostics() const {
+    return std::vector<int>(as.diag.DiagnosticList + 1,
+                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
+  }
+
+  std::string PathOf(const LibraryEntry& e) const { return std::string(e.path, e.length); }
+
+  MemoryHost host;
+  Assembly as;
+};
+
+TEST_F(LibraryTest, PathRules) {
+  struct Case {
+    std::string path;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"MACLIB/PR", true},
+      {"lib/pr", true},
+      {"A", true},
+      {"ABCDEFGH", true},
+      {"ABCDEFGH/ABCDEFGH", true},
+      {"A.B/C-D", true},
+      {"A/B/C/D/E/F/G/H", true},
+      {"MACLIB/", false},  // a letter must follow every "/"
+      {"A//B", false},
+      {"A/1B", false},
+      {"1LIB", false},
+      {"/LIB", false},
+      {"ABCDEFGHI", false},  // a component of 9 characters
+      {"A/ABCDEFGHI", false},
+      {"A/B/C/D/E/F/G/H/I", false},  // 9 components
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    as.diag.DiagnosticCount = 0;
+    LibraryEntry entry;
+    std::memset(entry.path, ' ', sizeof entry.path);
+    std::memcpy(entry.path, c.path.data(), c.path.size());
+    EXPECT_EQ(c.accepted, CheckLibraryPath(as, entry));
+    if (c.accepted) {
+      EXPECT_EQ(static_cast<int>(c.path.size()), entry.length);
+      EXPECT_TRUE(Diagnostics().empty());
+    } else {
+      EXPECT_EQ(std::vector<int>{62}, Diagnostics());
+    }
+  }
+}
+
+TEST_F(LibraryTest, MlibOperands) {
+  const std::string sixty = "ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEFGH/ABCDEF";
+  ASSERT_EQ(60u, sixty.size());
+  struct Case {
+    std::string operand;
+    std::vector<int> diags;
+    std::string path;  // of the library added, empty when none
+  };
+  const Case cases[] = {
+      {"'MACLIB/PR'", {}, "MACLIB/PR"},
+      {"'MACLIB/PR'   comment", {}, "MACLIB/PR"},
+      {"'MACLIB/PR", {40}, "MACLIB/PR"},  // ended by the blank that pads the line
+      {"MACLIB/PR", {40}, ""},
+      {"", {40}, ""},
+      {"'MACLIB/PR'X", {5}, ""},
+      {"'MACLIB/PR',", {5}, ""},
+      {"'MAC LIB'", {40, 5}, ""},  // a blank ends the path in both passes
+      {"'MACLIB/ '", {40, 5}, ""},
+      {"'MACLIB/'", {62}, ""},
+      {"'9LIB'", {62}, ""},
+      {"'" + sixty + "'", {}, sixty},
+      {"'" + sixty + "X'", {5}, ""},  // the 61st character is passed over
+      {"'" + sixty + "X' ", {5}, ""},
+      {"'" + sixty + "XY", {5}, ""},
+      {"'" + sixty + "X", {}, sixty},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operand);
+    as.diag.DiagnosticCount = 0;
+    ClearLibraryList(as);
+    Mlib(c.operand);
+    EXPECT_EQ(c.diags, Diagnostics());
+    if (c.path.empty()) {
+      EXPECT_TRUE(as.macros.LibraryList.empty());
+    } else {
+      ASSERT_EQ(1u, as.macros.LibraryList.size());
+      EXPECT_EQ(c.path, PathOf(as.macros.LibraryList.front()));
+    }
+  }
+}
+
+TEST_F(LibraryTest, DirectoryHidesMnemonicsAndMacros) {
+  DefineMacro("SHOW");
+  DefineMacro("KEEP");
+  host.files["MACLIB/PRMLIST"] = "ADD   extra text\nEVEN\nSHOW\nNOSUCH\nSHOWIT\n";
+  Mlib("'MACLIB/PR'");
+  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_TRUE(as.macros.OpcodesRedefined);
+  EXPECT_TRUE(as.macros.MacrosRedefined);
+  EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("ADD")));
+  EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("EVEN")));
+  EXPECT_NE(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("MOV")));
+  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SHOW")));
+  EXPECT_NE(nullptr, FindMacro(as, MakeName6("KEEP")));
+
+  // Only a macro: the opcode notice stays off.
+  DefineMacro("KEEP");
+  host.files["LIB2/MLIST"] = "KEEP\n";
+  Mlib("'LIB2/'");  // rejected: nothing is read, the notices are cleared
+  EXPECT_FALSE(as.macros.OpcodesRedefined || as.macros.MacrosRedefined);
+  as.diag.DiagnosticCount = 0;
+  host.files["LIB2/XMLIST"] = "KEEP\nADD\n";
+  Mlib("'LIB2/X'");
+  EXPECT_FALSE(as.macros.OpcodesRedefined) << "ADD was hidden already";
+  EXPECT_TRUE(as.macros.MacrosRedefined);
+  ASSERT_EQ(2u, as.macros.LibraryList.size());
+  EXPECT_EQ("LIB2/X", PathOf(as.macros.LibraryList.front())) << "newest first";
+}
+
+TEST_F(LibraryTest, MissingDirectoryHidesNothing) {
+  Mlib("'NODIR/PR'");
+  EXPECT_TRUE(Diagnostics().empty());
+  EXPECT_FALSE(as.macros.OpcodesRedefined || as.macros.MacrosRedefined);
+  EXPECT_EQ(1u, as.macros.LibraryList.size());
+}
+
+TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
+  host.files["LIB/PRSAVE"] =
+      "* SAVE defines OTHER\n"
+      "OTHER  $MACRO P,Q\n"
+      "LOOP   BYTE   :P:\n"
+      "       $END\n"
+      "       NOT READ\n";
+  Mlib("'LIB/PR'");
+  Statement("LAB    SAVE   1,2");
+  const std::string before(as.scan.LineBuffer, sizeof as.scan.LineBuffer);
+  const int column = as.scan.Column;
+  as.diag.DiagnosticCount = 0;
+  RecordDiagnostic(as.diag, 3);
+
+  MacroEntry* m = LoadLibraryMacro(as, MakeName6("SAVE"));
+  ASSERT_NE(nullptr, m);
+  EXPECT_EQ(MakeName6("OTHER"), m->name);
+  EXPECT_EQ(2, m->parameterCount);
+  EXPECT_EQ(3, m->lineCount);
+  EXPECT_EQ(m, FindMacro(as, MakeName6("OTHER")));
+  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SAVE")));
+  EXPECT_TRUE(Diagnostics().empty()) << "the call's diagnostics so far are discarded";
+  EXPECT_EQ(before, std::string(as.scan.LineBuffer, sizeof as.scan.LineBuffer));
+  EXPECT_EQ(column, as.scan.Column);
+  EXPECT_TRUE(as.scan.HasLabel);
+  EXPECT_EQ(MakeName6("LAB"), as.scan.LabelName);
+  EXPECT_FALSE(as.scan.InMacroBody);
+
+  // Each call of SAVE reads the file again and stores the definition again.
+  const int records = as.macros.recordCounter;
+  MacroEntry* again = LoadLibraryMacro(as, MakeName6("SAVE"));
+  EXPECT_EQ(m, again);
+  EXPECT_EQ(records + 3, as.macros.recordCounter);
+}
+
+TEST_F(LibraryTest, FilesThatHoldNoCompleteDefinition) {
+  struct Case {
+    std::string name;
+    std::string text;
+    int code;
+  };
+  const Case cases[] = {
+      {"JUNK", "* no macro here\n       NOP\n       $END\n", 60},
+      {"NOLAB", "       $MACRO\n       NOP\n       $END\n", 60},
+      {"EMPTY", "", 60},
+      {"HALF", "HALF   $MACRO\n       BYTE   1\n", 61},
+  };
+  Mlib("'LIB/PR'");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.files["LIB/PR" + c.name] = c.text;
+    Statement("       " + c.name);
+    as.diag.DiagnosticCount = 0;
+    RecordDiagnostic(as.diag, 3);
+    EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6(c.name)));
+    EXPECT_EQ(std::vector<int>{c.code}, Diagnostics());
+    EXPECT_EQ(nullptr, FindMacro(as, MakeName6(c.name)));
+    EXPECT_FALSE(as.scan.InMacroBody);
+  }
+}
+
+TEST_F(LibraryTest, NewestLibraryFirstAndMissingFiles) {
+  EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("SAVE"))) << "no library yet";
+  host.files["OLD/PRSAVE"] = "OLDSAV $MACRO\n       $END\n";
+  host.files["new/qqsave"] = "NEWSAV $MACRO\n       $END\n";
+  host.files["OLD/PRONLY"] = "ONLY   $MACRO\n       $END\n";
+  Mlib("'OLD/PR'");
+  Mlib("'NEW/QQ'");  // found ignoring case
+  Statement("       SAVE");
+  MacroEntry* m = LoadLibraryMacro(as, MakeName6("SAVE"));
+  ASSERT_NE(nullptr, m);
+  EXPECT_EQ(MakeName6("NEWSAV"), m->name);
+  m = LoadLibraryMacro(as, MakeName6("ONLY"));
+  ASSERT_NE(nullptr, m);
+  EXPECT_EQ(MakeName6("ONLY"), m->name);
+
+  as.diag.DiagnosticCount = 0;
+  RecordDiagnostic(as.diag, 3);
+  EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));
+  EXPECT_EQ(std::vector<int>{3}, Diagnostics()) << "no file, no diagnostic";
+
+  ClearLibraryList(as);
+  EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("ONLY")));
+}
+
+// A whole run: hiding an instruction, a directive and a source macro; a file that
+// defines another name; files without a definition or without its end; two
+// libraries with the same name; a second module, in which the instruction is still
+// hidden and the library is read again.
+TEST(LibraryRun, TwoLibrariesTwoModules) {
+  MemoryHost host = test::MakeHost();
+  for (const char* name :
+       {"MAIN.ASM", "MACLIB/PRMLIST", "MACLIB/PRADD", "MACLIB/PREVEN", "MACLIB/PRSHOW",
+        "MACLIB/PRSAVE", "MACLIB/PRJUNK", "MACLIB/PRHALF", "lib2/qqmlist", "lib2/qqsave"}) {
+    host.files[name] = test::ReadTestData(std::string("macrolib/") + name);
+  }
+  test::RunResult r = test::Assemble(host, {"MAIN;"});
+  EXPECT_EQ(1, r.status);
+  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.lst"), host.files["MAIN.LST"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.mpo"), host.files["MAIN.MPO"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.console"), r.console));
+}
+
+}  // namespace
+}  // namespace zarn

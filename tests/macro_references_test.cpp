@@ -1,0 +1,390 @@
+// Encoded references in expanded lines: the qualifier table for colon and plain
+// references, the symbols the symbol qualifiers reach, damaged references, and the
+// attribute lists read after A and SA references.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "macro/macro.h"
+#include "macro/macro_internal.h"
+#include "source/scanner.h"
+#include "source/symbols.h"
+#include "support/harness.h"
+
+namespace zarn {
+namespace {
+
+enum Qual : int { kNone = 0, kS = 1, kV = 2, kL = 3, kA = 4, kSS = 5, kSV = 6, kSA = 7, kSL = 8 };
+
+/// The encoded bytes of a reference to variable `index` (VariableIndex, from 0).
+std::string Ref(int index, int qual = kNone, bool colon = false) {
+  std::string s(1, colon ? '~' : '`');
+  s += static_cast<char>(0x80 + index);
+  if (qual != kNone) {
+    s += '.';
+    s += static_cast<char>(0x80 + qual);
+  }
+  return s;
+}
+std::string Colon(int index, int qual = kNone) { return Ref(index, qual, true); }
+
+class ReferenceTest : public ::testing::Test {
+ protected:
+  ReferenceTest() : host(test::MakeHost()), as(host) {
+    InitSymbolTable(as.symbols);
+    as.Pass = 2;
+    as.diag.RecordingOn = true;
+    for (MacroVariable& v : table.entry) v.text.assign(6, ' ');
+    as.macros.currentTable = &table;
+  }
+
+  /// Sets variable `index` (from 0) to a text, a number and attributes.
+  MacroVariable& Var(int index, const std::string& text, std::int16_t number = 0) {
+    MacroVariable& v = table.entry[index + 1];
+    v.length = static_cast<int>(text.size());
+    v.storage = text.size() > 6 ? 2 : 1;
+    v.text = text;
+    if (v.storage == 1) v.text.resize(6, ' ');
+    v.number = number;
+    return v;
+  }
+
+  SymbolEntry* Symbol(const std::string& name) {
+    SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
+    sym->Kind = kDefined;
+    InsertSymbol(as, sym);
+    return sym;
+  }
+
+  SymbolEntry* Find(const std::string& name) {
+    Name6 n = MakeName6(name);
+    for (SymbolEntry* e = as.symbols.Heads[HashName(n)]; e != nullptr; e = e->Link) {
+      if (e->Name == n) return e;
+    }
+    return nullptr;
+  }
+
+  /// Puts an encoded line into LineBuffer with the scanner on its first byte, as the
+  /// expansion reads it.
+  void Load(const std::string& line) {
+    LoadLine(as.scan, line);
+    NextRawChar(as.scan);
+  }
+
+  /// The same, scanned like a $IF operand: the first token is read.
+  void LoadOperand(const std::string& line) {
+    LoadLine(as.scan, line);
+    NextChar(as.scan);
+    NextToken(as.scan, as.diag);
+  }
+
+  std::string Text() const { return std::string(as.macros.ref.text, as.macros.ref.textLength); }
+
+  std::vector<int> Diagnostics() const {
+    return std::vector<int>(as.diag.DiagnosticList + 1,
+                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
+  }
+
+  MemoryHost host;
+  Assembly as;
+  VariableTable table;
+};
+
+TEST_F(ReferenceTest, QualifierTable) {
+  // Variable 0 holds the text AB and the number 123; variable 1 names the symbol SYM.
+  MacroVariable& x = Var(0, "AB", 123);
+  x.attributes[kPresent] = x.attributes[kIndirect] = true;
+  Var(1, "SYM");
+  SymbolEntry* sym = Symbol("SYM");
+  sym->Text = "HELLO ";
+  sym->TextLength = 5;
+  sym->Value = 0xFFFE;
+  sym->AttrRel = sym->AttrDef = true;
+
+  constexpr int kUnchanged = 999;
+  struct Case {
+    int index;
+    int qual;
+    bool colon;
+    std::string text;
+    int numeric;
+  };
+  const Case cases[] = {
+      {0, kS, true, "AB", 123},
+      {0, kNone, true, "AB", 123},  // no qualifier is S
+      {0, kS, false, "AB", 'A' + 256 * 'B'},
+      {0, kV, true, "123", kUnchanged},
+      {0, kV, false, "  ", 123},
+      {0, kL, true, "2", kUnchanged},
+      {0, kL, false, "  ", 2},
+      {0, kA, true, "   ", kUnchanged},  // blanks of the previous length
+      {0, kA, false, "   ", kUnchanged},
+      {1, kSS, true, "HELLO", kUnchanged},
+      {1, kSS, false, "HE", kUnchanged},
+      {1, kSV, true, "-2", kUnchanged},
+      {1, kSV, false, "  ", -2},
+      {1, kSA, true, "   ", kUnchanged},
+      {1, kSA, false, "   ", kUnchanged},
+      {1, kSL, true, "5", kUnchanged},
+      {1, kSL, false, "  ", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index << " qualifier " << c.qual
+                                    << (c.colon ? " colon" : " plain"));
+    ReferenceResult& ref = as.macros.ref;
+    ref = ReferenceResult{};
+    ref.numeric = kUnchanged;
+    ref.textLength = 3;
+    Load(Ref(c.index, c.qual, c.colon) + "Z");
+    FetchReference(as, true);
+    EXPECT_EQ(c.text, Text());
+    EXPECT_EQ(c.numeric, ref.numeric);
+    EXPECT_EQ(c.index + 1, ref.variableNumber);
+    EXPECT_EQ(c.colon, ref.colon);
+    EXPECT_EQ(c.qual == kNone ? kS : c.qual, ref.qualifierCode);
+    EXPECT_EQ(c.qual == kNone ? kTokPlainRef : kTokQualRef, as.scan.TokenKind);
+    EXPECT_EQ('Z', as.scan.CurrentChar) << "the scanner ends on the byte after the reference";
+    EXPECT_EQ(c.qual == kA, ref.AttributeMode);
+    EXPECT_EQ(c.qual == kSA, ref.SymbolAttributeMode);
+    if (c.qual == kS || c.qual == kNone || c.qual == kA) {
+      EXPECT_TRUE(ref.paramAttributes[kPresent]);
+      EXPECT_TRUE(ref.paramAttributes[kIndirect]);
+      EXPECT_FALSE(ref.paramAttributes[kList]);
+    }
+    if (c.qual == kSA) {
+      const bool expected[6] = {true, false, true, false, false, false};
+      for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], ref.symbolAttributes[i]) << i;
+    }
+    EXPECT_TRUE(Diagnostics().empty());
+  }
+}
+
+TEST_F(ReferenceTest, DecimalTexts) {
+  const std::pair<std::int16_t, std::string> cases[] = {
+      {0, "0"}, {7, "7"}, {-12, "-12"}, {32767, "32767"}, {-32768, "-32768"}};
+  for (const auto& [number, text] : cases) {
+    SCOPED_TRACE(text);
+    Var(0, "", number);
+    Load(Colon(0, kV));
+    FetchReference(as, true);
+    EXPECT_EQ(text, Text());
+  }
+}
+
+TEST_F(ReferenceTest, LongTextIsReadFromItsBufferAndNamesNoSymbol) {
+  Var(0, "ABCDEFGHIJ", 4);
+  Load(Colon(0));
+  FetchReference(as, true);
+  EXPECT_EQ("ABCDEFGHIJ", Text());
+  Load(Colon(0, kL));
+  FetchReference(as, true);
+  EXPECT_EQ("10", Text());
+
+  for (int qual : {kSS, kSV, kSA, kSL}) {
+    SCOPED_TRACE(qual);
+    as.diag.DiagnosticCount = 0;
+    as.macros.ref.numeric = 77;
+    Load(Colon(0, qual));
+    FetchReference(as, true);
+    EXPECT_EQ(std::vector<int>{41}, Diagnostics());
+    EXPECT_EQ("", Text());
+    EXPECT_EQ(77, as.macros.ref.numeric);
+  }
+  EXPECT_EQ(nullptr, Find("ABCDEF"));
+}
+
+TEST_F(ReferenceTest, SymbolQualifierCreatesAnAbsentSymbolInPassOne) {
+  as.Pass = 1;
+  as.diag.RecordingOn = false;
+  Var(0, "NEWSYM");
+  Load(Colon(0, kSS));
+  FetchReference(as, true);
+  EXPECT_EQ("", Text());
+  SymbolEntry* sym = Find("NEWSYM");
+  ASSERT_NE(nullptr, sym);
+  EXPECT_EQ(kUndefined, sym->Kind);
+  EXPECT_TRUE(sym->AttrUndf);
+  EXPECT_FALSE(sym->AttrMac || sym->AttrRel || sym->AttrDef || sym->AttrRef || sym->AttrStr);
+  EXPECT_EQ(0, sym->TextLength);
+
+  // A second reference finds the same entry; without producing, it is still created.
+  Load(Colon(0, kSV));
+  FetchReference(as, true);
+  EXPECT_EQ("0", Text());
+  Var(1, "OTHER");
+  Load(Ref(1, kSL));
+  FetchReference(as, false);
+  EXPECT_NE(nullptr, Find("OTHER"));
+}
+
+TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
+  as.Pass = 1;
+  as.diag.RecordingOn = false;
+  ResetMacroStore(as);
+  BeginDefinition(as, MakeName6("MAC"));
+  EndDefinition(as);
+  Var(0, "MAC");
+  Load(Ref(0, kSA));
+  FetchReference(as, true);
+  SymbolEntry* sym = Find("MAC");
+  ASSERT_NE(nullptr, sym);
+  EXPECT_EQ(kDefined, sym->Kind);
+  EXPECT_TRUE(sym->AttrMac);
+  EXPECT_FALSE(sym->AttrUndf);
+  const bool expected[6] = {false, false, false, false, true, false};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], as.macros.ref.symbolAttributes[i]) << i;
+}
+
+TEST_F(ReferenceTest, SymbolQualifierInPassTwoUsesTheLookupsEntry) {
+  Var(0, "FRESH");
+  Load(Colon(0, kSS));
+  FetchReference(as, true);
+  SymbolEntry* sym = Find("FRESH");
+  ASSERT_NE(nullptr, sym);
+  EXPECT_EQ(kUndefined, sym->Kind);
+  EXPECT_TRUE(sym->AttrUndf);
+  EXPECT_EQ("", Text());
+}
+
+TEST_F(ReferenceTest, DamagedReferencesKeepThePreviousDecoding) {
+  Var(0, "AB", 5);
+  Var(2, "CD", 9);
+  Load(Ref(2, kV) + "Z");
+  FetchReference(as, true);
+  ASSERT_EQ(3, as.macros.ref.variableNumber);
+
+  // An index byte below 0x80: the previous number and qualifier stay.
+  Load(std::string("`A.") + static_cast<char>(0x81) + "Z");
+  FetchReference(as, true);
+  EXPECT_EQ(std::vector<int>{58}, Diagnostics());
+  EXPECT_EQ(3, as.macros.ref.variableNumber);
+  EXPECT_EQ(kV, as.macros.ref.qualifierCode);
+  EXPECT_EQ('Z', as.scan.CurrentChar);
+  EXPECT_EQ(9, as.macros.ref.numeric);
+
+  as.diag.DiagnosticCount = 0;
+  Load("`AZ");
+  FetchReference(as, false);
+  EXPECT_EQ(std::vector<int>{58}, Diagnostics());
+  EXPECT_EQ('Z', as.scan.CurrentChar);
+
+  // A qualifier byte not above 0x80: the variable is taken, the code stays.
+  as.diag.DiagnosticCount = 0;
+  Load(std::string("`") + static_cast<char>(0x80) + ".AZ");
+  FetchReference(as, true);
+  EXPECT_EQ(std::vector<int>{58}, Diagnostics());
+  EXPECT_EQ(1, as.macros.ref.variableNumber);
+  EXPECT_EQ(kV, as.macros.ref.qualifierCode);
+  EXPECT_EQ(kTokQualRef, as.scan.TokenKind);
+  EXPECT_EQ('Z', as.scan.CurrentChar);
+}
+
+TEST_F(ReferenceTest, ReferenceBeyondTheDeclaredVariablesReadsFresh) {
+  Load(Colon(100));
+  FetchReference(as, true);
+  EXPECT_EQ(101, as.macros.ref.variableNumber);
+  EXPECT_EQ("", Text());
+  EXPECT_EQ(0, as.macros.ref.numeric);
+}
+
+TEST_F(ReferenceTest, PrimaryValueAndResynchronisation) {
+  Var(0, "AB", -3);
+  LoadOperand(Ref(0, kV) + "+1 ");
+  ASSERT_EQ(kTokGrave, as.scan.TokenKind);
+  EXPECT_EQ(-3, ReferencePrimary(as));
+  EXPECT_EQ('+', as.scan.CurrentChar);
+  EXPECT_EQ(kSpecial, as.scan.CharClass) << "the character after the reference is classified";
+  EXPECT_EQ(kTokQualRef, as.scan.TokenKind);
+
+  LoadOperand("1+" + Ref(0) + " ");
+  NextToken(as.scan, as.diag);
+  NextToken(as.scan, as.diag);
+  ASSERT_EQ(kTokGrave, as.scan.TokenKind);
+  EXPECT_EQ('A' + 256 * 'B', ReferencePrimary(as));
+  EXPECT_EQ(kBlank, as.scan.CharClass);
+}
+
+TEST_F(ReferenceTest, ParameterAttributeLists) {
+  struct Case {
+    std::string list;       // after the reference X.A
+    std::vector<int> set;   // X's attributes
+    std::int32_t value;     // the primary's value
+    std::vector<int> copy;  // the attribute copy afterwards
+    bool modeAfter;         // AttributeMode afterwards
+    std::vector<int> diags;
+    char next;  // CurrentChar afterwards
+  };
+  const Case cases[] = {
+      {"++$PIND++$PORT ", {kPresent, kList}, 42, {kIndirect, kPort}, false, {}, ' '},
+      {"++$PCALL++$POPL++$PSYM++$PNDX++$PATO ",
+       {},
+       42,
+       {kPresent, kList, kDirect, kIndexed, kAutoIncrement},
+       false,
+       {},
+       ' '},
+      {"++$PIND++NAME ", {}, 42, {kIndirect}, false, {40}, ' '},
+      {"&$PIND ", {kIndirect}, 1, {kIndirect}, true, {}, ' '},
+      {"&$PIND)", {kPresent}, 0, {kPresent}, true, {}, ')'},
+      {"&$PIND&$PNDX ", {kIndirect, kIndexed}, 1, {kIndirect, kIndexed}, true, {}, ' '},
+      {"&$PIND&$PNDX ", {kIndirect}, 0, {kIndirect}, true, {}, ' '},
+      {"&" + Ref(1, kA) + " ", {kIndirect}, 0, {kIndirect}, true, {40}, '\x81'},
+      {" ", {kIndirect}, 42, {kIndirect}, true, {40}, 'Z'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    MacroVariable& x = Var(0, "X");
+    for (bool& a : x.attributes) a = false;
+    for (int a : c.set) x.attributes[a] = true;
+    as.macros.ref = ReferenceResult{};
+    as.macros.ref.numeric = 42;
+    as.diag.DiagnosticCount = 0;
+    LoadOperand(Ref(0, kA) + c.list + "Z");
+    EXPECT_EQ(c.value, ReferencePrimary(as));
+    bool expected[7] = {};
+    for (int a : c.copy) expected[a] = true;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(expected[i], as.macros.ref.paramAttributes[i]) << i;
+    EXPECT_EQ(c.modeAfter, as.macros.ref.AttributeMode);
+    EXPECT_EQ(c.diags, Diagnostics());
+    EXPECT_EQ(c.next, as.scan.CurrentChar);
+  }
+}
+
+TEST_F(ReferenceTest, SymbolAttributeLists) {
+  Var(0, "SYM");
+  SymbolEntry* sym = Symbol("SYM");
+  sym->AttrRel = sym->AttrDef = true;
+  struct Case {
+    std::string list;
+    std::int32_t value;
+    std::vector<int> copy;  // 0 $REL .. 5 $UNDF
+    bool modeAfter;
+    std::vector<int> diags;
+  };
+  const Case cases[] = {
+      {"&$REL&$DEF ", 1, {0, 2}, true, {}},
+      {"&$REL&$REF ", 0, {0, 2}, true, {}},
+      {"&$PIND ", 0, {0, 2}, true, {40}},
+      {"++$STR++$MAC++$UNDF++$REF ", 42, {1, 3, 4, 5}, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list);
+    as.macros.ref = ReferenceResult{};
+    as.macros.ref.numeric = 42;
+    as.diag.DiagnosticCount = 0;
+    LoadOperand(Ref(0, kSA) + c.list);
+    EXPECT_EQ(c.value, ReferencePrimary(as));
+    bool expected[6] = {};
+    for (int a : c.copy) expected[a] = true;
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], as.macros.ref.symbolAttributes[i]) << i;
+    EXPECT_EQ(c.modeAfter, as.macros.ref.SymbolAttributeMode);
+    EXPECT_FALSE(as.macros.ref.AttributeMode);
+    EXPECT_EQ(c.diags, Diagnostics());
+  }
+  EXPECT_TRUE(sym->AttrRel && sym->AttrDef && !sym->AttrStr) << "the symbol itself is unchanged";
+}
+
+}  // namespace
+}  // namespace zarn

@@ -1,0 +1,305 @@
+// The expression evaluator: values, relocation, Known and diagnostics of every rule,
+// in pass 2 and in the silent pass 1.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "driver/assembly.h"
+#include "driver/memory_host.h"
+#include "source/expression.h"
+
+namespace zarn {
+namespace {
+
+class ExpressionTest : public ::testing::Test {
+ protected:
+  ExpressionTest() : as(host) {
+    InitSymbolTable(as.symbols);
+    program = AddSection(kProgramSection);
+    data = AddSection(kDataSection);
+    Label("LABEL1", program, 0x10);
+    Label("LABEL2", program, 0x30);
+    Label("DLAB", data, 4);
+    Label("NOSEC", nullptr, 0x50);
+    Label("FWD", program, 0x40)->DefMark = false;
+    External("EXT", 1);
+    External("EXT2", 2);
+    Absolute("PORT", 5, true)->RegClass = 1;
+    Absolute("NEG", 0xFFFF, false);
+    Absolute("BIG", 0xFFFF, true);
+    Symbol("UNDEF")->AttrUndf = true;
+    as.loc.LocationCounter = 0x100;
+    as.loc.CurrentSection = data;
+    Pass(2);
+  }
+
+  SectionRecord* AddSection(SectionKind kind) {
+    as.loc.SectionList.push_back(std::make_unique<SectionRecord>());
+    SectionRecord* s = as.loc.SectionList.back().get();
+    s->kind = kind;
+    s->id = as.loc.nextSectionId++;
+    return s;
+  }
+
+  SymbolEntry* Symbol(const std::string& name) {
+    SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
+    InsertSymbol(as, e);
+    return e;
+  }
+
+  SymbolEntry* Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
+    SymbolEntry* e = Symbol(name);
+    e->Kind = kDefined;
+    e->IsUnsigned = true;
+    e->IsAbsolute = false;
+    e->Section = section;
+    e->Value = value;
+    e->DefMark = true;
+    return e;
+  }
+
+  SymbolEntry* Absolute(const std::string& name, std::uint16_t value, bool isUnsigned) {
+    SymbolEntry* e = Symbol(name);
+    e->Kind = kDefined;
+    e->IsUnsigned = isUnsigned;
+    e->IsAbsolute = true;
+    e->Value = value;
+    e->DefMark = true;
+    return e;
+  }
+
+  void External(const std::string& name, std::uint16_t number) {
+    SymbolEntry* e = Symbol(name);
+    e->Kind = kExternal;
+    e->ExternalNumber = number;
+  }
+
+  void Pass(int pass) {
+    as.Pass = pass;
+    as.diag.RecordingOn = pass == 2;
+  }
+
+  /// Evaluates the operand `text` (scanner on its first token, as callers leave it).
+  ExprResult Eval(const std::string& text) {
+    as.diag.DiagnosticCount = 0;
+    LoadLine(as.scan, text);
+    NextChar(as.scan);
+    NextToken(as.scan, as.diag);
+    ExprResult r;
+    r.Value = 12345;  // must be overwritten
+    r.Known = false;
+    EvaluateExpression(as, r);
+    return r;
+  }
+
+  std::vector<int> Codes() const {
+    return std::vector<int>(as.diag.DiagnosticList + 1,
+                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
+  }
+
+  MemoryHost host;
+  Assembly as;
+  SectionRecord* program = nullptr;  // id 2
+  SectionRecord* data = nullptr;     // id 3
+};
+
+struct Case {
+  std::string text;
+  std::int32_t value;
+  int reloc;
+  int base;
+  bool known;
+  std::vector<int> codes;
+};
+
+TEST_F(ExpressionTest, ValuesRelocationAndDiagnostics) {
+  const std::vector<Case> cases = {
+      // Equal precedence, left to right; signed division truncates toward zero.
+      {"2+3*4", 20, kAbsolute, 0, true, {}},
+      {"2*(3+4)", 14, kAbsolute, 0, true, {}},
+      {"10/3", 3, kAbsolute, 0, true, {}},
+      {"-7/2", -3, kAbsolute, 0, true, {}},
+      {"7/-2", -3, kAbsolute, 0, true, {}},
+      {"-5", -5, kAbsolute, 0, true, {}},
+      {"5-3-1", 1, kAbsolute, 0, true, {}},
+      {"5-+-1", 6, kAbsolute, 0, true, {}},
+      {"2*-3", -6, kAbsolute, 0, true, {}},
+      {"5/0", 5, kAbsolute, 0, true, {42}},
+      {"'AB'+1", 16707, kAbsolute, 0, true, {}},
+      {">FFFF+1", 65536, kAbsolute, 0, true, {}},
+      {"65535", 65535, kAbsolute, 0, true, {}},
+      {"65540", 4, kAbsolute, 0, true, {21}},
+      // Symbols: signed or unsigned values, registers and ports.
+      {"NEG", -1, kAbsolute, 0, true, {}},
+      {"-NEG", 1, kAbsolute, 0, true, {}},
+      {"BIG", 65535, kAbsolute, 0, true, {}},
+      {"A", 0, kAbsolute, 0, true, {}},
+      {"B+1", 2, kAbsolute, 0, true, {}},
+      {"R5", 5, kAbsolute, 0, true, {}},
+      {"P5", 5, kAbsolute, 1, true, {}},
+      {"PORT", 5, kAbsolute, 1, true, {}},
+      {"PORT+1", 6, kAbsolute, 1, true, {}},
+      {"1+PORT", 6, kAbsolute, 0, true, {}},
+      // Section-relative terms.
+      {"LABEL1+2", 0x12, kRelocatable, 2, true, {}},
+      {"2+LABEL1", 0x12, kRelocatable, 2, true, {}},
+      {"LABEL1-2", 0x0E, kRelocatable, 2, true, {}},
+      {"NOSEC", 0x50, kRelocatable, 2, true, {}},
+      {"DLAB", 4, kRelocatable, 3, true, {}},
+      {"LABEL2-LABEL1", 0x20, kAbsolute, 2, true, {}},
+      {"LABEL2-LABEL1+LABEL1", 0x30, kRelocatable, 2, true, {}},
+      {"LABEL1+LABEL2", 0x40, kAbsolute, 2, true, {13}},
+      {"DLAB-LABEL1", 4, kRelocatable, 3, true, {13}},
+      {"-LABEL1", -0x10, kAbsolute, 2, true, {13}},
+      {"5-LABEL1", -11, kAbsolute, 2, true, {13}},
+      {"1*LABEL1", 0x10, kRelocatable, 2, true, {}},
+      {"0*LABEL1", 0, kAbsolute, 0, true, {}},
+      {"3*LABEL1", 3, kAbsolute, 0, false, {13}},
+      {"LABEL1*1", 0x10, kRelocatable, 2, true, {}},
+      {"LABEL1*0", 0, kAbsolute, 2, true, {}},
+      {"LABEL1*2", 0x10, kRelocatable, 2, false, {13}},
+      {"LABEL1*LABEL2", 0x10, kRelocatable, 2, false, {13}},
+      {"LABEL1/1", 0x10, kRelocatable, 2, true, {}},
+      {"LABEL1/2", 0x10, kRelocatable, 2, false, {13}},
+      {"LABEL1/0", 0x10, kRelocatable, 2, false, {13}},
+      {"32/LABEL1", 32, kAbsolute, 0, false, {13}},
+      {"(LABEL1)+1", 0x11, kRelocatable, 2, true, {}},
+      {"(LABEL2-LABEL1)*2", 0x40, kAbsolute, 2, true, {}},
+      {"$", 0x100, kRelocatable, 3, true, {}},
+      {"$+2", 0x102, kRelocatable, 3, true, {}},
+      {"$-DLAB", 0xFC, kAbsolute, 3, true, {}},
+      {"$-LABEL1", 0x100, kRelocatable, 3, true, {13}},
+      // A forward reference in pass 2 has its pass-1 value but is not known.
+      {"FWD", 0x40, kRelocatable, 2, false, {}},
+      {"FWD-LABEL1", 0x30, kAbsolute, 2, false, {}},
+      // Externals.
+      {"EXT", 0, kExternalReloc, 1, false, {}},
+      {"EXT+4", 4, kExternalReloc, 1, false, {}},
+      {"4+EXT", 4, kExternalReloc, 1, false, {}},
+      {"EXT2-1", -1, kExternalReloc, 2, false, {}},
+      {"EXT+EXT2", 0, kExternalReloc, 1, false, {13}},
+      {"EXT-EXT", 0, kExternalReloc, 1, false, {13}},
+      {"LABEL1+EXT", 0x10, kRelocatable, 2, false, {13}},
+      {"-EXT", 0, kAbsolute, 1, false, {13}},
+      {"1*EXT", 0, kExternalReloc, 1, false, {}},
+      // Ones' complement of the whole rest of the expression.
+      {"#0", -1, kAbsolute, 0, true, {}},
+      {"#1+2", -4, kAbsolute, 0, true, {}},
+      {"3+#1", 1, kAbsolute, 0, true, {}},
+      {"#LABEL1", -17, kRelocatable, 2, true, {11}},
+      {"#EXT", -1, kExternalReloc, 1, false, {11}},
+      // Undefined names and syntax faults keep going with 0.
+      {"UNDEF", 0, kAbsolute, 0, false, {41}},
+      {"NOSUCH+1", 1, kAbsolute, 0, false, {41}},
+      {"(1+2", 3, kAbsolute, 0, true, {36}},
+      {"5+", 5, kAbsolute, 0, false, {24}},
+      {"5*,", 0, kAbsolute, 0, false, {24}},
+      {"", 0, kAbsolute, 0, false, {20}},
+      {",5", 0, kAbsolute, 0, false, {20}},
+      {"@5", 5, kAbsolute, 0, true, {20}},
+      {"X.Y", 0, kAbsolute, 0, false, {20}},
+      // A lone $ in operator position combines nothing; its term is still read.
+      {"5$+3", 5, kAbsolute, 0, true, {}},
+      {"5$", 5, kAbsolute, 0, false, {24}},
+      {"5$(UNDEF)", 5, kAbsolute, 0, false, {41}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("operand: [" + c.text + "]");
+    ExprResult r = Eval(c.text);
+    EXPECT_EQ(r.Value, c.value);
+    EXPECT_EQ(r.Reloc, c.reloc);
+    EXPECT_EQ(r.Base, c.base);
+    EXPECT_EQ(r.Known, c.known);
+    EXPECT_EQ(Codes(), c.codes);
+  }
+}
+
+TEST_F(ExpressionTest, RelocCount) {
+  const std::vector<std::pair<std::string, int>> cases = {
+      {"LABEL1+2", 1},  {"2+LABEL1", 1}, {"LABEL2-LABEL1", 0},
+      {"-LABEL1", -1},  {"1*LABEL1", 1}, {"LABEL1+LABEL2", 2},
+      {"5-LABEL1", -1}, {"7", 0},        {"(LABEL1)", 1},
+  };
+  for (const auto& [text, count] : cases) {
+    SCOPED_TRACE("operand: [" + text + "]");
+    Eval(text);
+    EXPECT_EQ(as.eval.RelocCount, count);
+  }
+}
+
+TEST_F(ExpressionTest, Pass1IsSilentAndKnowsDefinedSymbols) {
+  Pass(1);
+  const std::vector<Case> cases = {
+      {"NOSUCH+1", 1, kAbsolute, 0, false, {}}, {"FWD", 0x40, kRelocatable, 2, true, {}},
+      {"5/0", 5, kAbsolute, 0, true, {}},       {"LABEL1*2", 0x10, kRelocatable, 2, false, {}},
+      {"65540", 4, kAbsolute, 0, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("operand: [" + c.text + "]");
+    ExprResult r = Eval(c.text);
+    EXPECT_EQ(r.Value, c.value);
+    EXPECT_EQ(r.Reloc, c.reloc);
+    EXPECT_EQ(r.Base, c.base);
+    EXPECT_EQ(r.Known, c.known);
+    EXPECT_EQ(Codes(), c.codes);
+  }
+  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NOSUCH"))], nullptr);
+}
+
+TEST_F(ExpressionTest, AbsoluteModeMakesTheLocationAbsolute) {
+  as.loc.AbsoluteMode = true;
+  ExprResult r = Eval("$+1");
+  EXPECT_EQ(r.Value, 0x101);
+  EXPECT_EQ(r.Reloc, kAbsolute);
+  EXPECT_TRUE(Codes().empty());
+}
+
+TEST_F(ExpressionTest, LeavesTheScannerOnTheTokenThatEndedIt) {
+  struct Stop {
+    std::string text;
+    int kind;
+    char current;
+  };
+  const std::vector<Stop> cases = {
+      {"1+2,X", kTokComma, 'X'}, {"(1)+2 X", kTokBlank, 'X'}, {"2+3)", kTokRParen, ' '},
+      {"X>1", kTokGreater, '1'}, {"#1+2,Y", kTokComma, 'Y'},  {"A=B", kTokEqual, 'B'},
+  };
+  for (const Stop& c : cases) {
+    SCOPED_TRACE("operand: [" + c.text + "]");
+    Eval(c.text);
+    EXPECT_EQ(as.scan.TokenKind, c.kind);
+    EXPECT_EQ(as.scan.CurrentChar, c.current);
+  }
+}
+
+TEST_F(ExpressionTest, ConditionModeTakesGreaterThanAsComparison) {
+  // After "=" a '>' would start a hexadecimal constant; in a condition it compares.
+  ExprResult r = Eval("(5=>3");
+  EXPECT_EQ(r.Value, 5);
+  EXPECT_EQ(as.scan.TokenKind, kTokNumber);
+  EXPECT_EQ(as.scan.TokenValue, 3);
+
+  as.eval.ConditionMode = true;
+  r = Eval("(5=>3");
+  EXPECT_EQ(r.Value, 5);
+  EXPECT_EQ(Codes(), std::vector<int>{36});
+  EXPECT_EQ(as.scan.TokenKind, kTokGreater);
+  EXPECT_EQ(as.scan.CurrentChar, '3');
+}
+
+TEST_F(ExpressionTest, UndefinedNameIsReportedOnceAndEnteredInPass2) {
+  Eval("NEWSYM+NEWSYM");
+  EXPECT_EQ(Codes(), (std::vector<int>{41, 41}));
+  int entries = 0;
+  for (SymbolEntry* e = as.symbols.Heads[HashName(MakeName6("NEWSYM"))]; e != nullptr;
+       e = e->Link) {
+    if (e->Name != MakeName6("NEWSYM")) continue;
+    EXPECT_EQ(e->Kind, kUndefined);
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1);
+}
+
+}  // namespace
+}  // namespace zarn
