@@ -316,7 +316,8 @@ TEST(EncoderObject, ExternalImmediateWritesAtSignRecord) {
 }
 
 TEST(EncoderObject, BytesPairIntoWordsAcrossInstructions) {
-  const Outputs run = AssembleSource("       MOV  %5,R7\n       NOP\n       LDA  @>1234\n       END\n");
+  const Outputs run =
+      AssembleSource("       MOV  %5,R7\n       NOP\n       LDA  @>1234\n       END\n");
   // 72 05 pair; 07 waits for NOP; LDA's opcode goes out alone before its address.
   EXPECT_NE(std::string::npos, run.object.find("A0000B7205B0700*8AB1234")) << run.object;
 }

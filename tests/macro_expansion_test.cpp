@@ -33,7 +33,7 @@ std::string Flags(const MacroVariable& v) {
   static constexpr struct {
     int flag;
     char letter;
-  } kLetters[] = {{kPresent, 'P'}, {kList, 'L'},    {kDirect, 'D'},
+  } kLetters[] = {{kPresent, 'P'},  {kList, 'L'},    {kDirect, 'D'},
                   {kIndirect, 'I'}, {kIndexed, 'X'}, {kAutoIncrement, 'A'}};
   std::string s;
   for (const auto& l : kLetters) {
@@ -104,8 +104,8 @@ TEST_F(BindTest, OperandsBecomeParameters) {
       const MacroVariable& v = table->entry[i + 1];
       const Bound& e = c.expected[i];
       EXPECT_EQ(v.length, e.length);
-      const std::string padded = e.length <= 6 ? e.text + std::string(6 - e.text.size(), ' ')
-                                               : e.text;
+      const std::string padded =
+          e.length <= 6 ? e.text + std::string(6 - e.text.size(), ' ') : e.text;
       EXPECT_EQ(v.text, padded);
       EXPECT_EQ(v.storage, e.length <= 6 ? 1 : 2);
       if (e.number != kAny) {
@@ -150,7 +150,6 @@ TEST_F(BindTest, BindingLeavesTheTextOfLongOperandsWhole) {
   EXPECT_EQ(table->entry[2].length, 7);
 }
 
-
 /// Pass 1 on statements fed one by one: definitions stored, calls expanded, sizes
 /// added to the location counter as the statement loop does.
 class PassOneExpansionTest : public ::testing::Test {
@@ -174,8 +173,8 @@ class PassOneExpansionTest : public ::testing::Test {
     as.loc.StatementSize = 0;
     ParseStatementHead(as.scan, as.diag);
     AssembleOpenStatementPass1(as);
-    as.loc.LocationCounter = static_cast<std::uint16_t>(as.loc.LocationCounter +
-                                                        as.loc.StatementSize);
+    as.loc.LocationCounter =
+        static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
   }
 
   MacroEntry* Define(const std::vector<std::string>& lines) {
@@ -257,6 +256,34 @@ TEST_F(PassOneExpansionTest, CallsNestedTooDeeplyAreRefusedAndUnwound) {
   }
 }
 
+TEST_F(PassOneExpansionTest, ARedefinitionServesTheCallsAfterIt) {
+  Define({"M      $MACRO", "       NOP", "       $END"});
+  Statement("       M");
+  EXPECT_EQ(as.loc.LocationCounter, 1);
+  Define({"M      $MACRO", "       NOP", "       NOP", "       NOP", "       $END"});
+  Statement("       M");
+  EXPECT_EQ(as.loc.LocationCounter, 4);
+}
+
+TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
+  struct {
+    const char* what;
+    std::vector<std::string> definition;
+  } const cases[] = {
+      {"a line beginning with ^ reads back as a directive line",
+       {"M      $MACRO", "^      NOP", "       NOP", "       $END"}},
+      {"a $MACRO line inside a body",
+       {"M      $MACRO", "       $MACRO", "       NOP", "       $END"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    as.loc.LocationCounter = 0;
+    Define(c.definition);
+    Statement("       M");
+    EXPECT_EQ(TakeDiagnostics(), std::vector<int>{59});
+    EXPECT_EQ(as.loc.LocationCounter, 1);  // the line is ignored, the expansion goes on
+  }
+}
 
 /// A whole run of tests/data/macro/<name>/T.ASM; its listing, object module,
 /// console text and $NLIB.DAT must be exactly the expected files of the folder.
@@ -282,10 +309,35 @@ void ExpectGoldenRun(const std::string& name, int status) {
 // and symbol attributes, a faulty directive line listed with its encoded text.
 TEST(MacroGoldenTest, MacrosOfTheSourceItself) { ExpectGoldenRun("macdemo", 1); }
 
-
 // The diagnostics of a call line without parameters are listed under its first body
 // line, even a directive line; a generated line is cut at column 115.
 TEST(MacroGoldenTest, CallDiagnosticsAndLongGeneratedLines) { ExpectGoldenRun("carry", 1); }
+
+// Two modules: each starts with an empty macro table, and $NLIB.DAT keeps what the
+// record-by-record writes of both passes leave behind.
+TEST(MacroGoldenTest, EachModuleHasItsOwnMacros) { ExpectGoldenRun("modules", 1); }
+
+TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
+  MemoryHost host = test::MakeHost();
+  host.files["T.ASM"] =
+      "M      $MACRO\n"
+      "       NOP\n"
+      "       BYTE 300\n"
+      "       $END\n"
+      "       UNL\n"
+      "       M\n"
+      "       END\n";
+  test::RunResult r = test::Assemble(host, {"T;"});
+  EXPECT_EQ(r.status, 0);
+  const std::string& lst = host.files["T.LST"];
+  const std::string expected =
+      " 0002 0001   00         BYTE 300\n"
+      " *********  WARNING - BYTE VALUE TRUNCATED  \n"
+      "NO ERRORS, 0001 WARNINGS\n";
+  ASSERT_GE(lst.size(), expected.size());
+  EXPECT_EQ(lst.substr(lst.size() - expected.size()), expected);
+  EXPECT_EQ(lst.find("       M\n"), std::string::npos);  // the call line
+}
 
 TEST(MacroGoldenTest, RunawayRecursionIsStoppedAndTheSourceGoesOn) {
   MemoryHost host = test::MakeHost();
@@ -302,7 +354,7 @@ TEST(MacroGoldenTest, RunawayRecursionIsStoppedAndTheSourceGoesOn) {
   const std::string& lst = host.files["T.LST"];
   const std::string refused =
       " 0002                   DEEP\n"
-      " *********  $IF LEVEL EXCEEDED                  \n";
+      " *********  $IF LEVEL EXCEEDED              \n";
   size_t at = lst.find(refused);
   ASSERT_NE(at, std::string::npos);
   EXPECT_EQ(lst.find(" *********  ", at + refused.size()), std::string::npos);

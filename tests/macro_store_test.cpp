@@ -77,8 +77,8 @@ class MacroStoreTest : public ::testing::Test {
 
 struct LineCase {
   const char* what;
-  std::string header;    // the $MACRO line
-  std::string line;      // the line under test, stored between header and $END
+  std::string header;  // the $MACRO line
+  std::string line;    // the line under test, stored between header and $END
   bool stored;
   std::string expected;  // its record when stored
   std::vector<int> codes;
@@ -92,31 +92,49 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
       {"qualified plain reference", m, "       BYTE B.V", true, "       BYTE `\x81.\x82", {}},
       {"qualified colon reference", m, " BYTE :B.L:,1", true, " BYTE ~\x81.\x83,1", {}},
       {"blanks after a colon reference", m, " TEXT :A:   X", true, " TEXT ~\x80   X", {}},
-      {"blanks after a plain reference", m, " BYTE A.S   ,1", true,
-       " BYTE `\x80.\x81   ,1", {}},
+      {"blanks after a plain reference", m, " BYTE A.S   ,1", true, " BYTE `\x80.\x81   ,1", {}},
       {"unknown qualifier taken as S", m, " BYTE A.X", true, " BYTE `\x80.\x81", {48}},
       {"three-letter qualifier cut to SV", m, " BYTE A.SVX", true, " BYTE `\x80.\x86", {}},
       {"colons around an unknown name", m, " BYTE :C:", true, " BYTE :C:", {}},
       {"quoted text is not encoded", m, " TEXT ':A:'", true, " TEXT ':A:'", {}},
-      {"bare name in $IF", m, " $IF A=1&B.V>2", true,
-       "^\x84 $IF `\x80=1&`\x81.\x82>2", {}},
-      {"$ASG value and target", m, "L $ASG :A: TO B.V", true,
-       "^\x83L $ASG ~\x80 TO `\x81.\x82", {}},
+      {"bare name in $IF", m, " $IF A=1&B.V>2", true, "^\x84 $IF `\x80=1&`\x81.\x82>2", {}},
+      {"$ASG value and target",
+       m,
+       "L $ASG :A: TO B.V",
+       true,
+       "^\x83L $ASG ~\x80 TO `\x81.\x82",
+       {}},
       {"$ELSE copied", m, "  $ELSE   X", true, "^\x85  $ELSE   X", {}},
       {"$VAR without operands", m, " $VAR", false, "", {40}},
       {"$IF without operands", m, " $IF    ", false, "", {40}},
       {"$ASG with too few fields", m, " $ASG 1 TO", false, "", {40}},
-      {"$ASG blanks inside quotes do not count", m, " $ASG 'X Y' TO A", true,
-       "^\x83 $ASG 'X Y' TO `\x80", {}},
+      {"$ASG blanks inside quotes do not count",
+       m,
+       " $ASG 'X Y' TO A",
+       true,
+       "^\x83 $ASG 'X Y' TO `\x80",
+       {}},
       {"$ASG ending inside quotes", m, " $ASG 'X TO A", false, "", {45}},
       {"$VAR reaching column 110", m, " $VAR " + Operands(104), false, "", {45}},
       {"$IF reaching column 110", m, " $IF  " + Operands(104), false, "", {45}},
-      {"ordinary line reaching column 115 loses its last token", m,
-       PadTo(" BYTE 1", 110) + "ABCDEF", true, " BYTE 1", {}},
-      {"ordinary line ending in column 114 is whole", m, PadTo(" BYTE 1", 109) + "ABCDEF",
-       true, PadTo(" BYTE 1", 109) + "ABCDEF", {}},
-      {"directive columns 111 to 115 blanked", m, PadTo(" $ENDIF", 111) + "XYZ", true,
-       "^\x86 $ENDIF", {}},
+      {"ordinary line reaching column 115 loses its last token",
+       m,
+       PadTo(" BYTE 1", 110) + "ABCDEF",
+       true,
+       " BYTE 1",
+       {}},
+      {"ordinary line ending in column 114 is whole",
+       m,
+       PadTo(" BYTE 1", 109) + "ABCDEF",
+       true,
+       PadTo(" BYTE 1", 109) + "ABCDEF",
+       {}},
+      {"directive columns 111 to 115 blanked",
+       m,
+       PadTo(" $ENDIF", 111) + "XYZ",
+       true,
+       "^\x86 $ENDIF",
+       {}},
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -177,7 +195,11 @@ struct DeclarationCase {
 
 TEST_F(MacroStoreTest, DeclarationsFixTheIndices) {
   const std::vector<DeclarationCase> cases = {
-      {"a blank ends the operand list", {"M1 $MACRO A, B"}, 1, 1, " BYTE :A:,:B:",
+      {"a blank ends the operand list",
+       {"M1 $MACRO A, B"},
+       1,
+       1,
+       " BYTE :A:,:B:",
        " BYTE ~\x80,:B:"},
       {"no operands", {"M1 $MACRO"}, 0, 0, " BYTE :A:", " BYTE :A:"},
       {"$VAR names follow the parameters",
@@ -192,7 +214,11 @@ TEST_F(MacroStoreTest, DeclarationsFixTheIndices) {
        3,
        " BYTE :E:",
        " BYTE ~\x82"},
-      {"other tokens in the list are ignored", {"M1 $MACRO A,5,'Q',B"}, 2, 2, " BYTE :B:",
+      {"other tokens in the list are ignored",
+       {"M1 $MACRO A,5,'Q',B"},
+       2,
+       2,
+       " BYTE :B:",
        " BYTE ~\x81"},
   };
   for (const DeclarationCase& c : cases) {

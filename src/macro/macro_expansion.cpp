@@ -219,7 +219,7 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.
-      as.pass2.ListThisLine = false;
+      if (as.Pass == 2) as.pass2.ListThisLine = false;
       running = false;
     } else if (scan.CurrentChar == kDirectiveMark) {
       NextRawChar(scan);
@@ -260,8 +260,8 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
     }
 
     if (as.Pass == 1) {
-      as.loc.LocationCounter = static_cast<std::uint16_t>(as.loc.LocationCounter +
-                                                          as.loc.StatementSize);
+      as.loc.LocationCounter =
+          static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
     } else {
       ListStatementPass2(as);
     }

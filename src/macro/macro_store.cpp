@@ -21,12 +21,18 @@ constexpr unsigned char kPlainMark = 0x60;  // grave accent
 constexpr unsigned char kColonMark = '~';
 
 enum MacroDirectiveCode : int {
-  kNotDirective = 0, kDirMacro = 1, kDirVar = 2, kDirAsg = 3, kDirIf = 4, kDirElse = 5,
-  kDirEndif = 6, kDirEnd = 7,
+  kNotDirective = 0,
+  kDirMacro = 1,
+  kDirVar = 2,
+  kDirAsg = 3,
+  kDirIf = 4,
+  kDirElse = 5,
+  kDirEndif = 6,
+  kDirEnd = 7,
 };
 
 // The words in MacroDirectiveCode order, 1 to 7.
-constexpr const char* kDirectiveWords[] = {"$MACRO", "$VAR", "$ASG", "$IF",
+constexpr const char* kDirectiveWords[] = {"$MACRO", "$VAR",   "$ASG", "$IF",
                                            "$ELSE",  "$ENDIF", "$END"};
 // The qualifiers in QualifierCode order, 1 to 8.
 constexpr const char kQualifiers[8][3] = {"S ", "V ", "L ", "A ", "SS", "SV", "SA", "SL"};
@@ -151,8 +157,8 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
       emit('.');
       emit(static_cast<char>(0x80 + qualifier));
     }
-    bool blanksToEnd = scan.CharClass == kEndOfLine ||
-                       (scan.CharClass == kBlank && scan.Column == kLineWidth);
+    bool blanksToEnd =
+        scan.CharClass == kEndOfLine || (scan.CharClass == kBlank && scan.Column == kLineWidth);
     if (!blanksToEnd) {
       for (int c = s; c <= e; ++c) {
         if (IsBlankOrTab(line[c])) emit(line[c]);

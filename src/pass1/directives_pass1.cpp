@@ -1,6 +1,5 @@
 // Pass 1's side of each statement: labels, instruction sizes and the directives.
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
-#include <algorithm>
 
 #include "driver/assembly.h"
 #include "macro/macro.h"

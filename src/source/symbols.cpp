@@ -25,6 +25,12 @@ void LinkAtHead(SymbolTable& table, SymbolEntry* entry) {
   SymbolEntry*& head = table.Heads[HashName(entry->Name)];
   entry->Link = head;
   head = entry;
+  table.index.emplace(PackName(entry->Name), entry);
+}
+
+SymbolEntry* FindChained(const SymbolTable& table, const Name6& name) {
+  auto it = table.index.find(PackName(name));
+  return it == table.index.end() ? nullptr : it->second;
 }
 
 /// R n or P n: one to five decimal digits from position 2, then only blanks or
@@ -68,6 +74,7 @@ SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
 
 void InitSymbolTable(SymbolTable& table) {
   for (SymbolEntry*& head : table.Heads) head = nullptr;
+  table.index.clear();
   table.owned.clear();
   table.ownedRefs.clear();
   table.A = NewRegister(table, 'A', 0);
@@ -79,24 +86,16 @@ void InitSymbolTable(SymbolTable& table) {
 
 void InsertSymbol(Assembly& as, SymbolEntry* entry) {
   SymbolTable& table = as.symbols;
-  for (SymbolEntry* e = table.Heads[HashName(entry->Name)]; e != nullptr; e = e->Link) {
-    if (e->Name == entry->Name) {
-      RecordDiagnostic(as.diag, 15);
-      return;
-    }
+  if (FindChained(table, entry->Name) != nullptr) {
+    RecordDiagnostic(as.diag, 15);
+    return;
   }
   LinkAtHead(table, entry);
 }
 
 SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name) {
   SymbolTable& table = as.symbols;
-  SymbolEntry* result = nullptr;
-  for (SymbolEntry* e = table.Heads[HashName(name)]; e != nullptr; e = e->Link) {
-    if (e->Name == name) {
-      result = e;
-      break;
-    }
-  }
+  SymbolEntry* result = FindChained(table, name);
   if (result == nullptr) {
     std::uint16_t n = 0;
     if (MatchRegisterName(name, n)) {
@@ -144,6 +143,9 @@ void ReleaseUserSymbols(SymbolTable& table) {
   }
   table.owned = std::move(kept);
   table.ownedRefs.clear();
+  table.index.clear();
+  table.index.emplace(PackName(table.A->Name), table.A);
+  table.index.emplace(PackName(table.B->Name), table.B);
 }
 
 }  // namespace zarn

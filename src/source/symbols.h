@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "source/names.h"
@@ -61,7 +62,17 @@ struct SymbolTable {
   SymbolEntry* RegisterTemplate = nullptr;  // never in a chain
   std::vector<std::unique_ptr<SymbolEntry>> owned;
   std::vector<std::unique_ptr<ReferenceEntry>> ownedRefs;
+  /// Every chained entry by its packed name: names are unique in the table, so this
+  /// finds exactly what a walk of the chain finds, without the walk.
+  std::unordered_map<std::uint64_t, SymbolEntry*> index;
 };
+
+/// The 6 characters of a name packed into one integer (the index key).
+inline std::uint64_t PackName(const Name6& name) {
+  std::uint64_t key = 0;
+  for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
 
 int HashName(const Name6& name);
 
