@@ -187,6 +187,7 @@ class PassOneExpansionTest : public ::testing::Test {
       StoreDefinitionLine(as, entry);
     }
     EndDefinition(as);
+    as.diag.DiagnosticCount = 0;  // what storing recorded is not the calls' concern
     return entry;
   }
 
