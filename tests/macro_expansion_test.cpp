@@ -286,18 +286,19 @@ TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
   }
 }
 
-/// A whole run of tests/data/macro/<name>/T.ASM; its listing, object module,
-/// console text and $NLIB.DAT must be exactly the expected files of the folder.
+/// A whole run of tests/data/macro/<name>/T.ASM; its listing, object module, console
+/// text and $NLIB.DAT must be exactly the folder's expected.lst, expected.mpo,
+/// expected.console and expected.nlib.
 void ExpectGoldenRun(const std::string& name, int status) {
   MemoryHost host = test::MakeHost();
   const std::string dir = "macro/" + name + "/";
   host.files["T.ASM"] = test::ReadTestData(dir + "T.ASM");
   test::RunResult r = test::Assemble(host, {"T;"});
   EXPECT_EQ(r.status, status);
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "T.LST"), host.files["T.LST"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "T.MPO"), host.files["T.MPO"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "console"), r.console));
-  const std::string nlib = test::ReadTestData(dir + "NLIB.DAT");
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.lst"), host.files["T.LST"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.mpo"), host.files["T.MPO"]));
+  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.console"), r.console));
+  const std::string nlib = test::ReadTestData(dir + "expected.nlib");
   const std::string& left = host.files["$NLIB.DAT"];
   ASSERT_EQ(left.size(), nlib.size());
   for (size_t k = 0; k < nlib.size(); k += kRecordSize) {
