@@ -91,7 +91,7 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
       {"plain names stay text", m, "       BYTE A,B", true, "       BYTE A,B", {}},
       {"qualified plain reference", m, "       BYTE B.V", true, "       BYTE `\x81.\x82", {}},
       {"qualified colon reference", m, " BYTE :B.L:,1", true, " BYTE ~\x81.\x83,1", {}},
-      {"blanks after a colon reference", m, " TEXT :A:   X", true, " TEXT ~\x80   X", {}},
+      {"a blank run after a colon reference collapses", m, " TEXT :A:   X", true, " TEXT ~\x80 X", {}},
       {"blanks after a plain reference", m, " BYTE A.S   ,1", true, " BYTE `\x80.\x81   ,1", {}},
       {"unknown qualifier taken as S", m, " BYTE A.X", true, " BYTE `\x80.\x81", {48}},
       {"three-letter qualifier cut to SV", m, " BYTE A.SVX", true, " BYTE `\x80.\x86", {}},

@@ -147,8 +147,10 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
     if (betweenColons) {
       --outCol;  // the opening colon already copied
       emit(static_cast<char>(kColonMark));
-      NextChar(scan);  // over the closing colon
-      e = scan.CharClass == kEndOfLine ? kLineWidth : scan.Column - 1;
+      // Stepping over the closing colon collapses a blank run after it to its last
+      // blank, which the next token copies; the name's own span holds no blank.
+      NextChar(scan);
+      e = s - 1;
     } else {
       emit(static_cast<char>(kPlainMark));
     }
