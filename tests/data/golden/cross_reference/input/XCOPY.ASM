@@ -1,0 +1,2 @@
+* copied
+       DATA AB,EXT
