@@ -16,21 +16,8 @@
 namespace zarn {
 namespace {
 
-constexpr unsigned char kPlainMark = 0x60;  // grave accent
-constexpr unsigned char kColonMark = '~';
 constexpr int kValueWidth = 116;  // the $ASG value buffer
 constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
-
-enum QualifierCode : int {
-  kQualS = 1,
-  kQualV = 2,
-  kQualL = 3,
-  kQualA = 4,
-  kQualSS = 5,
-  kQualSV = 6,
-  kQualSA = 7,
-  kQualSL = 8,
-};
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 

@@ -21,10 +21,6 @@ namespace {
 // would otherwise exhaust the stack.
 constexpr int kMaxExpansionDepth = 256;
 
-constexpr char kDirectiveMark = '^';
-constexpr char kPlainMark = '`';
-constexpr char kColonMark = '~';
-
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// Binding is over when the current character is a blank or tab or the line ended.

@@ -11,6 +11,24 @@ namespace zarn {
 struct Assembly;
 struct Scanner;
 
+/// Bytes that mark the encoded parts of a stored body line: a directive line starts
+/// with kDirectiveMark; a reference with kPlainMark or kColonMark, then 0x80 + index,
+/// then optionally '.' and 0x80 + QualifierCode.
+inline constexpr char kDirectiveMark = '^';
+inline constexpr char kPlainMark = '`';
+inline constexpr char kColonMark = '~';
+
+enum QualifierCode : int {
+  kQualS = 1,
+  kQualV = 2,
+  kQualL = 3,
+  kQualA = 4,
+  kQualSS = 5,
+  kQualSV = 6,
+  kQualSA = 7,
+  kQualSL = 8,
+};
+
 /// Advances Column by one; past 115 sets a blank and EndOfLine (Column not reset),
 /// otherwise takes the byte unchanged with CharClass Letter.
 void NextRawChar(Scanner& scan);

@@ -15,19 +15,7 @@
 namespace zarn {
 namespace {
 
-constexpr unsigned char kColonMark = '~';
 constexpr int kResultWidth = 116;  // ReferenceResult::text
-
-enum QualifierCode : int {
-  kQualS = 1,
-  kQualV = 2,
-  kQualL = 3,
-  kQualA = 4,
-  kQualSS = 5,
-  kQualSV = 6,
-  kQualSA = 7,
-  kQualSL = 8,
-};
 
 bool IsSymbolQualifier(int code) { return code >= kQualSS && code <= kQualSL; }
 

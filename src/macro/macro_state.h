@@ -28,7 +28,12 @@ struct MacroEntry {
 };
 
 enum ParamAttribute : int {
-  kPresent = 0, kList = 1, kDirect = 2, kIndirect = 3, kIndexed = 4, kAutoIncrement = 5,
+  kPresent = 0,
+  kList = 1,
+  kDirect = 2,
+  kIndirect = 3,
+  kIndexed = 4,
+  kAutoIncrement = 5,
   kPort = 6,
 };
 

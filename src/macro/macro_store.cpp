@@ -16,9 +16,6 @@ namespace zarn {
 namespace {
 
 constexpr int kMaxVariables = 128;
-constexpr unsigned char kDirectiveMark = '^';
-constexpr unsigned char kPlainMark = 0x60;  // grave accent
-constexpr unsigned char kColonMark = '~';
 
 enum MacroDirectiveCode : int {
   kNotDirective = 0,
