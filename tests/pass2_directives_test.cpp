@@ -288,6 +288,19 @@ TEST(Pass2Directives, EndAndItsEntryPoint) {
        "",
        {"INVALID RELOCATION TYPE"}},
       {"       END  NOSUCH\n", "       END  NOSUCH", "", "", {"INVALID RELOCATION TYPE"}},
+      // Only absolute and program-relative entry points are written.
+      {"       REF  X\n       END  X\n", "       END  X", "", "", {"INVALID RELOCATION TYPE"}},
+      {"       CSEG 'COM'\nC      BYTE 1\n       CEND\n       END  C\n",
+       "       END  C",
+       "",
+       "",
+       {"INVALID RELOCATION TYPE"}},
+      {"       CSEG\nC      BYTE 1\n       CEND\n       END  C\n",
+       "       END  C",
+       "",
+       "",
+       {"INVALID RELOCATION TYPE"}},
+      {"       END  A\n", "       END  A", "", "", {"INVALID RELOCATION TYPE"}},
       {"       END  5\n", "       END  5", "", "", {"WARNING - TRAILING OPERAND(S)"}},
   });
 }

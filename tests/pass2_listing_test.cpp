@@ -211,8 +211,10 @@ TEST(Pass2Listing, EachModuleStartsAPageAndNumbersFromOne) {
 }
 
 TEST(Pass2Listing, EndInsideACopyFileLeavesItOpenForTheNextModule) {
-  // The next module starts inside the COPY file with its own numbering, which simply
-  // goes on when the file ends.
+  // The next module starts inside the COPY file with its own numbering. When the file
+  // ends the depth stays 0 and the numbering comes from entry 0, which still holds
+  // the line of the COPY statement of the first module (2): the main source goes on
+  // at 3.
   const Outputs out = AssembleFiles({{"T.ASM",
                                       "       NOP\n"
                                       "       COPY INC.ASM\n"
@@ -230,8 +232,8 @@ TEST(Pass2Listing, EndInsideACopyFileLeavesItOpenForTheNextModule) {
                                "NO ERRORS, NO WARNINGS\n" +                         //
                                Header("NO$IDT  ", "", "0002", true) +               //
                                L(" 0001", " 0000   02  ", "       BYTE 2") +        //
-                               L(" 0002", " 0001   00  ", "       NOP") +           //
-                               L(" 0003", "            ", "       END") +           //
+                               L(" 0003", " 0001   00  ", "       NOP") +           //
+                               L(" 0004", "            ", "       END") +           //
                                "NO ERRORS, NO WARNINGS\n";
   EXPECT_TRUE(SameText(expected, out.listing));
 }

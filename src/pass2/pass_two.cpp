@@ -229,10 +229,10 @@ void PushLineNumbering(Assembly& as) {
 
 void PopLineNumbering(Assembly& as) {
   Pass2State& p = as.pass2;
-  // A COPY file left open by an END in it belongs to an earlier module: the
-  // numbering of this module was never pushed for it and simply goes on.
-  if (p.PrefixDepth == 0) return;
-  --p.PrefixDepth;
+  // The depth never goes below 0: a COPY file left open by an END in it ends in a
+  // later module, which then takes the numbering saved in entry 0 (the main
+  // source's line of the last COPY there, as module starts reset only its prefix).
+  if (p.PrefixDepth > 0) --p.PrefixDepth;
   as.listing.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
   as.listing.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
 }

@@ -1,0 +1,3 @@
+* one
+       COPY C2.ASM
+       BYTE 1

@@ -1,0 +1,2 @@
+* three
+       COPY C2.ASM

@@ -1,0 +1,3 @@
+       BYTE 2
+       END
+       BYTE 3

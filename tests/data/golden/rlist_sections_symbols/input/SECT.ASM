@@ -1,0 +1,22 @@
+       IDT  'SECT'
+       OPTION SYM
+       DEF  ENT,DENT,CENT,ABS
+       REF  EXT
+       SREF SEXT
+ABS    EQU  >1234
+REG    EQU  R5
+XEQ    EQU  EXT
+ENT    NOP
+       DATA ENT,DLAB,CLAB,BLAB,EXT+2,ABS
+       DSEG
+DENT   NOP
+DLAB   DATA DLAB,SEXT
+       DEND
+       CSEG 'COM'
+CENT   NOP
+CLAB   DATA CLAB,NOWHER
+       CEND
+       CSEG
+BLAB   BYTE 1
+       CEND
+       END  DENT
