@@ -122,8 +122,9 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
     halted = true;
   }
 
-  // Whatever was written so far is kept, as at a normal end.
-  LeaveScratchFile(as, "$TEMP.DAT", as.temp.data);
+  // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
+  // right after the object file, so a run whose object could not be created has none.
+  if (as.object.file != nullptr) LeaveScratchFile(as, "$TEMP.DAT", as.temp.data);
   if (as.macros.NlibCreated) LeaveScratchFile(as, "$NLIB.DAT", NlibBytes(as.macros));
   CloseOutput(as, as.object.file, as.names.object);
   CloseOutput(as, as.listing.file, as.names.listing);

@@ -236,6 +236,9 @@ void ReadIntermediateFile(Assembly& as) {
       if (sym->IsAbsolute) {
         sym->IsUnsigned = reader.Number(10) != 0;
       } else {
+        // A relocatable value is an address, unsigned as pass 1 held its labels:
+        // taken as signed, a label past >7FFF would move every difference across it.
+        sym->IsUnsigned = true;
         const SectionKind kind = KindOfLetter(reader.SectionLetter());
         const Name6 name = kind == kCommonSection ? reader.Name<6>() : kBlankName6;
         SelectSection(as, name, kind);

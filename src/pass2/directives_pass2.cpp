@@ -187,7 +187,7 @@ void EquateDirective(Assembly& as) {
             entry->IsAbsolute != absolute) {
           RecordDiagnostic(as.diag, 39);
         } else if (absolute) {
-          entry->RegClass = static_cast<std::uint8_t>(value.Base);
+          entry->RegClass = value.Base == 1 ? 1 : 0;  // the port flag, never a section id
         } else if (SectionOf(as, *entry) != FindSectionById(as.loc, value.Base)) {
           RecordDiagnostic(as.diag, 39);
         }
