@@ -40,7 +40,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   host.consoleWrite(kBanner);
   host.consoleWrite("\n\n");
 
-  std::array<FileSpec, 4> spec = {{{"", "", ""},
+  std::array<FileSpec, 4> records = {{{"", "", ""},
                                    {"Source File", "NUL", "ASM"},
                                    {"Listing File", "NUL", "LST"},
                                    {"Object File", "NUL", "MPO"}}};
@@ -51,23 +51,23 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
     char delimiter = 0;
     std::string token = NextNameToken(input, delimiter);
     if (!token.empty()) {
-      spec[k].base = token;
-      if (delimiter == '.') spec[k].extension = NextNameToken(input, delimiter);
+      records[k].base = token;
+      if (delimiter == '.') records[k].extension = NextNameToken(input, delimiter);
       last = k;
       ++k;
       if (delimiter == ';' && k <= 3) {
-        for (int i = k; i <= 3; ++i) spec[i].base = spec[last].base;
+        for (int i = k; i <= 3; ++i) records[i].base = records[last].base;
         break;
       }
       continue;
     }
     if (delimiter == 0) {
-      std::string offered = last != 0 ? spec[last].base : spec[k].base;
-      host.consoleWrite(spec[k].prompt);
+      std::string offered = last != 0 ? records[last].base : records[k].base;
+      host.consoleWrite(records[k].prompt);
       host.consoleWrite(" [");
       host.consoleWrite(offered);
       host.consoleWrite(".");
-      host.consoleWrite(spec[k].extension);
+      host.consoleWrite(records[k].extension);
       host.consoleWrite("]: ");
       std::string reply;
       // An ended console input is taken as an empty reply, so the dialogue never waits
@@ -75,7 +75,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       if (!host.consoleReadLine(reply)) reply.clear();
       if (reply.size() > kMaxInput) reply.resize(kMaxInput);
       if (reply.empty()) {
-        spec[k].base = offered;
+        records[k].base = offered;
         ++k;
       } else {
         input = reply;
@@ -92,9 +92,9 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   }
 
   FileNames names;
-  names.source = spec[1].base + "." + spec[1].extension;
-  names.listing = spec[2].base + "." + spec[2].extension;
-  names.object = spec[3].base + "." + spec[3].extension;
+  names.source = records[1].base + "." + records[1].extension;
+  names.listing = records[2].base + "." + records[2].extension;
+  names.object = records[3].base + "." + records[3].extension;
   return names;
 }
 
