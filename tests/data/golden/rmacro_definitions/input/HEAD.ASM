@@ -1,0 +1,3 @@
+PUTB   $MACRO V,W
+* a comment kept out of the store
+       BYTE :V:
