@@ -44,13 +44,18 @@ bool IsEndStatement(const Scanner& scan) {
 
 /// Takes `entry` off its chain of the macro table.
 void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
-  for (MacroEntry*& head : macros.MacroTable) {
-    for (MacroEntry** link = &head; *link != nullptr; link = &(*link)->next) {
+  auto it = macros.index.find(PackName(entry->name));
+  if (it != macros.index.end() && it->second == entry) macros.index.erase(it);
+  for (int h = 0; h < kHashHeads; ++h) {
+    MacroEntry* previous = nullptr;
+    for (MacroEntry** link = &macros.MacroTable[h]; *link != nullptr; link = &(*link)->next) {
       if (*link == entry) {
         *link = entry->next;
+        if (macros.chainTails[h] == entry) macros.chainTails[h] = previous;
         entry->next = nullptr;
         return;
       }
+      previous = *link;
     }
   }
 }
@@ -95,6 +100,7 @@ void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
       row->name = kBlankName6;
       as.macros.OpcodesRedefined = true;
     } else if (MacroEntry* macro = FindMacro(as, name)) {
+      if (macro->name != kBlankName6) as.macros.index.erase(PackName(macro->name));
       macro->name = kBlankName6;
       as.macros.MacrosRedefined = true;
     }

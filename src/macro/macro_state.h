@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "source/names.h"
@@ -71,6 +72,10 @@ struct LibraryEntry {
 
 struct MacroState {
   MacroEntry* MacroTable[kHashHeads] = {};
+  /// The entry of each (non-blank) macro name, so FindMacro needs no chain walk; an
+  /// entry leaves it when the library hides it or an incomplete definition is dropped.
+  std::unordered_map<std::uint64_t, MacroEntry*> index;
+  MacroEntry* chainTails[kHashHeads] = {};           // last entry of each chain, for appending
   std::vector<std::unique_ptr<MacroEntry>> entries;  // owned; table emptied per module
   int recordCounter = 0;
   MacroEntry* currentDefinition = nullptr;

@@ -174,6 +174,8 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
 void ResetMacroStore(Assembly& as) {
   MacroState& m = as.macros;
   std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
+  std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
+  m.index.clear();
   // Entries of the previous module are released: nothing refers to them any more.
   m.entries.clear();
   if (as.Pass == 1) {
@@ -187,15 +189,21 @@ void ResetMacroStore(Assembly& as) {
 
 MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
   MacroState& m = as.macros;
-  MacroEntry** link = &m.MacroTable[HashName(name)];
-  while (*link != nullptr && (*link)->name != name) link = &(*link)->next;
-  MacroEntry* entry = *link;
+  const int h = HashName(name);
+  MacroEntry* entry = FindMacro(as, name);
   if (entry == nullptr) {
     m.entries.push_back(std::make_unique<MacroEntry>());
     entry = m.entries.back().get();
     entry->name = name;
     entry->defined = false;
-    *link = entry;  // appended at the end of its chain
+    // Appended at the end of its chain.
+    if (m.chainTails[h] == nullptr) {
+      m.MacroTable[h] = entry;
+    } else {
+      m.chainTails[h]->next = entry;
+    }
+    m.chainTails[h] = entry;
+    if (name != kBlankName6) m.index.emplace(PackName(name), entry);
   }
   entry->variableCount = 0;
   entry->parameterCount = 0;
@@ -256,6 +264,11 @@ void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
 void EndDefinition(Assembly& as) { as.macros.VariableNameList.clear(); }
 
 MacroEntry* FindMacro(Assembly& as, const Name6& name) {
+  // A blank name can only be a hidden entry, which the index does not hold.
+  if (name != kBlankName6) {
+    auto it = as.macros.index.find(PackName(name));
+    return it == as.macros.index.end() ? nullptr : it->second;
+  }
   for (MacroEntry* e = as.macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
     if (e->name == name) return e;
   }
