@@ -53,7 +53,7 @@ void ReserveDirective(Assembly& as, bool labelLast) {
   EvaluateExpression(as, size);
   WarnTrailing(as);
   const bool accepted = size.Reloc == kAbsolute && size.Known && size.Value >= 0 &&
-                        static_cast<std::int32_t>(loc.LocationCounter) + size.Value <= 65535;
+                        std::int64_t{loc.LocationCounter} + size.Value <= 65535;
   if (!accepted) {
     RecordDiagnostic(as.diag, 13);
     return;

@@ -80,8 +80,9 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
   } else {
     ExprResult r;
     EvaluateExpression(as, r);
-    displacement = static_cast<std::int16_t>(
-        static_cast<std::uint16_t>(r.Value - loc.LocationCounter - in.ByteCount));
+    // 16-bit arithmetic: addresses wrap around at 65536.
+    displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+        static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in.ByteCount));
     const bool placed = (r.Reloc == kAbsolute && loc.AbsoluteMode) ||
                         (r.Reloc == kRelocatable && !loc.AbsoluteMode && loc.CurrentSection &&
                          r.Base == loc.CurrentSection->id);
