@@ -7,6 +7,7 @@
 
 #include "driver/assembly.h"
 #include "listing/listing.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace zarn::test {
@@ -46,12 +47,7 @@ class ListingTest : public ::testing::Test {
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
-    auto s = std::make_unique<SectionRecord>();
-    s->kind = kind;
-    s->name = MakeName6(name);
-    s->id = as.loc.nextSectionId++;
-    as.loc.SectionList.push_back(std::move(s));
-    return as.loc.SectionList.back().get();
+    return test::AddSection(as, kind, name);
   }
 
   void SetSource(const std::string& text) {

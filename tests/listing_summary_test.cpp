@@ -8,6 +8,7 @@
 #include "driver/assembly.h"
 #include "pass2/end_report.h"
 #include "pass2/object_writer.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace zarn::test {
@@ -43,12 +44,7 @@ struct ModuleEnd {
   }
 
   SymbolEntry* AddSymbol(const char* name, SymbolKind kind) {
-    SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = kind;
-    const int h = HashName(e->Name);
-    e->Link = as.symbols.Heads[h];
-    as.symbols.Heads[h] = e;
-    return e;
+    return test::AddSymbol(as, name, kind);
   }
 
   std::string Listed() {

@@ -10,6 +10,7 @@
 #include "macro/macro_internal.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace zarn {
@@ -63,13 +64,7 @@ class MacroDirectiveTest : public ::testing::Test {
     return v.text.substr(0, static_cast<std::size_t>(v.length));
   }
 
-  SymbolEntry* Find(const std::string& name) {
-    Name6 n = MakeName6(name);
-    for (SymbolEntry* e = as.symbols.Heads[HashName(n)]; e != nullptr; e = e->Link) {
-      if (e->Name == n) return e;
-    }
-    return nullptr;
-  }
+  SymbolEntry* Find(const std::string& name) { return test::FindSymbol(as, name); }
 
   /// The operand field of a directive line, scanner on its first character (raw).
   void LoadOperand(const std::string& operand) {

@@ -11,6 +11,7 @@
 #include "macro/macro_internal.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace zarn {
@@ -58,13 +59,7 @@ class ReferenceTest : public ::testing::Test {
     return sym;
   }
 
-  SymbolEntry* Find(const std::string& name) {
-    Name6 n = MakeName6(name);
-    for (SymbolEntry* e = as.symbols.Heads[HashName(n)]; e != nullptr; e = e->Link) {
-      if (e->Name == n) return e;
-    }
-    return nullptr;
-  }
+  SymbolEntry* Find(const std::string& name) { return test::FindSymbol(as, name); }
 
   /// Puts an encoded line into LineBuffer with the scanner on its first byte, as the
   /// expansion reads it.

@@ -330,6 +330,10 @@ TEST(Pass1Options, FlagsByFirstLetter) {
       {" OPTION X S\n", {false, false, true, false, false, false}},  // a blank ends the list
       {" OPTION X,'S'\n", {false, false, true, false, false, false}},
       {" OPTION\n", {false, false, false, false, false, false}},
+      // The letters apply in their order: F clears only what came before it.
+      {" OPTION BYTES,FULL,TEXT\n", {false, false, false, false, false, true}},
+      {" OPTION F,N,S,X\n", {true, true, true, false, false, false}},
+      {" OPTION X,FULL\n", {false, false, true, false, false, false}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.source);

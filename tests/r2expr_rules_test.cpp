@@ -11,6 +11,7 @@
 #include "driver/memory_host.h"
 #include "pass1_fixture.h"
 #include "source/expression.h"
+#include "support/fixtures.h"
 #include "support/listing_probe.h"
 
 namespace zarn {
@@ -37,13 +38,7 @@ class R2Evaluator : public ::testing::Test {
     as.diag.RecordingOn = true;
   }
 
-  SectionRecord* AddSection(SectionKind kind) {
-    as.loc.SectionList.push_back(std::make_unique<SectionRecord>());
-    SectionRecord* s = as.loc.SectionList.back().get();
-    s->kind = kind;
-    s->id = as.loc.nextSectionId++;
-    return s;
-  }
+  SectionRecord* AddSection(SectionKind kind) { return test::AddSection(as, kind); }
 
   void Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
@@ -56,20 +51,12 @@ class R2Evaluator : public ::testing::Test {
   }
 
   ExprResult Eval(const std::string& text) {
-    as.diag.DiagnosticCount = 0;
-    LoadLine(as.scan, text);
-    NextChar(as.scan);
-    NextToken(as.scan, as.diag);
-    ExprResult r;
-    r.Value = 777;
-    EvaluateExpression(as, r);
-    return r;
+    ExprResult seed;
+    seed.Value = 777;
+    return test::EvaluateOperand(as, text, seed);
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;
@@ -273,25 +260,6 @@ TEST_F(R2Pass1, ReservationsStopAtTheTopOfMemory) {
   EXPECT_TRUE(IsLabel("A2", 0xFFFF, nullptr));
   EXPECT_TRUE(IsLabel("A3", 0xFFFF, nullptr));
   EXPECT_TRUE(IsLabel("A4", 0xFFFF, nullptr));
-}
-
-TEST(R2Pass1Options, LettersApplyInTheirOrder) {
-  struct Case {
-    std::string source;
-    std::vector<bool> flags;  // N S X B D T
-  };
-  const std::vector<Case> cases = {
-      {" OPTION BYTES,FULL,TEXT\n", {false, false, false, false, false, true}},
-      {" OPTION F,N,S,X\n", {true, true, true, false, false, false}},
-      {" OPTION X,FULL\n", {false, false, true, false, false, false}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.source);
-    Pass1Run run;
-    run.RunPass1(c.source);
-    const std::vector<bool> flags(run.as.module.OptionFlags, run.as.module.OptionFlags + 6);
-    EXPECT_EQ(flags, c.flags);
-  }
 }
 
 // In pass 2 a name is known only once its defining statement has been reached, so

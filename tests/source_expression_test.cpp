@@ -8,6 +8,7 @@
 #include "driver/assembly.h"
 #include "driver/memory_host.h"
 #include "source/expression.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -34,13 +35,7 @@ class ExpressionTest : public ::testing::Test {
     Pass(2);
   }
 
-  SectionRecord* AddSection(SectionKind kind) {
-    as.loc.SectionList.push_back(std::make_unique<SectionRecord>());
-    SectionRecord* s = as.loc.SectionList.back().get();
-    s->kind = kind;
-    s->id = as.loc.nextSectionId++;
-    return s;
-  }
+  SectionRecord* AddSection(SectionKind kind) { return test::AddSection(as, kind); }
 
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
@@ -82,21 +77,13 @@ class ExpressionTest : public ::testing::Test {
 
   /// Evaluates the operand `text` (scanner on its first token, as callers leave it).
   ExprResult Eval(const std::string& text) {
-    as.diag.DiagnosticCount = 0;
-    LoadLine(as.scan, text);
-    NextChar(as.scan);
-    NextToken(as.scan, as.diag);
-    ExprResult r;
-    r.Value = 12345;  // must be overwritten
-    r.Known = false;
-    EvaluateExpression(as, r);
-    return r;
+    ExprResult seed;
+    seed.Value = 12345;  // must be overwritten
+    seed.Known = false;
+    return test::EvaluateOperand(as, text, seed);
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;

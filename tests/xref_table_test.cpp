@@ -8,6 +8,7 @@
 
 #include "driver/assembly.h"
 #include "listing/cross_reference.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 
 namespace zarn::test {
@@ -45,21 +46,11 @@ class CrossReferenceTest : public ::testing::Test {
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
-    auto s = std::make_unique<SectionRecord>();
-    s->kind = kind;
-    s->name = MakeName6(name);
-    s->id = as.loc.nextSectionId++;
-    as.loc.SectionList.push_back(std::move(s));
-    return as.loc.SectionList.back().get();
+    return test::AddSection(as, kind, name);
   }
 
   SymbolEntry* AddSymbol(const std::string& name, SymbolKind kind) {
-    SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = kind;
-    const int h = HashName(e->Name);
-    e->Link = as.symbols.Heads[h];
-    as.symbols.Heads[h] = e;
-    return e;
+    return test::AddSymbol(as, name, kind);
   }
 
   SymbolEntry* Defined(const std::string& name, std::uint16_t value, SectionRecord* section,

@@ -1,0 +1,41 @@
+#include "support/fixtures.h"
+
+#include <memory>
+
+namespace zarn::test {
+
+SectionRecord* AddSection(Assembly& as, SectionKind kind, std::string_view name) {
+  auto s = std::make_unique<SectionRecord>();
+  s->kind = kind;
+  s->name = MakeName6(name);
+  s->id = as.loc.nextSectionId++;
+  as.loc.SectionList.push_back(std::move(s));
+  return as.loc.SectionList.back().get();
+}
+
+SymbolEntry* AddSymbol(Assembly& as, std::string_view name, SymbolKind kind) {
+  SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
+  e->Kind = kind;
+  InsertSymbol(as, e);
+  return e;
+}
+
+SymbolEntry* FindSymbol(const Assembly& as, std::string_view name) {
+  auto it = as.symbols.index.find(PackName(MakeName6(name)));
+  return it == as.symbols.index.end() ? nullptr : it->second;
+}
+
+ExprResult EvaluateOperand(Assembly& as, std::string_view text, ExprResult seed) {
+  as.diag.DiagnosticCount = 0;
+  LoadLine(as.scan, text);
+  NextChar(as.scan);
+  NextToken(as.scan, as.diag);
+  EvaluateExpression(as, seed);
+  return seed;
+}
+
+std::vector<int> RecordedCodes(const Diagnostics& diag) {
+  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
+}
+
+}  // namespace zarn::test
