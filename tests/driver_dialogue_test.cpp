@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/dialogue.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 
 namespace zarn {
 namespace {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/host.h"
-#include "driver/memory_host.h"
-#include "driver/posix_host.h"
+#include "host/host.h"
+#include "host/memory_host.h"
+#include "host/posix_host.h"
 
 namespace zarn {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "driver/dialogue.h"
 #include "driver/driver.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "support/harness.h"
 
 namespace zarn::test {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "driver/services.h"
 
 namespace zarn {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "driver/assembly.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
 #include "pass1/pass_one.h"

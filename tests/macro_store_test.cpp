@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/assembly.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
 #include "source/scanner.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "driver/assembly.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "source/expression.h"
 #include "support/fixtures.h"
 

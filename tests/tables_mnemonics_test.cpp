@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "driver/assembly.h"
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 #include "source/scanner.h"
 #include "tables/mnemonics.h"
 

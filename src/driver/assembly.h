@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "driver/host.h"
+#include "host/host.h"
 #include "listing/listing.h"
 #include "macro/macro_state.h"
 #include "pass1/intermediate_file.h"

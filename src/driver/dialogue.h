@@ -4,7 +4,7 @@
 #include <string>
 
 #include "driver/assembly.h"
-#include "driver/host.h"
+#include "host/host.h"
 
 namespace zarn {
 

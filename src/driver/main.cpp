@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/posix_host.h"
+#include "host/posix_host.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "driver/host.h"
+#include "host/host.h"
 
 namespace zarn {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 
 namespace zarn::test {
 

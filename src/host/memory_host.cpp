@@ -1,4 +1,4 @@
-#include "driver/memory_host.h"
+#include "host/memory_host.h"
 
 namespace zarn {
 

@@ -1,5 +1,5 @@
 // The real host over POSIX files, standard input/output and the system clock.
-#include "driver/posix_host.h"
+#include "host/posix_host.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -190,6 +190,11 @@ bool PosixHost::replaceFile(const std::string& name, std::string_view data) {
 
 void PosixHost::consoleWrite(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void PosixHost::errorWrite(std::string_view text) {
+  std::fflush(stdout);
+  std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
 bool PosixHost::consoleReadLine(std::string& line) {

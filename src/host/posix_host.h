@@ -1,7 +1,7 @@
 // The real host: POSIX files, standard input/output, the system clock.
 #pragma once
 
-#include "driver/host.h"
+#include "host/host.h"
 
 namespace zarn {
 
@@ -11,6 +11,7 @@ class PosixHost : public Host {
   std::unique_ptr<OutputFile> create(const std::string& name) override;
   bool replaceFile(const std::string& name, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
+  void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
   std::tm now() override;
   ~PosixHost() override;

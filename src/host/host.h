@@ -65,6 +65,9 @@ class Host {
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
+  /// Error output (standard error), no line end added. Diagnostics for editors and
+  /// logs go here, apart from the console text.
+  virtual void errorWrite(std::string_view text) = 0;
   /// Reads one console line (without its terminator); false when input has ended.
   virtual bool consoleReadLine(std::string& line) = 0;
 

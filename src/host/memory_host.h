@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "driver/host.h"
+#include "host/host.h"
 
 namespace zarn {
 
@@ -22,6 +22,7 @@ class MemoryHost : public Host {
   std::unique_ptr<OutputFile> create(const std::string& name) override;
   bool replaceFile(const std::string& name, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
+  void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
   std::tm now() override { return clock; }
 
@@ -32,6 +33,7 @@ class MemoryHost : public Host {
   /// Names whose close() fails after the writes (to test "Unable to write").
   std::map<std::string, bool> unclosable;
   std::string console;                   // everything written to the console
+  std::string errors;                    // everything written to standard error
   std::deque<std::string> consoleInput;  // replies; empty = input ended
   std::tm clock{};                       // defaults to 2026-12-21 10:52:00
 };

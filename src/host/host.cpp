@@ -1,6 +1,6 @@
 // The parts of the host seam shared by every host: column tracking of output files,
 // the name rules, in-memory text input and the null sink.
-#include "driver/host.h"
+#include "host/host.h"
 
 #include <utility>
 
