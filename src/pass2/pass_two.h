@@ -22,7 +22,9 @@ struct Pass2State {
   char NextLinePrefix = 'A';
 };
 
-void RunPass2(Assembly& as);
+/// Pass 2 over the source read again from its start; false (nothing done) when the
+/// source cannot be opened again.
+bool RunPass2(Assembly& as);
 void StartModulePass2(Assembly& as);
 void CheckLabelPass2(Assembly& as);
 
