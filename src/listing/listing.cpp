@@ -4,16 +4,16 @@
 #include <cstring>
 #include <string>
 
-#include "driver/assembly.h"
-#include "pass1/sections.h"
+#include "listing/listing_context.h"
+#include "services/text.h"
 #include "source/expression.h"
+#include "source/location.h"
 #include "tables/messages.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr std::string_view kBanner = "ZARN FAMILY MACRO ASSEMBLER  PC3.1 88.005";
 constexpr std::string_view kDiagnosticMark = " *********  ";
 constexpr int kPageLength = 60;
 
@@ -56,25 +56,21 @@ void SetTwoDigitFields(char* field, const int (&values)[3], char separator) {
 
 }  // namespace
 
-void WriteListingLine(Assembly& as, std::string_view text) {
+void WriteListingLine(ListingContext& as, std::string_view text) {
   if (!as.listing.file) return;
   as.listing.file->write(text);
   as.listing.file->endLine();
 }
 
-Listing::Listing() {
-  std::memset(PageTitle, ' ', sizeof PageTitle);
-  std::memcpy(RunDate, "00-00-00", sizeof RunDate);
-  std::memcpy(RunTime, "00:00:00", sizeof RunTime);
-}
+Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
 
-void ReadRunClock(Assembly& as) {
+void ReadRunClock(ListingContext& as) {
   const std::tm t = as.host.now();
-  SetTwoDigitFields(as.listing.RunDate, {t.tm_mon + 1, t.tm_mday, t.tm_year % 100}, '-');
-  SetTwoDigitFields(as.listing.RunTime, {t.tm_hour, t.tm_min, t.tm_sec}, ':');
+  SetTwoDigitFields(as.module.RunDate, {t.tm_mon + 1, t.tm_mday, t.tm_year % 100}, '-');
+  SetTwoDigitFields(as.module.RunTime, {t.tm_hour, t.tm_min, t.tm_sec}, ':');
 }
 
-char RelocationMark(Assembly& as, const ExprResult& value) {
+char RelocationMark(ListingContext& as, const ExprResult& value) {
   if (value.Reloc != kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
@@ -85,7 +81,7 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == kDataSection ? '"' : '+';
 }
 
-void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
@@ -94,10 +90,10 @@ void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) 
   line.reserve(140);
   const char* text = as.scan.LineBuffer + 1;
   if (withSource) {
-    line += ls.LinePrefix;
-    AppendDecimal4(line, ls.LineNumber);
+    line += as.line.LinePrefix;
+    AppendDecimal4(line, as.line.LineNumber);
     if (as.diag.DiagnosticCount > 0) {
-      std::string echo = RightAligned(std::to_string(ls.LineNumber), 14);
+      std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
       echo += "    ";
       echo.append(text, kLineWidth);
       echo += '\n';
@@ -143,7 +139,7 @@ void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) 
   WriteListingLine(as, line);
 }
 
-void NewPage(Assembly& as) {
+void NewPage(ListingContext& as) {
   Listing& ls = as.listing;
   std::string header;
   if (ls.PageNumber > 0) header += '\f';
@@ -151,8 +147,8 @@ void NewPage(Assembly& as) {
   header += View(as.module.ModuleName);
   header += "    ";
   header += kBanner;
-  header += RightAligned(std::string_view(ls.RunTime, 8), 12);
-  header += RightAligned(std::string_view(ls.RunDate, 8), 10);
+  header += RightAligned(std::string_view(as.module.RunTime, 8), 12);
+  header += RightAligned(std::string_view(as.module.RunDate, 8), 10);
   header += '\n';
   header.append(ls.PageTitle, 50);
   header += RightAligned("PAGE ", 20);
@@ -162,7 +158,7 @@ void NewPage(Assembly& as) {
   ls.PageLineCount = 3;
 }
 
-void ListDiagnostics(Assembly& as) {
+void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
@@ -190,8 +186,8 @@ void ListDiagnostics(Assembly& as) {
     WriteListingLine(as, line);
     ++ls.PageLineCount;
   }
-  ls.LastErrorLine = ls.LineNumber;
-  ls.LastErrorPrefix = ls.LinePrefix;
+  ls.LastErrorLine = as.line.LineNumber;
+  ls.LastErrorPrefix = as.line.LinePrefix;
 }
 
 void WriteDecimal4(OutputFile& file, int n) {

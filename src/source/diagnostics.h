@@ -2,15 +2,11 @@
 // at most 10, and only while RecordingOn (pass 2). Also the two operand separators.
 #pragma once
 
-#include <cstdint>
+#include "tables/messages.h"
 
 namespace zarn {
 
-struct Assembly;
 struct Scanner;
-
-/// Index into the message table, 0..62; codes below 10 are warnings.
-using DiagnosticCode = std::uint8_t;
 
 struct Diagnostics {
   DiagnosticCode DiagnosticList[11] = {};  // positions 1..10

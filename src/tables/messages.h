@@ -1,11 +1,13 @@
 // The diagnostic message table: 63 texts of exactly 32 characters, indexed by code.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
-#include "source/diagnostics.h"
-
 namespace zarn {
+
+/// Index into the message table, 0..62; codes below 10 are warnings.
+using DiagnosticCode = std::uint8_t;
 
 inline constexpr int kMessageCount = 63;
 inline constexpr int kMessageWidth = 32;

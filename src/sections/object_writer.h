@@ -9,7 +9,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct SectionContext;
 struct ExprResult;
 
 struct ObjectWriter {
@@ -22,25 +22,25 @@ struct ObjectWriter {
   int ObjectSequence = 0;
 };
 
-void WriteHex4(Assembly& as, std::uint16_t value);
-void ReserveRecordRoom(Assembly& as, int n);
-void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second = 0);
-void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
+void WriteHex4(SectionContext& as, std::uint16_t value);
+void ReserveRecordRoom(SectionContext& as, int n);
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second = 0);
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second = 0);
-void WriteOddByte(Assembly& as, std::uint8_t byte);
-void EndObjectLine(Assembly& as);
+void WriteOddByte(SectionContext& as, std::uint8_t byte);
+void EndObjectLine(SectionContext& as);
 
-void EmitCodeByte(Assembly& as, std::uint8_t byte);
-void EmitCodeWord(Assembly& as, const ExprResult& word);
-void FlushPendingByte(Assembly& as);
-void PadPendingByte(Assembly& as);
-void WriteLoadAddress(Assembly& as);
+void EmitCodeByte(SectionContext& as, std::uint8_t byte);
+void EmitCodeWord(SectionContext& as, const ExprResult& word);
+void FlushPendingByte(SectionContext& as);
+void PadPendingByte(SectionContext& as);
+void WriteLoadAddress(SectionContext& as);
 
 /// Module start: "K", "M" per data/common section (numbers the commons, sizes back
 /// to 0), "U" per LOAD name, then externals, option-S symbols and entries.
-void WriteModuleHeader(Assembly& as);
+void WriteModuleHeader(SectionContext& as);
 
 /// Module end: flush, close the record, the ":" line.
-void WriteObjectTrailer(Assembly& as);
+void WriteObjectTrailer(SectionContext& as);
 
 }  // namespace zarn

@@ -1,12 +1,12 @@
 // The object module writer. Every character that belongs to a record's checksum is
 // written through Put with `counted` set, so the checksum is 0 minus the sum of the
 // codes of the record's characters up to and including its "7" tag.
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
 
 #include <string>
 
-#include "driver/assembly.h"
-#include "pass1/sections.h"
+#include "sections/section_context.h"
+#include "sections/sections.h"
 #include "source/expression.h"
 #include "source/symbols.h"
 
@@ -19,16 +19,16 @@ constexpr std::string_view kTrailerIdentification = "XOLVEN  PC3.1 88.005";
 constexpr int kFieldLimit = 67;  // a field must end before this column
 constexpr int kRecordWidth = 72;
 
-void Put(Assembly& as, char c, bool counted) {
+void Put(SectionContext& as, char c, bool counted) {
   if (counted) as.object.ObjectChecksum -= static_cast<unsigned char>(c);
   if (as.object.file) as.object.file->write(c);
 }
 
-void PutCounted(Assembly& as, std::string_view text) {
+void PutCounted(SectionContext& as, std::string_view text) {
   for (char c : text) Put(as, c, true);
 }
 
-int CharactersOnLine(const Assembly& as) {
+int CharactersOnLine(const SectionContext& as) {
   return as.object.file ? as.object.file->NextOutputColumn() - 1 : 0;
 }
 
@@ -45,11 +45,11 @@ bool IsProgramSection(const SectionRecord* section) {
 
 }  // namespace
 
-void WriteHex4(Assembly& as, std::uint16_t value) {
+void WriteHex4(SectionContext& as, std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) Put(as, kHexDigits[(value >> shift) & 0xF], true);
 }
 
-void ReserveRecordRoom(Assembly& as, int n) {
+void ReserveRecordRoom(SectionContext& as, int n) {
   if (CharactersOnLine(as) + 1 + n <= kFieldLimit) return;
   Put(as, '7', true);
   WriteHex4(as, as.object.ObjectChecksum);
@@ -58,7 +58,7 @@ void ReserveRecordRoom(Assembly& as, int n) {
   as.object.ObjectChecksum = 0;
 }
 
-void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second) {
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second) {
   const bool twoNumbers = tag == 'E' || tag == 'N' || tag == 'P' || tag == '@';
   ReserveRecordRoom(as, twoNumbers ? 9 : 5);
   Put(as, tag, true);
@@ -66,7 +66,7 @@ void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t
   if (twoNumbers) WriteHex4(as, second);
 }
 
-void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
   const bool twoNumbers = tag == 'J' || tag == 'M' || tag == 'W';
   ReserveRecordRoom(as, twoNumbers ? 15 : 11);
@@ -76,14 +76,14 @@ void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* na
   if (twoNumbers) WriteHex4(as, second);
 }
 
-void WriteOddByte(Assembly& as, std::uint8_t byte) {
+void WriteOddByte(SectionContext& as, std::uint8_t byte) {
   ReserveRecordRoom(as, 3);
   Put(as, '*', true);
   Put(as, kHexDigits[byte >> 4], true);
   Put(as, kHexDigits[byte & 0xF], true);
 }
 
-void EndObjectLine(Assembly& as) {
+void EndObjectLine(SectionContext& as) {
   for (int c = CharactersOnLine(as); c < kRecordWidth; ++c) Put(as, ' ', false);
   ++as.object.ObjectSequence;
   Name8 ident = as.module.ModuleName;
@@ -97,7 +97,7 @@ void EndObjectLine(Assembly& as) {
   }
 }
 
-void EmitCodeByte(Assembly& as, std::uint8_t byte) {
+void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
   ObjectWriter& ow = as.object;
   if (ow.BytePending) {
     if (ow.ObjectEnabled) WriteTaggedField(as, 'B', (ow.PendingByte << 8) | byte);
@@ -108,21 +108,21 @@ void EmitCodeByte(Assembly& as, std::uint8_t byte) {
   }
 }
 
-void FlushPendingByte(Assembly& as) {
+void FlushPendingByte(SectionContext& as) {
   ObjectWriter& ow = as.object;
   if (!ow.BytePending) return;
   if (ow.ObjectEnabled) WriteOddByte(as, ow.PendingByte);
   ow.BytePending = false;
 }
 
-void PadPendingByte(Assembly& as) {
+void PadPendingByte(SectionContext& as) {
   ObjectWriter& ow = as.object;
   if (!ow.BytePending || as.Pass != 2) return;
   if (ow.ObjectEnabled) WriteTaggedField(as, 'B', ow.PendingByte << 8);
   ow.BytePending = false;
 }
 
-void EmitCodeWord(Assembly& as, const ExprResult& word) {
+void EmitCodeWord(SectionContext& as, const ExprResult& word) {
   // Code placed by DORG is listed but never written.
   if (!as.object.ObjectEnabled) return;
   const auto value = static_cast<std::uint16_t>(word.Value);
@@ -147,7 +147,7 @@ void EmitCodeWord(Assembly& as, const ExprResult& word) {
   }
 }
 
-void WriteLoadAddress(Assembly& as) {
+void WriteLoadAddress(SectionContext& as) {
   ObjectWriter& ow = as.object;
   ow.BytePending = false;
   ow.LoadAddressDue = false;
@@ -165,7 +165,7 @@ void WriteLoadAddress(Assembly& as) {
   }
 }
 
-void WriteModuleHeader(Assembly& as) {
+void WriteModuleHeader(SectionContext& as) {
   const SectionRecord* program = ProgramSection(as.loc);
   WriteTaggedField(as, 'K', program ? program->size : 0);
   PutCounted(as, View(as.module.ModuleName));
@@ -217,15 +217,15 @@ void WriteModuleHeader(Assembly& as) {
   }
 }
 
-void WriteObjectTrailer(Assembly& as) {
+void WriteObjectTrailer(SectionContext& as) {
   FlushPendingByte(as);
   ReserveRecordRoom(as, 80);
   std::string line = ":      ";
   line += View(as.module.ModuleName);
   line += "  ";
-  line.append(as.listing.RunDate, 8);
+  line.append(as.module.RunDate, 8);
   line += "  ";
-  line.append(as.listing.RunTime, 8);
+  line.append(as.module.RunTime, 8);
   line += "    ";
   line += kTrailerIdentification;
   for (char c : line) Put(as, c, true);
