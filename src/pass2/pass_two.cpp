@@ -126,8 +126,7 @@ void StartModulePass2(Assembly& as) {
   listing.LinePrefix = ' ';
   listing.PageLineCount = 100;
   listing.LineNumber = 0;
-  as.object.ObjectChecksum = 0;
-  as.object.ObjectSequence = 0;
+  as.object.records.startModule();
   listing.LastErrorLine = 0;
   listing.ErrorCount = 0;
   listing.WarningCount = 0;
