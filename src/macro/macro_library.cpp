@@ -117,8 +117,11 @@ void MlibDirective(Assembly& as) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  // The path ends at the closing quote, the end of the line, a blank, or after 60
-  // characters; both passes refuse a blank in it.
+  // The path is quoted text: blanks are read one by one, not collapsed, up to and
+  // including the step past the character that ends it. It ends at the closing
+  // quote, the end of the line, a blank, or after 60 characters; both passes refuse
+  // a blank in it.
+  scan.CollapseBlanks = false;
   int count = 0;
   NextChar(scan);
   while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
@@ -132,6 +135,7 @@ void MlibDirective(Assembly& as) {
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
   if (scan.CharClass != kEndOfLine) NextChar(scan);
+  scan.CollapseBlanks = true;
   if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;

@@ -261,9 +261,10 @@ void EndDirective(Assembly& as) {
 void CopyDirective(Assembly& as) {
   as.pass2.LineKind = 0;
   if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
-  // The COPY line belongs to the outer file: its label, its line and its
-  // diagnostics come before the numbering of the included file starts.
-  if (as.scan.HasLabel) CheckLabelPass2(as);
+  // The line is listed under the outer file's numbering before the included file's
+  // numbering starts. The label is checked afterwards, like that of most directives,
+  // so a label on COPY is defined on line 0 of the included file, and a diagnostic
+  // for it lists the line again there.
   if (ListingCondition(as)) {
     ListLine(as, true, 0, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
