@@ -5,6 +5,7 @@
 #include <string>
 
 #include "listing/listing_context.h"
+#include "objfmt/object_format.h"
 #include "services/text.h"
 #include "source/expression.h"
 #include "source/location.h"
@@ -45,15 +46,6 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out;
 }
 
-/// Three two-digit fields joined by `separator`: "MM-DD-YY" or "HH:MM:SS".
-void SetTwoDigitFields(char* field, const int (&values)[3], char separator) {
-  for (int i = 0; i < 3; ++i) {
-    field[i * 3] = static_cast<char>('0' + values[i] / 10 % 10);
-    field[i * 3 + 1] = static_cast<char>('0' + values[i] % 10);
-    if (i < 2) field[i * 3 + 2] = separator;
-  }
-}
-
 }  // namespace
 
 void WriteListingLine(ListingContext& as, std::string_view text) {
@@ -66,8 +58,10 @@ Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
 
 void ReadRunClock(ListingContext& as) {
   const std::tm t = as.host.now();
-  SetTwoDigitFields(as.module.RunDate, {t.tm_mon + 1, t.tm_mday, t.tm_year % 100}, '-');
-  SetTwoDigitFields(as.module.RunTime, {t.tm_hour, t.tm_min, t.tm_sec}, ':');
+  const auto date = objfmt::RunDateText(t);
+  const auto time = objfmt::RunTimeText(t);
+  std::memcpy(as.module.RunDate, date.data(), sizeof as.module.RunDate);
+  std::memcpy(as.module.RunTime, time.data(), sizeof as.module.RunTime);
 }
 
 char RelocationMark(ListingContext& as, const ExprResult& value) {

@@ -81,7 +81,7 @@ bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
     ++walked;
   }
   if (!ok) {
-    RecordDiagnostic(as.diag, 62);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidLibraryPath);
     return false;
   }
   entry.length = walked;
@@ -114,7 +114,7 @@ void MlibDirective(MacroContext& as) {
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
   if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   // The path is quoted text: blanks are read one by one, not collapsed, up to and
@@ -126,7 +126,7 @@ void MlibDirective(MacroContext& as) {
   NextChar(scan);
   while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
     if (scan.CharClass == kBlank) {
-      RecordDiagnostic(as.diag, 40);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
     entry.path[count++] = scan.CurrentChar;
@@ -137,7 +137,7 @@ void MlibDirective(MacroContext& as) {
   if (scan.CharClass != kEndOfLine) NextChar(scan);
   scan.CollapseBlanks = true;
   if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
-    RecordDiagnostic(as.diag, 5);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
   if (!CheckLibraryPath(as, entry)) return;
@@ -187,10 +187,10 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   as.diag.DiagnosticCount = 0;
   MacroEntry* result = entry;
   if (!begun) {
-    RecordDiagnostic(as.diag, 60);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
     result = nullptr;
   } else if (!complete) {
-    RecordDiagnostic(as.diag, 61);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryEndMissing);
     EndDefinition(as);
     UnlinkMacro(as.macros, entry);
     result = nullptr;
