@@ -1,6 +1,6 @@
 // The object writer driven directly: worked modules, the record-room rule, byte
 // pairing, relocation tags, the module header and the line identification.
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ class ObjectWriterTest : public ::testing::Test {
     InitSymbolTable(as.symbols);
     program = AddSection(kProgramSection, "");
     as.loc.CurrentSection = program;
-    std::memcpy(as.listing.RunDate, "12-21-26", 8);
-    std::memcpy(as.listing.RunTime, "10:52:00", 8);
+    std::memcpy(as.module.RunDate, "12-21-26", 8);
+    std::memcpy(as.module.RunTime, "10:52:00", 8);
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
@@ -153,6 +153,26 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
          WriteNamedField(a, 'J', 1, "SYM   ", 2);
        },
        {"K0000ROOM    B0001B0002B0003B0004B0005B0006*01*02*03*04U0000LIB   ", "J0001SYM   0002"}},
+      {"odd byte that would end in column 67 moves",
+       [](Assembly& a) {
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
+       },
+       {"K0000ROOM    " + nineWords + "*01*02", "*03"}},
+      {"external immediate ending in column 66 stays",
+       [](Assembly& a) {
+         for (int i = 1; i <= 7; ++i) WriteTaggedField(a, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
+         WriteTaggedField(a, '@', 1, 0);
+         WriteOddByte(a, 4);
+       },
+       {"K0000ROOM    B0001B0002B0003B0004B0005B0006B0007*01*02*03@00010000", "*04"}},
+      {"external immediate that would end in column 67 moves",
+       [](Assembly& a) {
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
+         WriteTaggedField(a, '@', 2, 0);
+       },
+       {"K0000ROOM    " + nineWords, "@00020000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,8 +181,8 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
     a.Pass = 2;
     a.object.file = h.create("R.MPO");
     a.module.ModuleName = MakeName8("ROOM");
-    std::memcpy(a.listing.RunDate, "12-21-26", 8);
-    std::memcpy(a.listing.RunTime, "10:52:00", 8);
+    std::memcpy(a.module.RunDate, "12-21-26", 8);
+    std::memcpy(a.module.RunTime, "10:52:00", 8);
     WriteModuleHeader(a);  // no sections, no symbols: "K0000" and the name
     c.emit(a);
     WriteObjectTrailer(a);
@@ -265,8 +285,8 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
     a.Pass = 2;
     a.object.file = h.create("P.MPO");
     a.module.ModuleName = MakeName8("PAIR");
-    std::memcpy(a.listing.RunDate, "12-21-26", 8);
-    std::memcpy(a.listing.RunTime, "10:52:00", 8);
+    std::memcpy(a.module.RunDate, "12-21-26", 8);
+    std::memcpy(a.module.RunTime, "10:52:00", 8);
     InitSymbolTable(a.symbols);
     auto add = [&a](SectionKind kind, const char* name) {
       auto s = std::make_unique<SectionRecord>();

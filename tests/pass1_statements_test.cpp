@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "pass1_fixture.h"
+#include "sections/sections.h"
+#include "support/fixtures.h"
 
 namespace zarn::test {
 namespace {
@@ -534,10 +536,7 @@ struct Pass2HandlerRun : Pass1Run {
     NextToken(as.scan, as.diag);
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return RecordedCodes(as.diag); }
 
   const SectionRecord* Data() const { return Section(kDataSection); }
 };

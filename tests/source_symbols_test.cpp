@@ -8,6 +8,7 @@
 #include "driver/assembly.h"
 #include "host/memory_host.h"
 #include "source/symbols.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -30,10 +31,7 @@ class SymbolTableTest : public ::testing::Test {
     return e;
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;
@@ -144,11 +142,11 @@ TEST_F(SymbolTableTest, CrossReferenceOccurrences) {
   EXPECT_EQ(lab->References, nullptr);
 
   as.module.OptionFlags[kOptX] = true;
-  as.listing.LinePrefix = ' ';
-  as.listing.LineNumber = 3;
+  as.line.LinePrefix = ' ';
+  as.line.LineNumber = 3;
   LookupSymbol(as, false, MakeName6("LAB"));
-  as.listing.LinePrefix = 'A';
-  as.listing.LineNumber = 12;
+  as.line.LinePrefix = 'A';
+  as.line.LineNumber = 12;
   LookupSymbol(as, true, MakeName6("LAB"));
   SymbolEntry* fresh = LookupSymbol(as, true, MakeName6("FRESH"));
   // Registers are never recorded.

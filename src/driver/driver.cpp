@@ -5,9 +5,9 @@
 
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
-#include "driver/services.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
+#include "services/services.h"
 #include "source/source_stack.h"
 #include "tables/mnemonics.h"
 
@@ -160,7 +160,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
       if (OutputsClash(as, true)) {
         aborted = true;
       } else {
-        RebuildMnemonicTable(as);
+        RebuildMnemonicTable(as.mnemonics);
         if (!RunPass2(as)) {
           host.consoleWrite("Unable to read " + as.names.source + " again\n");
           aborted = true;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -76,7 +76,7 @@ bool Compare(int relation, std::int32_t left, std::int32_t right) {
   }
 }
 
-void StoreVariableText(Assembly& as, MacroVariable& var, const char* value, int length) {
+void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, int length) {
   var.length = length;
   if (length <= kTextInPlace) {
     var.text.assign(kTextInPlace, ' ');
@@ -114,11 +114,11 @@ void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
 
 }  // namespace
 
-bool EvaluateCondition(Assembly& as) {
+bool EvaluateCondition(MacroContext& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(as.diag, 20);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, as.diag);
   }
   bool notPending = false, andPending = false, orPending = false;
@@ -149,10 +149,10 @@ bool EvaluateCondition(Assembly& as) {
     const bool logical = IsLogical(kind);
     if (logical) {
       if (kind == kTokMinusMinus) {
-        if (notPending) RecordDiagnostic(as.diag, 40);
+        if (notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
         notPending = true;
       } else if (notPending || andPending || orPending) {
-        RecordDiagnostic(as.diag, 40);
+        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       } else {
         (kind == kTokAmpersand ? andPending : orPending) = true;
         leftOperand = result;
@@ -164,7 +164,7 @@ bool EvaluateCondition(Assembly& as) {
       NextToken(scan, as.diag);
       result = EvaluateCondition(as);
       if (scan.TokenKind != kTokRParen) {
-        RecordDiagnostic(as.diag, 36);
+        RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
       } else {
         NextToken(scan, as.diag);
       }
@@ -202,12 +202,13 @@ bool EvaluateCondition(Assembly& as) {
     // A token that nothing consumed would repeat for ever.
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
-  if (notPending || andPending || orPending) RecordDiagnostic(as.diag, 40);
+  if (notPending || andPending || orPending)
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
   as.eval.ConditionMode = false;
   return result;
 }
 
-void AssignVariable(Assembly& as) {
+void AssignVariable(MacroContext& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   char value[kValueWidth];
@@ -250,18 +251,18 @@ void AssignVariable(Assembly& as) {
   // "TO" and the target, a plain reference.
   while (scan.CharClass != kEndOfLine && IsBlankOrTab(scan.CurrentChar)) NextRawChar(scan);
   if (scan.CharClass == kEndOfLine) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   Resynchronise(scan);
   NextToken(scan, as.diag);
   if (scan.TokenKind != kTokName || scan.TokenName != MakeName6("TO")) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   while (scan.CharClass == kBlank) NextChar(scan);
   if (scan.CharClass == kEndOfLine || static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   SymbolEntry* sym = FetchReferenceSymbol(as, false);
@@ -300,11 +301,11 @@ void AssignVariable(Assembly& as) {
   }
 }
 
-void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   ++cond.level;
   const bool wasFalse = cond.falseBranch;
   if (cond.level > kMaxIfLevel) {
-    RecordDiagnostic(as.diag, 52);
+    RecordDiagnostic(as.diag, DiagnosticCode::kIfLevelExceeded);
     cond.level = kMaxIfLevel;
     endExpansion = true;
     return;
@@ -322,9 +323,9 @@ void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   entry.falseBranch = cond.falseBranch;
 }
 
-void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, 53);
+    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     return;
   }
   ConditionalLevel& entry = cond.stack[cond.level];
@@ -341,9 +342,9 @@ void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   }
 }
 
-void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoEndif(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, 53);
+    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     endExpansion = true;
     return;
   }

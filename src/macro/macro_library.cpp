@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -41,7 +41,7 @@ std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) 
 }
 
 /// Opens a library file unless it is known to be absent; an absent one is noted.
-std::unique_ptr<InputFile> OpenLibraryFile(Assembly& as, const std::string& name) {
+std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
   if (absent.count(name) != 0) return nullptr;
   std::unique_ptr<InputFile> file = as.host.openRead(name);
@@ -77,7 +77,7 @@ void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
 
 }  // namespace
 
-bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
+bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
   bool ok = IsLetter(entry.path[0]);
   int components = 1;
   int componentLength = 0;
@@ -96,14 +96,14 @@ bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
     ++walked;
   }
   if (!ok) {
-    RecordDiagnostic(as.diag, 62);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidLibraryPath);
     return false;
   }
   entry.length = walked;
   return true;
 }
 
-void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
+void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
   std::unique_ptr<InputFile> file = OpenLibraryFile(as, LibraryFileName(entry, "MLIST"));
@@ -122,23 +122,26 @@ void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
   }
 }
 
-void MlibDirective(Assembly& as) {
+void MlibDirective(MacroContext& as) {
   Scanner& scan = as.scan;
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
   if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  // The path ends at the closing quote, the end of the line, a blank, or after 60
-  // characters; both passes refuse a blank in it.
+  // The path is quoted text: blanks are read one by one, not collapsed, up to and
+  // including the step past the character that ends it. It ends at the closing
+  // quote, the end of the line, a blank, or after 60 characters; both passes refuse
+  // a blank in it.
+  scan.CollapseBlanks = false;
   int count = 0;
   NextChar(scan);
   while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
     if (scan.CharClass == kBlank) {
-      RecordDiagnostic(as.diag, 40);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
     entry.path[count++] = scan.CurrentChar;
@@ -147,8 +150,9 @@ void MlibDirective(Assembly& as) {
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
   if (scan.CharClass != kEndOfLine) NextChar(scan);
+  scan.CollapseBlanks = true;
   if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
-    RecordDiagnostic(as.diag, 5);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
   if (!CheckLibraryPath(as, entry)) return;
@@ -162,7 +166,7 @@ void MlibDirective(Assembly& as) {
   list.insert(list.begin(), entry);
 }
 
-MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
+MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
     file = OpenLibraryFile(as, LibraryFileName(library, View(name)));
@@ -204,10 +208,10 @@ MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
   as.diag.DiagnosticCount = 0;
   MacroEntry* result = entry;
   if (!begun) {
-    RecordDiagnostic(as.diag, 60);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
     result = nullptr;
   } else if (!complete) {
-    RecordDiagnostic(as.diag, 61);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryEndMissing);
     EndDefinition(as);
     UnlinkMacro(as.macros, entry);
     result = nullptr;
@@ -217,6 +221,6 @@ MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
   return result;
 }
 
-void ClearLibraryList(Assembly& as) { as.macros.LibraryList.clear(); }
+void ClearLibraryList(MacroContext& as) { as.macros.LibraryList.clear(); }
 
 }  // namespace zarn

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -52,7 +52,7 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// One token scan that records nothing: the line's count is put back afterwards.
-void QuietToken(Assembly& as) {
+void QuietToken(MacroContext& as) {
   int saved = as.diag.DiagnosticCount;
   NextToken(as.scan, as.diag);
   as.diag.DiagnosticCount = saved;
@@ -61,7 +61,7 @@ void QuietToken(Assembly& as) {
 /// Field check of a directive line. Blanks columns 111 to 115 of the line, then
 /// counts the blank runs outside quoted text in columns 1 to 110. False when the
 /// line must not be stored.
-bool FieldCheck(Assembly& as, int code) {
+bool FieldCheck(MacroContext& as, int code) {
   char* line = as.scan.LineBuffer;
   for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
   int runs = 0;
@@ -76,18 +76,19 @@ bool FieldCheck(Assembly& as, int code) {
   }
   bool lastBlank = IsBlankOrTab(line[110]);
   if (code == kDirMacro) {
-    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, 45);
+    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, DiagnosticCode::kMacroLineTooLong);
     return true;
   }
   bool tooFew = ((code == kDirVar || code == kDirIf) && runs < 3) || (code == kDirAsg && runs < 5);
   if (!tooFew) return true;
-  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? 40 : 45);
+  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? DiagnosticCode::kSyntaxError
+                                                   : DiagnosticCode::kMacroLineTooLong);
   return false;
 }
 
 /// Declares the names of the operand field of a $MACRO or $VAR line; the scanner
 /// stands on the character after the directive word.
-void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
+void DeclareOperands(MacroContext& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
   if (scan.CharClass == kBlank) QuietToken(as);  // the blank run before the operands
   while (scan.CharClass != kBlank && scan.CharClass != kEndOfLine) {
@@ -100,8 +101,8 @@ void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
 }
 
 /// The encoding walk of an ordinary, $ASG or $IF line into out[1..115]. False when
-/// the line had to be abandoned (45).
-bool EncodeLine(Assembly& as, bool ordinary, char* out) {
+/// the line had to be abandoned (kMacroLineTooLong).
+bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
   Scanner& scan = as.scan;
   const char* line = scan.LineBuffer;
   int outCol = 1;
@@ -111,7 +112,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
     if (outCol <= kLineWidth) {
       out[outCol++] = c;
     } else if (!IsBlankOrTab(c)) {
-      RecordDiagnostic(as.diag, 45);
+      RecordDiagnostic(as.diag, DiagnosticCode::kMacroLineTooLong);
       abandoned = true;
     }
   };
@@ -137,7 +138,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
     if (qualified) {
       qualifier = QualifierCodeOf(scan.TokenQualifier);
       if (qualifier == 0) {
-        RecordDiagnostic(as.diag, 48);
+        RecordDiagnostic(as.diag, DiagnosticCode::kInvalidQualifier);
         qualifier = 1;
       }
     }
@@ -171,7 +172,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
 
 }  // namespace
 
-void ResetMacroStore(Assembly& as) {
+void ResetMacroStore(MacroContext& as) {
   MacroState& m = as.macros;
   std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
   std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
@@ -187,7 +188,7 @@ void ResetMacroStore(Assembly& as) {
   m.VariableNameList.clear();
 }
 
-MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
+MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
   MacroState& m = as.macros;
   const int h = HashName(name);
   MacroEntry* entry = FindMacro(as, name);
@@ -215,18 +216,18 @@ MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
   return entry;
 }
 
-void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
+void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (entry == nullptr) {
-    RecordDiagnostic(as.diag, 54);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError1);
     return;
   }
   if (!entry->defined) {
-    RecordDiagnostic(as.diag, 55);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError2);
     return;
   }
   if (entry != m.currentDefinition) {
-    RecordDiagnostic(as.diag, 56);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError3);
     return;
   }
 
@@ -261,9 +262,9 @@ void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
   ++entry->lineCount;
 }
 
-void EndDefinition(Assembly& as) { as.macros.VariableNameList.clear(); }
+void EndDefinition(MacroContext& as) { as.macros.VariableNameList.clear(); }
 
-MacroEntry* FindMacro(Assembly& as, const Name6& name) {
+MacroEntry* FindMacro(MacroContext& as, const Name6& name) {
   // A blank name can only be a hidden entry, which the index does not hold.
   if (name != kBlankName6) {
     auto it = as.macros.index.find(PackName(name));
@@ -275,7 +276,7 @@ MacroEntry* FindMacro(Assembly& as, const Name6& name) {
   return nullptr;
 }
 
-int FindVariableName(Assembly& as, const Name6& name) {
+int FindVariableName(MacroContext& as, const Name6& name) {
   const std::vector<Name6>& list = as.macros.VariableNameList;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i] == kBlankName6) return -1;
@@ -284,23 +285,24 @@ int FindVariableName(Assembly& as, const Name6& name) {
   return -1;
 }
 
-void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
+void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name) {
   if (FindVariableName(as, name) != -1) {
-    RecordDiagnostic(as.diag, 49);
+    RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
   }
   if (entry->variableCount == kMaxVariables) {
-    RecordDiagnostic(as.diag, 47);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTooManyVariables);
     return;
   }
   as.macros.VariableNameList.push_back(name);
   ++entry->variableCount;
 }
 
-void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer) {
+void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer) {
   if (entry == nullptr || entry->lineCount < n) {
     std::memset(buffer + 1, ' ', kRecordSize);
-    RecordDiagnostic(as.diag, entry == nullptr ? 54 : 57);
+    RecordDiagnostic(as.diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1
+                                               : DiagnosticCode::kMacroProgramError4);
     return;
   }
   if (!entry->defined) {

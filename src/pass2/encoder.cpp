@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
-#include "pass1/sections.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
+#include "sections/object_writer.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -35,48 +35,48 @@ struct Instruction {
   void AddToOpcode(int value) { Bytes[1] = static_cast<std::uint8_t>(Bytes[1] + value); }
 };
 
-void Next(Assembly& as) { NextToken(as.scan, as.diag); }
+void Next(Pass2Context& as) { NextToken(as.scan, as.diag); }
 
-bool TokenIs(const Assembly& as, int kind) { return as.scan.TokenKind == kind; }
+bool TokenIs(const Pass2Context& as, int kind) { return as.scan.TokenKind == kind; }
 
 /// The 8-bit immediate after "%" (the current token), as byte 2.
-void ParseImmediate(Assembly& as, Instruction& in, int lowest) {
+void ParseImmediate(Pass2Context& as, Instruction& in, int lowest) {
   ++in.ByteCount;
   Next(as);
   ExprResult r;
   EvaluateExpression(as, r);
   int byte = 0;
   if (r.Reloc == kAbsolute) {
-    if (r.Value < lowest || r.Value > 255) RecordDiagnostic(as.diag, 14);
+    if (r.Value < lowest || r.Value > 255) RecordDiagnostic(as.diag, DiagnosticCode::kOutOfBounds);
     byte = r.Value & 0xFF;
   } else if (r.Reloc == kExternalReloc) {
     in.HasExternalImmediate = true;
     in.ExternalImmediate = r;
   } else {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   }
   in.Bytes[2] = static_cast<std::uint8_t>(byte);
 }
 
 /// An optional "(B)" after an address: true when it was there.
-bool ParseIndex(Assembly& as) {
+bool ParseIndex(Pass2Context& as) {
   if (!TokenIs(as, kTokLParen)) return false;
   Next(as);
   ParseRegisterOperand(as, 1, 1);
   if (TokenIs(as, kTokRParen)) {
     Next(as);
   } else {
-    RecordDiagnostic(as.diag, 36);
+    RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
   }
   return true;
 }
 
-void ParseJumpTarget(Assembly& as, Instruction& in) {
+void ParseJumpTarget(Pass2Context& as, Instruction& in) {
   const LocationState& loc = as.loc;
   ++in.ByteCount;  // counted before the displacement is computed
   int displacement = 0;
   if (TokenIs(as, kTokBlank)) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     ExprResult r;
     EvaluateExpression(as, r);
@@ -87,11 +87,11 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
                         (r.Reloc == kRelocatable && !loc.AbsoluteMode && loc.CurrentSection &&
                          r.Base == loc.CurrentSection->id);
     if (!placed) {
-      RecordDiagnostic(as.diag, 13);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       displacement = 0;
     }
     if (displacement < -128 || displacement > 127) {
-      RecordDiagnostic(as.diag, 12);
+      RecordDiagnostic(as.diag, DiagnosticCode::kDisplacementTooBig);
       displacement = 0;
     }
   }
@@ -99,7 +99,7 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
 }
 
 // Formats 1 (MOV), 2 (arithmetic and logic) and 3 (BTJO/BTJZ).
-void EncodeDualOperand(Assembly& as, Instruction& in, int format) {
+void EncodeDualOperand(Pass2Context& as, Instruction& in, int format) {
   enum { kSourceA, kSourceB, kSourceRegister, kSourceImmediate } source;
   if (TokenIs(as, kTokPercent)) {
     ParseImmediate(as, in, -256);
@@ -165,7 +165,7 @@ void EncodeDualOperand(Assembly& as, Instruction& in, int format) {
 }
 
 // Formats 4 (one register), 5 (DJNZ) and 6 (PUSH/POP).
-void EncodeSingleOperand(Assembly& as, Instruction& in, const MnemonicEntry& row) {
+void EncodeSingleOperand(Pass2Context& as, Instruction& in, const MnemonicEntry& row) {
   if (row.format == 6 && TokenIs(as, kTokName) && as.scan.TokenName == kStatusRegister) {
     Next(as);
     in.Bytes[1] = row.opcode == kPushBase ? 0x0E : 0x08;
@@ -187,7 +187,7 @@ void EncodeSingleOperand(Assembly& as, Instruction& in, const MnemonicEntry& row
 }
 
 // Formats 7 (MOVP), 8 (ANDP/ORP/XORP) and 9 (BTJOP/BTJZP).
-void EncodePeripheral(Assembly& as, Instruction& in, int format) {
+void EncodePeripheral(Pass2Context& as, Instruction& in, int format) {
   int sourceAdd = 0;
   bool portSource = false;
   if (TokenIs(as, kTokPercent)) {
@@ -205,7 +205,7 @@ void EncodePeripheral(Assembly& as, Instruction& in, int format) {
       in.ByteCount = 2;
       in.Bytes[2] = static_cast<std::uint8_t>(v > 255 ? v - 256 : v);
     } else {
-      RecordDiagnostic(as.diag, 19);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRegister);
       sourceAdd = 0x80;
     }
   }
@@ -230,7 +230,7 @@ void EncodePeripheral(Assembly& as, Instruction& in, int format) {
 }
 
 // Format 10: LDA, STA, BR, CMPA, CALL.
-void EncodeExtended(Assembly& as, Instruction& in) {
+void EncodeExtended(Pass2Context& as, Instruction& in) {
   if (TokenIs(as, kTokStar)) {
     Next(as);
     in.Bytes[2] = static_cast<std::uint8_t>(ParseRegisterOperand(as, 0, 255));
@@ -249,7 +249,7 @@ void EncodeExtended(Assembly& as, Instruction& in) {
     case kTokLParen:
     case kTokLocation:
       // An address written without the at sign is taken as direct all the same.
-      RecordDiagnostic(as.diag, 40);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     default:
       break;
@@ -261,7 +261,7 @@ void EncodeExtended(Assembly& as, Instruction& in) {
 }
 
 // Format 13: MOVD.
-void EncodeDoubleMove(Assembly& as, Instruction& in) {
+void EncodeDoubleMove(Pass2Context& as, Instruction& in) {
   if (TokenIs(as, kTokPercent)) {
     Next(as);
     EvaluateExpression(as, in.AddressWord);
@@ -278,13 +278,13 @@ void EncodeDoubleMove(Assembly& as, Instruction& in) {
 }
 
 // Format 12: TRAP n is the single byte FF - n.
-void EncodeTrap(Assembly& as, Instruction& in) {
+void EncodeTrap(Pass2Context& as, Instruction& in) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value > 23) {
-    RecordDiagnostic(as.diag, 14);
+    RecordDiagnostic(as.diag, DiagnosticCode::kOutOfBounds);
   } else {
     in.Bytes[1] = static_cast<std::uint8_t>(0xFF - r.Value);
   }
@@ -298,23 +298,23 @@ ExprResult ByteResult(std::uint8_t byte) {
 
 }  // namespace
 
-int ParseRegisterOperand(Assembly& as, int low, int high) {
+int ParseRegisterOperand(Pass2Context& as, int low, int high) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return low;
   }
   int n = r.Value & 0xFFFF;
   if (r.Base == 1) n += 256;  // a port name
   if (n < low || n > high) {
-    RecordDiagnostic(as.diag, 19);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRegister);
     return low;
   }
   return n;
 }
 
-void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
+void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   Instruction in;
@@ -324,7 +324,7 @@ void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
   if (as.scan.HasLabel) CheckLabelPass2(as);
 
   Next(as);
-  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, 27);
+  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
   in.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
 
   // Format 0 examines nothing after the blank that follows the mnemonic.
@@ -362,7 +362,7 @@ void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
         break;
     }
   }
-  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, 5);
+  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 
   const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
   if (ow.ObjectEnabled) EmitCodeByte(as, in.Bytes[1]);

@@ -4,8 +4,7 @@
 
 #include <climits>
 
-#include "driver/assembly.h"
-#include "macro/macro.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
@@ -41,10 +40,10 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   return r.Reloc == kAbsolute && r.Value == v;
 }
 
-void SymbolTerm(Assembly& as, ExprResult& term) {
+void SymbolTerm(SourceContext& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == kUndefined) {
-    RecordDiagnostic(as.diag, 41);
+    RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
     return;
   }
@@ -68,7 +67,7 @@ void SymbolTerm(Assembly& as, ExprResult& term) {
   }
 }
 
-void LocationTerm(Assembly& as, ExprResult& term) {
+void LocationTerm(SourceContext& as, ExprResult& term) {
   term.Value = as.loc.LocationCounter;
   if (!as.loc.AbsoluteMode) {
     term.Reloc = kRelocatable;
@@ -93,7 +92,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
       } else if (resultRel && termRel) {
         if (result.Reloc == kExternalReloc || term.Reloc == kExternalReloc ||
             result.Base != term.Base) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           return;
         }
         result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
@@ -124,28 +123,28 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
           result.Base = term.Base;
           ++relocCount;
         } else if (result.Value != 0) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           result.Known = false;
         }
       } else if (IsAbsoluteValue(term, 0)) {
         result.Value = 0;
         result.Reloc = kAbsolute;
       } else if (!IsAbsoluteValue(term, 1)) {
-        RecordDiagnostic(diag, 13);
+        RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
         result.Known = false;
       }
       return;
     case Op::kDiv:
       if (!resultRel && !termRel) {
         if (term.Value == 0) {
-          RecordDiagnostic(diag, 42);
+          RecordDiagnostic(diag, DiagnosticCode::kDivideByZero);
         } else if (result.Value == INT_MIN && term.Value == -1) {
           result.Value = INT_MIN;
         } else {
           result.Value /= term.Value;
         }
       } else if (!IsAbsoluteValue(term, 1)) {
-        RecordDiagnostic(diag, 13);
+        RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
         result.Known = false;
       }
       return;
@@ -155,10 +154,10 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
   }
 }
 
-void Evaluate(Assembly& as, ExprResult& result);
+void Evaluate(SourceContext& as, ExprResult& result);
 
 /// Step 3: one term, its sign already read. Returns whether it was a '#' term.
-bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
+bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   term = ExprResult{};
@@ -166,7 +165,7 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
     case kTokNumber:
       term.Value = scan.TokenValue;
       if (term.Value > 65535) {
-        RecordDiagnostic(diag, 21);
+        RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
         term.Value &= 0xFFFF;
       }
       return false;
@@ -177,23 +176,24 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
       LocationTerm(as, term);
       return false;
     case kTokGrave:
-      term.Value = ReferencePrimary(as);
+      // Only macro-time text holds references; without a macro processor one reads as 0.
+      term.Value = as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
       return false;
     case kTokHash: {
       NextToken(scan, diag);
       Evaluate(as, term);
       term.Value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.Value));
-      if (IsRelocated(term)) RecordDiagnostic(diag, 11);
+      if (IsRelocated(term)) RecordDiagnostic(diag, DiagnosticCode::kAbsoluteValueRequired);
       return true;
     }
     case kTokLParen:
       NextToken(scan, diag);
       Evaluate(as, term);
-      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, 36);
+      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, DiagnosticCode::kCloseParenMissing);
       return false;
     default:
       if (pending != Op::kNone) {
-        RecordDiagnostic(diag, 24);
+        RecordDiagnostic(diag, DiagnosticCode::kExpressionSyntax);
         while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
       }
       term.Known = false;
@@ -201,11 +201,11 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
   }
 }
 
-void Evaluate(Assembly& as, ExprResult& result) {
+void Evaluate(SourceContext& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(diag, 20);
+    RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, diag);
   }
   Op pending = Op::kNone;
@@ -266,7 +266,7 @@ void Evaluate(Assembly& as, ExprResult& result) {
         break;
       default:
         if (IsRelocated(result) && relocCount != 1) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           result.Reloc = kAbsolute;
         }
         as.eval.RelocCount = relocCount;
@@ -278,6 +278,6 @@ void Evaluate(Assembly& as, ExprResult& result) {
 
 }  // namespace
 
-void EvaluateExpression(Assembly& as, ExprResult& result) { Evaluate(as, result); }
+void EvaluateExpression(SourceContext& as, ExprResult& result) { Evaluate(as, result); }
 
 }  // namespace zarn

@@ -1,11 +1,11 @@
 // Sections, the location counter and the origin handlers. Both passes run these
 // routines; their diagnostics only count in pass 2, where recording is on.
-#include "pass1/sections.h"
+#include "sections/sections.h"
 
 #include <algorithm>
 
-#include "driver/assembly.h"
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
+#include "sections/section_context.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -13,12 +13,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr DiagnosticCode kDsegAssumed = 2;
-constexpr DiagnosticCode kTrailingOperands = 5;
-constexpr DiagnosticCode kAbsoluteValueRequired = 11;
-constexpr DiagnosticCode kInvalidExpression = 13;
-constexpr DiagnosticCode kOperandConflict = 39;
 
 const Name6 kDataName = MakeName6("$DATA");
 const Name6 kBlankCommonName = MakeName6("$BLANK");
@@ -46,41 +40,17 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 }
 
 /// A held code byte goes out before the location jumps (pass 2 only).
-void FlushHeldByte(Assembly& as) {
+void FlushHeldByte(SectionContext& as) {
   if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as);
 }
 
-void CheckTrailing(Assembly& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, kTrailingOperands);
+void CheckTrailing(SectionContext& as) {
+  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
 
-SectionRecord* FindSectionById(LocationState& loc, int id) {
-  for (auto& s : loc.SectionList) {
-    if (s->id == id) return s.get();
-  }
-  return nullptr;
-}
-
-SectionRecord* ProgramSection(LocationState& loc) {
-  return loc.SectionList.empty() ? nullptr : loc.SectionList.front().get();
-}
-
-void ClearSections(LocationState& loc) {
-  loc.SectionList.clear();
-  loc.CurrentSection = nullptr;
-}
-
-void UpdateHighWater(LocationState& loc) {
-  if (loc.AbsoluteMode) {
-    loc.AbsoluteHighWater = std::max(loc.AbsoluteHighWater, loc.LocationCounter);
-  } else if (loc.CurrentSection != nullptr) {
-    loc.CurrentSection->size = std::max(loc.CurrentSection->size, loc.LocationCounter);
-  }
-}
-
-void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
+void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
   if (kind == kProgramSection) {
@@ -92,7 +62,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
   } else {
     if (kind == kCommonSection && name == kDataName) {
       kind = kDataSection;
-      RecordDiagnostic(as.diag, kDsegAssumed);
+      RecordDiagnostic(as.diag, DiagnosticCode::kDsegAssumed);
     }
     for (auto& s : loc.SectionList) {
       if (s->kind == kind && (kind != kCommonSection || s->name == name)) {
@@ -102,7 +72,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
     }
     if (target == nullptr) {
       // Pass 1 has seen every section, so pass 2 should always find it.
-      if (as.Pass == 2) RecordDiagnostic(as.diag, kOperandConflict);
+      if (as.Pass == 2) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
       target = NewSection(loc, kind, name);
     }
   }
@@ -120,7 +90,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
   }
 }
 
-void AorgDirective(Assembly& as) {
+void AorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
@@ -131,7 +101,7 @@ void AorgDirective(Assembly& as) {
     EvaluateExpression(as, value);
   }
   if (value.Reloc != kAbsolute || !value.Known) {
-    RecordDiagnostic(as.diag, kAbsoluteValueRequired);
+    RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
   } else {
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     loc.AbsoluteMode = true;
@@ -142,7 +112,7 @@ void AorgDirective(Assembly& as) {
   CheckTrailing(as);
 }
 
-void RorgDirective(Assembly& as) {
+void RorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   bool failed = false;
   if (as.scan.TokenKind == kTokBlank) {
@@ -154,7 +124,7 @@ void RorgDirective(Assembly& as) {
     EvaluateExpression(as, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
     if (!value.Known || (value.Reloc == kRelocatable && value.Base != currentId)) {
-      RecordDiagnostic(as.diag, kInvalidExpression);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       failed = true;
     } else {
       UpdateHighWater(loc);
@@ -174,16 +144,16 @@ void RorgDirective(Assembly& as) {
   }
 }
 
-void DorgDirective(Assembly& as) {
+void DorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   if (as.scan.TokenKind == kTokBlank) {
-    RecordDiagnostic(as.diag, kInvalidExpression);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }
   ExprResult value;
   EvaluateExpression(as, value);
   if (!value.Known || value.Reloc == kExternalReloc) {
-    RecordDiagnostic(as.diag, kInvalidExpression);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
     FlushHeldByte(as);
