@@ -35,11 +35,6 @@ std::string FirstModuleName(const Link& link) {
                               : link.modules.front().name;
 }
 
-std::string Trim(const std::string& name) {
-  const size_t end = name.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : name.substr(0, end + 1);
-}
-
 std::string Padded(std::string text, size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -89,7 +84,7 @@ void AppendSRecord(std::string& out, char type, std::uint16_t address, const std
 
 std::string SRecordText(const Link& link) {
   std::string out;
-  const std::string name = Trim(FirstModuleName(link));
+  const std::string name = Trimmed(FirstModuleName(link));
   AppendSRecord(out, '0', 0, reinterpret_cast<const std::uint8_t*>(name.data()),
                 static_cast<std::uint32_t>(name.size()));
   std::uint32_t records = 0;
@@ -170,11 +165,11 @@ std::string ImageText(const Link& link, const Options& options, const std::tm& n
 std::string MapText(const Link& link) {
   std::string out;
   auto line = [&](const std::string& text) { out += text + "\n"; };
-  auto moduleName = [&](int m) { return Trim(link.modules[m].name); };
+  auto moduleName = [&](int m) { return Trimmed(link.modules[m].name); };
 
   line("Modules:");
   for (const Module& module : link.modules) {
-    line("  " + Padded(Trim(module.name), 8) + "  program " + Hex4(module.programBase) + " size " +
+    line("  " + Padded(Trimmed(module.name), 8) + "  program " + Hex4(module.programBase) + " size " +
          Hex4(module.programSize) + "  data " + Hex4(module.dataBase) + " size " +
          Hex4(module.dataSize) + "  " + link.files[module.file]);
   }
@@ -182,7 +177,7 @@ std::string MapText(const Link& link) {
   line("Commons:");
   if (link.commons.empty()) line("  (none)");
   for (const Common& common : link.commons) {
-    line("  " + Padded(Trim(common.name), 8) + "  base " + Hex4(common.base) + " size " +
+    line("  " + Padded(Trimmed(common.name), 8) + "  base " + Hex4(common.base) + " size " +
          Hex4(common.size));
   }
 
@@ -194,7 +189,7 @@ std::string MapText(const Link& link) {
   line("Global symbols by name:");
   if (byName.empty()) line("  (none)");
   for (const GlobalSymbol* s : byName) {
-    line("  " + Padded(Trim(s->name), 8) + Hex4(s->value) + "  " + moduleName(s->module));
+    line("  " + Padded(Trimmed(s->name), 8) + Hex4(s->value) + "  " + moduleName(s->module));
   }
   std::vector<const GlobalSymbol*> byAddress = byName;
   std::stable_sort(
@@ -204,21 +199,21 @@ std::string MapText(const Link& link) {
   line("Global symbols by address:");
   if (byAddress.empty()) line("  (none)");
   for (const GlobalSymbol* s : byAddress) {
-    line("  " + Hex4(s->value) + "  " + Padded(Trim(s->name), 8) + moduleName(s->module));
+    line("  " + Hex4(s->value) + "  " + Padded(Trimmed(s->name), 8) + moduleName(s->module));
   }
 
   line("");
   line("Unresolved secondary references:");
   if (link.unresolved.empty()) line("  (none)");
   for (const UnresolvedReference& u : link.unresolved) {
-    line("  " + Padded(Trim(u.name), 8) + moduleName(u.module));
+    line("  " + Padded(Trimmed(u.name), 8) + moduleName(u.module));
   }
 
   line("");
   line("Local symbols:");
   if (link.locals.empty()) line("  (none)");
   for (const LocalSymbol& local : link.locals) {
-    line("  " + Hex4(local.value) + "  " + Padded(Trim(local.name), 8) + moduleName(local.module));
+    line("  " + Hex4(local.value) + "  " + Padded(Trimmed(local.name), 8) + moduleName(local.module));
   }
 
   line("");
@@ -236,8 +231,8 @@ std::string MapText(const Link& link) {
 
 std::string SymbolText(const Link& link) {
   std::set<std::pair<std::uint16_t, std::string>> symbols;
-  for (const GlobalSymbol& s : link.globals) symbols.emplace(s.value, Trim(s.name));
-  for (const LocalSymbol& s : link.locals) symbols.emplace(s.value, Trim(s.name));
+  for (const GlobalSymbol& s : link.globals) symbols.emplace(s.value, Trimmed(s.name));
+  for (const LocalSymbol& s : link.locals) symbols.emplace(s.value, Trimmed(s.name));
   std::string out;
   for (const auto& [value, name] : symbols) out += name + " = $" + Hex4(value) + "\n";
   return out;
