@@ -10,7 +10,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct SectionContext;
 struct ExprResult;
 
 /// The module's object file (none when it goes to the null device) and the code-byte
@@ -31,22 +31,22 @@ struct ObjectWriter : objfmt::LineSink {
   std::uint8_t PendingByte = 0;
 };
 
-void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second = 0);
-void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second = 0);
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second = 0);
-void WriteOddByte(Assembly& as, std::uint8_t byte);
+void WriteOddByte(SectionContext& as, std::uint8_t byte);
 
-void EmitCodeByte(Assembly& as, std::uint8_t byte);
-void EmitCodeWord(Assembly& as, const ExprResult& word);
-void FlushPendingByte(Assembly& as);
-void PadPendingByte(Assembly& as);
-void WriteLoadAddress(Assembly& as);
+void EmitCodeByte(SectionContext& as, std::uint8_t byte);
+void EmitCodeWord(SectionContext& as, const ExprResult& word);
+void FlushPendingByte(SectionContext& as);
+void PadPendingByte(SectionContext& as);
+void WriteLoadAddress(SectionContext& as);
 
 /// Module start: "K", "M" per data/common section (numbers the commons, sizes back
 /// to 0), "U" per LOAD name, then externals, option-S symbols and entries.
-void WriteModuleHeader(Assembly& as);
+void WriteModuleHeader(SectionContext& as);
 
 /// Module end: flush, close the record, the ":" line.
-void WriteObjectTrailer(Assembly& as);
+void WriteObjectTrailer(SectionContext& as);
 
 }  // namespace zarn

@@ -1,10 +1,9 @@
 // The object module writer: the assembler's side of code-byte pairing, load addresses,
 // relocation kinds and the module header; records, checksums and line layout are
 // written by objfmt::RecordWriter.
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
 
-#include "driver/assembly.h"
-#include "pass1/sections.h"
+#include "sections/section_context.h"
 #include "source/expression.h"
 #include "source/symbols.h"
 
@@ -24,26 +23,26 @@ bool IsProgramSection(const SectionRecord* section) {
 }
 
 /// The record writer, reading the module name where the module keeps it.
-objfmt::RecordWriter& Records(Assembly& as) {
+objfmt::RecordWriter& Records(SectionContext& as) {
   as.object.records.setModuleName(View(as.module.ModuleName));
   return as.object.records;
 }
 
 }  // namespace
 
-void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second) {
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second) {
   Records(as).numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
 }
 
-void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
   Records(as).namedField(as.object, static_cast<objfmt::Tag>(tag), first,
                          std::string_view(name6, objfmt::kNameWidth), second);
 }
 
-void WriteOddByte(Assembly& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
+void WriteOddByte(SectionContext& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
 
-void EmitCodeByte(Assembly& as, std::uint8_t byte) {
+void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
   ObjectWriter& ow = as.object;
   if (ow.BytePending) {
     if (ow.ObjectEnabled) WriteTaggedField(as, 'B', (ow.PendingByte << 8) | byte);
@@ -54,21 +53,21 @@ void EmitCodeByte(Assembly& as, std::uint8_t byte) {
   }
 }
 
-void FlushPendingByte(Assembly& as) {
+void FlushPendingByte(SectionContext& as) {
   ObjectWriter& ow = as.object;
   if (!ow.BytePending) return;
   if (ow.ObjectEnabled) WriteOddByte(as, ow.PendingByte);
   ow.BytePending = false;
 }
 
-void PadPendingByte(Assembly& as) {
+void PadPendingByte(SectionContext& as) {
   ObjectWriter& ow = as.object;
   if (!ow.BytePending || as.Pass != 2) return;
   if (ow.ObjectEnabled) WriteTaggedField(as, 'B', ow.PendingByte << 8);
   ow.BytePending = false;
 }
 
-void EmitCodeWord(Assembly& as, const ExprResult& word) {
+void EmitCodeWord(SectionContext& as, const ExprResult& word) {
   // Code placed by DORG is listed but never written.
   if (!as.object.ObjectEnabled) return;
   const auto value = static_cast<std::uint16_t>(word.Value);
@@ -93,7 +92,7 @@ void EmitCodeWord(Assembly& as, const ExprResult& word) {
   }
 }
 
-void WriteLoadAddress(Assembly& as) {
+void WriteLoadAddress(SectionContext& as) {
   ObjectWriter& ow = as.object;
   ow.BytePending = false;
   ow.LoadAddressDue = false;
@@ -111,7 +110,7 @@ void WriteLoadAddress(Assembly& as) {
   }
 }
 
-void WriteModuleHeader(Assembly& as) {
+void WriteModuleHeader(SectionContext& as) {
   const SectionRecord* program = ProgramSection(as.loc);
   Records(as).moduleHeader(as.object, program ? program->size : 0);
 
@@ -162,10 +161,10 @@ void WriteModuleHeader(Assembly& as) {
   }
 }
 
-void WriteObjectTrailer(Assembly& as) {
+void WriteObjectTrailer(SectionContext& as) {
   FlushPendingByte(as);
-  Records(as).writeTrailer(as.object, std::string_view(as.listing.RunDate, 8),
-                           std::string_view(as.listing.RunTime, 8));
+  Records(as).writeTrailer(as.object, std::string_view(as.module.RunDate, 8),
+                           std::string_view(as.module.RunTime, 8));
 }
 
 }  // namespace zarn
