@@ -169,8 +169,8 @@ std::string MapText(const Link& link) {
 
   line("Modules:");
   for (const Module& module : link.modules) {
-    line("  " + Padded(Trimmed(module.name), 8) + "  program " + Hex4(module.programBase) + " size " +
-         Hex4(module.programSize) + "  data " + Hex4(module.dataBase) + " size " +
+    line("  " + Padded(Trimmed(module.name), 8) + "  program " + Hex4(module.programBase) +
+         " size " + Hex4(module.programSize) + "  data " + Hex4(module.dataBase) + " size " +
          Hex4(module.dataSize) + "  " + link.files[module.file]);
   }
   line("");
@@ -213,7 +213,8 @@ std::string MapText(const Link& link) {
   line("Local symbols:");
   if (link.locals.empty()) line("  (none)");
   for (const LocalSymbol& local : link.locals) {
-    line("  " + Hex4(local.value) + "  " + Padded(Trimmed(local.name), 8) + moduleName(local.module));
+    line("  " + Hex4(local.value) + "  " + Padded(Trimmed(local.name), 8) +
+         moduleName(local.module));
   }
 
   line("");
