@@ -29,7 +29,7 @@ std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std:
 class MemoryOutput : public OutputFile {
  public:
   MemoryOutput(std::map<std::string, std::string>& files, const std::string& path, bool failClose)
-      : files_(files), path_(path), failClose_(failClose) {
+      : OutputFile(Buffering::kEachWrite), files_(files), path_(path), failClose_(failClose) {
     auto it = files_.find(path_);
     existed_ = it != files_.end();
     if (existed_) before_ = std::move(it->second);

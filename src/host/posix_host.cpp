@@ -182,8 +182,8 @@ class PosixOutput : public OutputFile {
 
   bool close() override {
     if (done_) return ok_;
+    spill();
     done_ = true;
-    flush();
     if (::close(fd_) != 0) ok_ = false;
     fd_ = -1;
     if (temp_.empty()) return ok_;
@@ -197,7 +197,6 @@ class PosixOutput : public OutputFile {
     if (done_) return;
     done_ = true;
     ok_ = false;
-    buffer_.clear();
     ::close(fd_);
     fd_ = -1;
     if (temp_.empty()) return;
@@ -207,26 +206,16 @@ class PosixOutput : public OutputFile {
 
  protected:
   void append(std::string_view text) override {
-    if (done_) return;
-    buffer_.append(text);
-    if (buffer_.size() >= kFlushSize) flush();
+    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) ok_ = false;
   }
 
  private:
-  static constexpr std::size_t kFlushSize = 1 << 16;
-
-  void flush() {
-    if (!buffer_.empty() && ok_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
-    buffer_.clear();
-  }
-
   int fd_;
   std::string final_;
   std::string temp_;  // empty when written directly
   int slot_;
   bool ok_ = true;
   bool done_ = false;
-  std::string buffer_;
 };
 
 /// Reads a regular file a buffer at a time.
