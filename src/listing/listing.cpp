@@ -16,28 +16,18 @@ namespace zarn {
 namespace {
 
 constexpr std::string_view kDiagnosticMark = " *********  ";
-constexpr int kPageLength = 60;
 
 }  // namespace
 
-void AppendDecimal4(std::string& out, int n) {
-  n %= 10000;
-  if (n < 0) n += 10000;
-  const char digits[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
-                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
-  out.append(digits, 4);
-}
-
-namespace {
-
 void AppendHexColumn(std::string& out, int value, int digits) {
-  constexpr char kHex[] = "0123456789ABCDEF";
   char field[4] = {' ', ' ', ' ', ' '};
   unsigned v = static_cast<std::uint16_t>(value);
-  for (int i = 0; i < digits && i < 4; ++i, v >>= 4) field[3 - i] = kHex[v & 0xF];
+  for (int i = 0; i < digits && i < 4; ++i, v >>= 4) field[3 - i] = HexDigit(v);
   out += ' ';
   out.append(field, 4);
 }
+
+namespace {
 
 std::string RightAligned(std::string_view text, size_t width) {
   std::string out;
@@ -127,7 +117,7 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
 
   if (withSource) {
     int last = kLineWidth;
-    while (last > 0 && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    while (last > 0 && IsBlankOrTab(text[last - 1])) --last;
     line.append(text, last);
   }
   WriteListingLine(as, line);
@@ -182,18 +172,6 @@ void ListDiagnostics(ListingContext& as) {
   }
   ls.LastErrorLine = as.line.LineNumber;
   ls.LastErrorPrefix = as.line.LinePrefix;
-}
-
-void WriteDecimal4(OutputFile& file, int n) {
-  std::string out;
-  AppendDecimal4(out, n);
-  file.write(out);
-}
-
-void WriteHexColumn(OutputFile& file, int value, int digits) {
-  std::string out;
-  AppendHexColumn(out, value, digits);
-  file.write(out);
 }
 
 }  // namespace zarn

@@ -8,6 +8,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -19,7 +20,6 @@ namespace {
 constexpr int kValueWidth = 116;  // the $ASG value buffer
 constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLogical(int kind) {
   return kind == kTokAmpersand || kind == kTokPlusPlus || kind == kTokMinusMinus;

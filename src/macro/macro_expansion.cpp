@@ -7,6 +7,7 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -18,7 +19,6 @@ namespace {
 // would otherwise exhaust the stack.
 constexpr int kMaxExpansionDepth = 256;
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// Binding is over when the current character is a blank or tab or the line ended.
 bool BindingOver(const Scanner& scan) {
@@ -73,7 +73,7 @@ void NextRawChar(Scanner& scan) {
   scan.CharClass = kLetter;
 }
 
-void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount) {
+void BindParameters(MacroContext& as, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
   // Every entry starts fresh, also those past variableCount, so that a reference
@@ -179,7 +179,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   VariableTable* outerTable = m.currentTable;
   auto table = std::make_unique<VariableTable>();
   m.currentTable = table.get();
-  BindParameters(as, entry->variableCount, entry->parameterCount);
+  BindParameters(as, entry->parameterCount);
 
   Scanner& scan = as.scan;
   ConditionalState cond;

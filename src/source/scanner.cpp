@@ -5,17 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
+#include "services/text.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 int Classify(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
-  if (c == ' ' || c == '\t') return kBlank;
+  if (IsBlankOrTab(c)) return kBlank;
   if (c >= '0' && c <= '9') return kDigit;
   if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return kLetter;
   return kSpecial;
