@@ -238,7 +238,9 @@ TEST(ListingFields, DecimalAndHexColumns) {
     if (c.digits == 0) {
       AppendDecimal4(out, c.value);
     } else {
-      AppendHexColumn(out, c.value, c.digits);
+      char field[5];
+      EXPECT_EQ(PutHexColumn(field, c.value, c.digits), field + 5);
+      out.append(field, 5);
     }
     EXPECT_EQ(out, "<" + c.text);
   }

@@ -36,9 +36,10 @@ void ReadRunClock(ListingContext& as);
 void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value);
 void ListDiagnostics(ListingContext& as);
 void NewPage(ListingContext& as);
-/// Appends a blank and a 4-character field holding the last `digits` (2 or 4)
-/// hexadecimal digits of the 16-bit value, right-aligned, blank-filled.
-void AppendHexColumn(std::string& out, int value, int digits);
+/// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
+/// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the
+/// end of the 5 characters.
+char* PutHexColumn(char* out, int value, int digits);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
 void WriteListingLine(ListingContext& as, std::string_view text);

@@ -25,5 +25,7 @@ using objfmt::AppendHex4;
 /// Appends n as exactly 4 decimal digits: its last 4 digits, a negative n counted
 /// down from 10000.
 void AppendDecimal4(std::string& out, int n);
+/// Stores those 4 digits at `out`; returns the end of them.
+char* PutDecimal4(char* out, int n);
 
 }  // namespace zarn
