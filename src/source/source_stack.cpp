@@ -22,7 +22,7 @@ bool OpenMainSource(SourceContext& as, const std::string& name) {
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.MainSourceName = name;
-  src.Slot[1] = as.host.openRead(name);
+  src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 
@@ -30,7 +30,7 @@ bool ReopenMainSource(SourceContext& as) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
-  src.Slot[1] = as.host.openRead(src.MainSourceName);
+  src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 
@@ -54,6 +54,7 @@ bool PushSource(SourceContext& as, const std::string& name) {
   if (file == nullptr) return false;
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
+  src.CopiedNames.insert(name);
   return true;
 }
 
