@@ -10,6 +10,7 @@
 #include "pass1/intermediate_file.h"
 #include "pass1/module_state.h"
 #include "pass1/sections.h"
+#include "pass1/size_check.h"
 #include "pass2/object_writer.h"
 #include "pass2/pass_two.h"
 #include "source/diagnostics.h"
@@ -49,6 +50,7 @@ struct Assembly {
   Listing listing;
   Pass2State pass2;
   MacroState macros;
+  SizeCheck sizeCheck;  // debug builds only
 
   bool outputFailed = false;  // an output file could not be created or written
 };

@@ -22,7 +22,6 @@ void AssembleOpenStatementPass1(Assembly& as);
 
 void DefineLabel(Assembly& as);
 void SizeInstruction(Assembly& as, const MnemonicEntry& row);
-int RegisterOperandValue(Assembly& as, int low, int high);
 
 /// The pass-1 effect of a directive (scanner past the mnemonic field).
 void PassOneDirective(Assembly& as, const MnemonicEntry& row);

@@ -45,7 +45,8 @@ void FlushHeldByte(Assembly& as) {
 }
 
 void CheckTrailing(Assembly& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  if (as.scan.TokenKind != Token::kBlank)
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
@@ -118,7 +119,7 @@ void AorgDirective(Assembly& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     // AORG alone continues after the highest absolute address used so far.
     value.Value = loc.AbsoluteHighWater;
   } else {
@@ -139,7 +140,7 @@ void AorgDirective(Assembly& as) {
 void RorgDirective(Assembly& as) {
   LocationState& loc = as.loc;
   bool failed = false;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     UpdateHighWater(loc);
     loc.AbsoluteMode = false;
     if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
@@ -170,7 +171,7 @@ void RorgDirective(Assembly& as) {
 
 void DorgDirective(Assembly& as) {
   LocationState& loc = as.loc;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }

@@ -8,6 +8,7 @@
 #include "macro/macro.h"
 #include "pass1/intermediate_file.h"
 #include "pass1/sections.h"
+#include "pass1/size_check.h"
 #include "pass2/encoder.h"
 #include "pass2/end_report.h"
 #include "pass2/object_writer.h"
@@ -25,7 +26,7 @@ constexpr Name6 kMacroWord = {'$', 'M', 'A', 'C', 'R', 'O'};
 constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
 
 bool MnemonicIs(const Scanner& scan, const Name6& word) {
-  return scan.TokenKind == kTokName && scan.TokenName == word;
+  return scan.TokenKind == Token::kName && scan.TokenName == word;
 }
 
 /// One line of the main source or a COPY file, from reading to listing.
@@ -113,6 +114,7 @@ void StartModulePass2(Assembly& as) {
   as.object.BytePending = false;
   as.module.ModuleEnded = false;
   as.diag.DiagnosticCount = 0;
+  StartSizeCheckModule(as.sizeCheck, 2);
 
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
 
@@ -160,7 +162,7 @@ void CheckLabelPass2(Assembly& as) {
 
 bool AssembleStatementPass2(Assembly& as) {
   bool found = true;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     as.pass2.LineKind = 1;
   } else {
     MnemonicEntry* row = LookupMnemonic(as);
@@ -179,7 +181,7 @@ bool AssembleStatementPass2(Assembly& as) {
 
 void AssembleOpenStatementPass2(Assembly& as) {
   Scanner& scan = as.scan;
-  const bool isName = scan.TokenKind == kTokName;
+  const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
     if (MacroEntry* macro = FindMacro(as, mnemonic)) {
