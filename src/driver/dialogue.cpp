@@ -41,9 +41,9 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   host.consoleWrite("\n\n");
 
   std::array<FileSpec, 4> records = {{{"", "", ""},
-                                   {"Source File", "NUL", "ASM"},
-                                   {"Listing File", "NUL", "LST"},
-                                   {"Object File", "NUL", "MPO"}}};
+                                      {"Source File", "NUL", "ASM"},
+                                      {"Listing File", "NUL", "LST"},
+                                      {"Object File", "NUL", "MPO"}}};
   std::string input = commandLine.substr(0, kMaxInput);
   int k = 1;
   int last = 0;

@@ -5,9 +5,9 @@
 
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
-#include "driver/services.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
+#include "services/services.h"
 #include "source/source_stack.h"
 #include "tables/mnemonics.h"
 
@@ -109,7 +109,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   try {
     if (StartAssembly(as)) {
       PassOne(as);
-      RebuildMnemonicTable(as);
+      RebuildMnemonicTable(as.mnemonics);
       RunPass2(as);
     } else {
       as.outputFailed = true;

@@ -4,16 +4,17 @@
 #include <cstring>
 #include <string>
 
-#include "driver/assembly.h"
-#include "pass1/sections.h"
+#include "listing/listing_context.h"
+#include "objfmt/object_format.h"
+#include "services/text.h"
 #include "source/expression.h"
+#include "source/location.h"
 #include "tables/messages.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr std::string_view kBanner = "ZARN FAMILY MACRO ASSEMBLER  PC3.1 88.005";
 constexpr std::string_view kDiagnosticMark = " *********  ";
 constexpr int kPageLength = 60;
 
@@ -45,36 +46,25 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out;
 }
 
-/// Three two-digit fields joined by `separator`: "MM-DD-YY" or "HH:MM:SS".
-void SetTwoDigitFields(char* field, const int (&values)[3], char separator) {
-  for (int i = 0; i < 3; ++i) {
-    field[i * 3] = static_cast<char>('0' + values[i] / 10 % 10);
-    field[i * 3 + 1] = static_cast<char>('0' + values[i] % 10);
-    if (i < 2) field[i * 3 + 2] = separator;
-  }
-}
-
 }  // namespace
 
-void WriteListingLine(Assembly& as, std::string_view text) {
+void WriteListingLine(ListingContext& as, std::string_view text) {
   if (!as.listing.file) return;
   as.listing.file->write(text);
   as.listing.file->endLine();
 }
 
-Listing::Listing() {
-  std::memset(PageTitle, ' ', sizeof PageTitle);
-  std::memcpy(RunDate, "00-00-00", sizeof RunDate);
-  std::memcpy(RunTime, "00:00:00", sizeof RunTime);
-}
+Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
 
-void ReadRunClock(Assembly& as) {
+void ReadRunClock(ListingContext& as) {
   const std::tm t = as.host.now();
-  SetTwoDigitFields(as.listing.RunDate, {t.tm_mon + 1, t.tm_mday, t.tm_year % 100}, '-');
-  SetTwoDigitFields(as.listing.RunTime, {t.tm_hour, t.tm_min, t.tm_sec}, ':');
+  const auto date = objfmt::RunDateText(t);
+  const auto time = objfmt::RunTimeText(t);
+  std::memcpy(as.module.RunDate, date.data(), sizeof as.module.RunDate);
+  std::memcpy(as.module.RunTime, time.data(), sizeof as.module.RunTime);
 }
 
-char RelocationMark(Assembly& as, const ExprResult& value) {
+char RelocationMark(ListingContext& as, const ExprResult& value) {
   if (value.Reloc != kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
@@ -85,7 +75,7 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == kDataSection ? '"' : '+';
 }
 
-void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
@@ -94,10 +84,10 @@ void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) 
   line.reserve(140);
   const char* text = as.scan.LineBuffer + 1;
   if (withSource) {
-    line += ls.LinePrefix;
-    AppendDecimal4(line, ls.LineNumber);
+    line += as.line.LinePrefix;
+    AppendDecimal4(line, as.line.LineNumber);
     if (as.diag.DiagnosticCount > 0) {
-      std::string echo = RightAligned(std::to_string(ls.LineNumber), 14);
+      std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
       echo += "    ";
       echo.append(text, kLineWidth);
       echo += '\n';
@@ -143,7 +133,7 @@ void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) 
   WriteListingLine(as, line);
 }
 
-void NewPage(Assembly& as) {
+void NewPage(ListingContext& as) {
   Listing& ls = as.listing;
   std::string header;
   if (ls.PageNumber > 0) header += '\f';
@@ -151,8 +141,8 @@ void NewPage(Assembly& as) {
   header += View(as.module.ModuleName);
   header += "    ";
   header += kBanner;
-  header += RightAligned(std::string_view(ls.RunTime, 8), 12);
-  header += RightAligned(std::string_view(ls.RunDate, 8), 10);
+  header += RightAligned(std::string_view(as.module.RunTime, 8), 12);
+  header += RightAligned(std::string_view(as.module.RunDate, 8), 10);
   header += '\n';
   header.append(ls.PageTitle, 50);
   header += RightAligned("PAGE ", 20);
@@ -162,7 +152,7 @@ void NewPage(Assembly& as) {
   ls.PageLineCount = 3;
 }
 
-void ListDiagnostics(Assembly& as) {
+void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
@@ -190,8 +180,8 @@ void ListDiagnostics(Assembly& as) {
     WriteListingLine(as, line);
     ++ls.PageLineCount;
   }
-  ls.LastErrorLine = ls.LineNumber;
-  ls.LastErrorPrefix = ls.LinePrefix;
+  ls.LastErrorLine = as.line.LineNumber;
+  ls.LastErrorPrefix = as.line.LinePrefix;
 }
 
 void WriteDecimal4(OutputFile& file, int n) {

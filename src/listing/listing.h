@@ -10,7 +10,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct ListingContext;
 struct ExprResult;
 struct SectionRecord;
 
@@ -18,11 +18,7 @@ struct Listing {
   std::unique_ptr<OutputFile> file;
   int PageNumber = 0;
   int PageLineCount = 100;
-  char LinePrefix = ' ';
-  int LineNumber = 0;
   char PageTitle[50];
-  char RunDate[8];  // MM-DD-YY
-  char RunTime[8];  // HH:MM:SS
   int ErrorCount = 0;
   int WarningCount = 0;
   int LastErrorLine = 0;
@@ -32,11 +28,11 @@ struct Listing {
 };
 
 /// Fills RunDate and RunTime from the host clock.
-void ReadRunClock(Assembly& as);
+void ReadRunClock(ListingContext& as);
 
-void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value);
-void ListDiagnostics(Assembly& as);
-void NewPage(Assembly& as);
+void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value);
+void ListDiagnostics(ListingContext& as);
+void NewPage(ListingContext& as);
 void WriteDecimal4(OutputFile& file, int n);
 void WriteHexColumn(OutputFile& file, int value, int digits);
 
@@ -44,13 +40,13 @@ void WriteHexColumn(OutputFile& file, int value, int digits);
 void AppendDecimal4(std::string& out, int n);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
-void WriteListingLine(Assembly& as, std::string_view text);
+void WriteListingLine(ListingContext& as, std::string_view text);
 
 /// The relocation mark of a section-relative value: ' for the program section
 /// (also for nullptr), " for the data section, + for a common section.
 char SectionMark(const SectionRecord* section);
 
 /// The mark shown after a listed word: blank unless the value is section-relative.
-char RelocationMark(Assembly& as, const ExprResult& value);
+char RelocationMark(ListingContext& as, const ExprResult& value);
 
 }  // namespace zarn

@@ -10,13 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
+#include "services/services.h"
 #include "source/symbols.h"
 
 namespace zarn {
-
-inline constexpr int kRecordSize = 116;
-using BodyRecord = std::array<char, kRecordSize>;
 
 struct MacroEntry {
   MacroEntry* next = nullptr;

@@ -1,11 +1,11 @@
 // Pass 1's side of each statement: labels, instruction sizes and the directives.
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
 
-#include "driver/assembly.h"
 #include "macro/macro.h"
 #include "pass1/instruction_forms.h"
+#include "pass1/pass1_context.h"
 #include "pass1/pass_one.h"
-#include "pass1/size_check.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -20,16 +20,16 @@ namespace {
 const Name6 kBlankCommonName = MakeName6("$BLANK");
 const Name8 kNoIdtName = MakeName8("NO$IDT");
 
-void Next(Assembly& as) { NextToken(as.scan, as.diag); }
+void Next(Pass1Context& as) { NextToken(as.scan, as.diag); }
 
-void PassComma(Assembly& as) {
+void PassComma(Pass1Context& as) {
   if (as.scan.TokenKind == Token::kComma) Next(as);
 }
 
 /// Handles a comma-separated list of names, stopping at the first token that is
 /// not a name.
 template <typename Handle>
-void ForEachListName(Assembly& as, Handle handle) {
+void ForEachListName(Pass1Context& as, Handle handle) {
   Next(as);
   while (as.scan.TokenKind == Token::kName) {
     handle(as.scan.TokenName);
@@ -38,7 +38,7 @@ void ForEachListName(Assembly& as, Handle handle) {
   }
 }
 
-void EquDirective(Assembly& as) {
+void EquDirective(Pass1Context& as) {
   Next(as);
   ExprResult value;
   EvaluateExpression(as, value);
@@ -71,7 +71,7 @@ void EquDirective(Assembly& as) {
   as.scan.HasLabel = false;
 }
 
-void DefDirective(Assembly& as) {
+void DefDirective(Pass1Context& as) {
   ForEachListName(as, [&](const Name6& name) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
@@ -88,7 +88,7 @@ void DefDirective(Assembly& as) {
   });
 }
 
-void RefDirective(Assembly& as, bool secondary) {
+void RefDirective(Pass1Context& as, bool secondary) {
   ForEachListName(as, [&](const Name6& name) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
@@ -106,13 +106,13 @@ void RefDirective(Assembly& as, bool secondary) {
   });
 }
 
-void LoadDirective(Assembly& as) {
+void LoadDirective(Pass1Context& as) {
   auto& list = as.module.LoadList;
   ForEachListName(as, [&](const Name6& name) { list.insert(list.begin(), name); });
 }
 
 /// BSS reserves before the label, BES after it; an unusable size reserves nothing.
-void ReserveDirective(Assembly& as, bool labelAfterBlock) {
+void ReserveDirective(Pass1Context& as, bool labelAfterBlock) {
   Next(as);
   ExprResult value;
   EvaluateExpression(as, value);
@@ -126,7 +126,7 @@ void ReserveDirective(Assembly& as, bool labelAfterBlock) {
 }
 
 /// Each comma-separated item takes `width` bytes; an empty field is one item.
-void DataItems(Assembly& as, int width) {
+void DataItems(Pass1Context& as, int width) {
   int items = 0;
   do {
     Next(as);
@@ -138,7 +138,7 @@ void DataItems(Assembly& as, int width) {
 
 /// Counts the characters of a TEXT string; a doubled quote is one character and
 /// the end of the line also ends the string.
-void TextDirective(Assembly& as) {
+void TextDirective(Pass1Context& as) {
   Scanner& scan = as.scan;
   scan.CollapseBlanks = false;
   int count = 0;
@@ -158,7 +158,7 @@ void TextDirective(Assembly& as) {
   as.loc.StatementSize = count;
 }
 
-void CsegDirective(Assembly& as) {
+void CsegDirective(Pass1Context& as) {
   Name6 name = kBlankCommonName;
   if (as.scan.CurrentChar == '\'') {
     ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
@@ -166,7 +166,7 @@ void CsegDirective(Assembly& as) {
   SelectSection(as, name, kCommonSection);
 }
 
-void IdtDirective(Assembly& as) {
+void IdtDirective(Pass1Context& as) {
   Name8 name;
   ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
   // The first IDT of a module wins.
@@ -175,7 +175,7 @@ void IdtDirective(Assembly& as) {
 
 }  // namespace
 
-void DefineLabel(Assembly& as) {
+void DefineLabel(Pass1Context& as) {
   Scanner& scan = as.scan;
   if (!scan.HasLabel) return;
   scan.HasLabel = false;
@@ -198,7 +198,7 @@ void DefineLabel(Assembly& as) {
   if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
 }
 
-void SizeInstruction(Assembly& as, const MnemonicEntry& row) {
+void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   // The same reading as pass 2's: the length is that of the form pass 2 will encode.
   InstructionBytes in;
   ReadInstruction(as, row, in);
@@ -206,7 +206,7 @@ void SizeInstruction(Assembly& as, const MnemonicEntry& row) {
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
 }
 
-void ParseOptions(Assembly& as) {
+void ParseOptions(Pass1Context& as) {
   bool* flags = as.module.OptionFlags;
   while (true) {
     Next(as);
@@ -241,7 +241,7 @@ void ParseOptions(Assembly& as) {
   }
 }
 
-void PassOneDirective(Assembly& as, const MnemonicEntry& row) {
+void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
   // Step over the blank before the operand field, whatever stands there, exactly
   // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
   // the first operand token themselves.

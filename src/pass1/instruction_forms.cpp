@@ -7,10 +7,10 @@
 #include <array>
 #include <cstdint>
 
-#include "driver/assembly.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
+#include "source/source_context.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -103,7 +103,7 @@ struct SlotValues {
 /// Reads one instruction's operands into an InstructionBytes.
 class FormReader {
  public:
-  FormReader(Assembly& as, InstructionBytes& in) : as_(as), in_(in) {}
+  FormReader(SourceContext& as, InstructionBytes& in) : as_(as), in_(in) {}
 
   void Read(const MnemonicEntry& row);
 
@@ -125,7 +125,7 @@ class FormReader {
   void DoubleMove();
   void Trap();
 
-  Assembly& as_;
+  SourceContext& as_;
   InstructionBytes& in_;
 };
 
@@ -409,7 +409,7 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 }  // namespace
 
-void ReadInstruction(Assembly& as, const MnemonicEntry& row, InstructionBytes& in) {
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in) {
   FormReader(as, in).Read(row);
 }
 

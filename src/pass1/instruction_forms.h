@@ -9,7 +9,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct SourceContext;
 struct MnemonicEntry;
 
 /// One instruction as its operand field gives it.
@@ -35,6 +35,6 @@ struct InstructionBytes {
 /// Scanner on the mnemonic token. Steps over the blank after it, reads the operand
 /// field by the row's format class into `in` and leaves the scanner on the token
 /// after it; records the faults it finds (only pass 2 records).
-void ReadInstruction(Assembly& as, const MnemonicEntry& row, InstructionBytes& in);
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in);
 
 }  // namespace zarn

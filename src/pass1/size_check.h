@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
 
 namespace zarn {
 

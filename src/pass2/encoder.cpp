@@ -4,12 +4,12 @@
 
 #include <cstdint>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
 #include "pass1/instruction_forms.h"
 #include "pass1/size_check.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
+#include "sections/object_writer.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "tables/mnemonics.h"
@@ -26,7 +26,7 @@ ExprResult ByteResult(std::uint8_t byte) {
 
 }  // namespace
 
-void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
+void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   const std::uint16_t start = loc.LocationCounter;

@@ -3,11 +3,11 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass2Context;
 struct MnemonicEntry;
 
 /// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
 /// advances LocationCounter, clears ListThisLine.
-void EncodeInstruction(Assembly& as, const MnemonicEntry& row);
+void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row);
 
 }  // namespace zarn

@@ -2,7 +2,7 @@
 // files above it, each resuming where it stopped when the file above it ends.
 #include "source/source_stack.h"
 
-#include "driver/assembly.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
@@ -19,7 +19,7 @@ void CloseCopySlots(SourceStack& src) {
 
 }  // namespace
 
-bool OpenMainSource(Assembly& as, const std::string& name) {
+bool OpenMainSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
@@ -29,7 +29,7 @@ bool OpenMainSource(Assembly& as, const std::string& name) {
   return src.Slot[1] != nullptr;
 }
 
-bool ReopenMainSource(Assembly& as) {
+bool ReopenMainSource(SourceContext& as) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
@@ -38,20 +38,20 @@ bool ReopenMainSource(Assembly& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool SourceAtEnd(Assembly& as) {
+bool SourceAtEnd(SourceContext& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
   return file == nullptr || file->atEnd();
 }
 
-void ReadSourceLine(Assembly& as) {
+void ReadSourceLine(SourceContext& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
   if (file == nullptr || !file->readLine(src.lineScratch)) src.lineScratch.clear();
   LoadLine(as.scan, src.lineScratch);
 }
 
-bool PushSource(Assembly& as, const std::string& name) {
+bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   if (src.CopyLevel >= kSourceSlots) return true;
   ++src.CopyLevel;
@@ -65,7 +65,7 @@ bool PushSource(Assembly& as, const std::string& name) {
   return false;
 }
 
-bool PopSource(Assembly& as) {
+bool PopSource(SourceContext& as) {
   SourceStack& src = as.sources;
   if (src.CopyLevel <= 1) return true;
   src.Slot[src.CopyLevel].reset();
@@ -74,7 +74,7 @@ bool PopSource(Assembly& as) {
   return false;
 }
 
-bool OpenCopyFile(Assembly& as) {
+bool OpenCopyFile(SourceContext& as) {
   Scanner& scan = as.scan;
   if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
     RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);

@@ -8,7 +8,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct SourceContext;
 
 inline constexpr int kSourceSlots = 11;
 
@@ -21,27 +21,27 @@ struct SourceStack {
 };
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be opened.
-bool OpenMainSource(Assembly& as, const std::string& name);
+bool OpenMainSource(SourceContext& as, const std::string& name);
 
 /// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.
-bool ReopenMainSource(Assembly& as);
+bool ReopenMainSource(SourceContext& as);
 
 /// True when the file of slot CopyLevel is at its end.
-bool SourceAtEnd(Assembly& as);
+bool SourceAtEnd(SourceContext& as);
 
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
-void ReadSourceLine(Assembly& as);
+void ReadSourceLine(SourceContext& as);
 
 /// Opens `name` in the next slot; true when it FAILED (full stack or open error).
-bool PushSource(Assembly& as, const std::string& name);
+bool PushSource(SourceContext& as, const std::string& name);
 
 /// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).
-bool PopSource(Assembly& as);
+bool PopSource(SourceContext& as);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
 /// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
 /// Returns true when the file was opened.
-bool OpenCopyFile(Assembly& as);
+bool OpenCopyFile(SourceContext& as);
 
 }  // namespace zarn

@@ -1,4 +1,4 @@
-#include "driver/services.h"
+#include "services/services.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -46,12 +46,6 @@ void WriteFatalReport(Host& host) {
 void FatalHalt(Host& host) {
   WriteFatalReport(host);
   throw FatalHaltError();
-}
-
-bool SetErrorTrap(ErrorTrap& trap, bool state) {
-  bool previous = trap.on;
-  trap.on = state;
-  return previous;
 }
 
 void ReadRecord(const std::vector<BodyRecord>& file, int n, char* area) {

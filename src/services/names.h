@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -31,5 +32,27 @@ inline std::string_view View(const Name6& n) { return std::string_view(n.data(),
 inline std::string_view View(const Name8& n) { return std::string_view(n.data(), n.size()); }
 
 inline constexpr Name6 kBlankName6 = {' ', ' ', ' ', ' ', ' ', ' '};
+
+/// The symbol and mnemonic tables hash names onto 61 chains; head 61 stays empty.
+inline constexpr int kHashHeads = 62;
+inline constexpr int kHashChains = 61;
+
+/// The chain of a name: its first character plus each further non-blank character
+/// times its position (2..6), modulo the number of chains.
+inline int HashName(const Name6& name) {
+  int sum = static_cast<unsigned char>(name[0]);
+  for (int i = 2; i <= 6; ++i) {
+    char c = name[i - 1];
+    if (c != ' ') sum += i * static_cast<unsigned char>(c);
+  }
+  return sum % kHashChains;
+}
+
+/// The 6 characters of a name packed into one integer (an index key).
+inline std::uint64_t PackName(const Name6& name) {
+  std::uint64_t key = 0;
+  for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+  return key;
+}
 
 }  // namespace zarn

@@ -1,15 +1,15 @@
-// Sections, the location counter and the origin handlers shared by both passes.
+// Sections and the location counter as data: the section records of a module, the
+// current section and location, and the high-water marks. The directives that move
+// them are in sections/sections.h.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
 
 namespace zarn {
-
-struct Assembly;
 
 enum SectionKind : std::uint8_t { kProgramSection = 0, kDataSection = 1, kCommonSection = 2 };
 
@@ -33,6 +33,16 @@ struct LocationState {
   int StatementSize = 0;  // pass 1: bytes of the current statement
 };
 
+/// `location` moved by `n` bytes; locations wrap at 65536.
+constexpr std::uint16_t LocationPlus(std::uint16_t location, int n) {
+  return static_cast<std::uint16_t>(location + n);
+}
+
+/// Moves the location counter by `n` bytes (wrapping at 65536).
+inline void AdvanceLocation(LocationState& loc, int n) {
+  loc.LocationCounter = LocationPlus(loc.LocationCounter, n);
+}
+
 /// The section whose id is `id`, or nullptr.
 SectionRecord* FindSectionById(LocationState& loc, int id);
 
@@ -43,15 +53,5 @@ SectionRecord* ProgramSection(LocationState& loc);
 void ClearSections(LocationState& loc);
 
 void UpdateHighWater(LocationState& loc);
-
-/// Makes the section of that kind (and name, for commons) current, creating it
-/// when absent. In pass 2 every selection writes out a held byte and sets
-/// LoadAddressDue.
-void SelectSection(Assembly& as, const Name6& name, SectionKind kind);
-
-/// The origin handlers; the scanner stands on the first operand token.
-void AorgDirective(Assembly& as);
-void RorgDirective(Assembly& as);
-void DorgDirective(Assembly& as);
 
 }  // namespace zarn

@@ -1,11 +1,11 @@
 // Sections, the location counter and the origin handlers. Both passes run these
 // routines; their diagnostics only count in pass 2, where recording is on.
-#include "pass1/sections.h"
+#include "sections/sections.h"
 
 #include <algorithm>
 
-#include "driver/assembly.h"
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
+#include "sections/section_context.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -40,42 +40,18 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 }
 
 /// A held code byte goes out before the location jumps (pass 2 only).
-void FlushHeldByte(Assembly& as) {
+void FlushHeldByte(SectionContext& as) {
   if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as);
 }
 
-void CheckTrailing(Assembly& as) {
+void CheckTrailing(SectionContext& as) {
   if (as.scan.TokenKind != Token::kBlank)
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
 
-SectionRecord* FindSectionById(LocationState& loc, int id) {
-  for (auto& s : loc.SectionList) {
-    if (s->id == id) return s.get();
-  }
-  return nullptr;
-}
-
-SectionRecord* ProgramSection(LocationState& loc) {
-  return loc.SectionList.empty() ? nullptr : loc.SectionList.front().get();
-}
-
-void ClearSections(LocationState& loc) {
-  loc.SectionList.clear();
-  loc.CurrentSection = nullptr;
-}
-
-void UpdateHighWater(LocationState& loc) {
-  if (loc.AbsoluteMode) {
-    loc.AbsoluteHighWater = std::max(loc.AbsoluteHighWater, loc.LocationCounter);
-  } else if (loc.CurrentSection != nullptr) {
-    loc.CurrentSection->size = std::max(loc.CurrentSection->size, loc.LocationCounter);
-  }
-}
-
-void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
+void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
   if (kind == kProgramSection) {
@@ -115,7 +91,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
   }
 }
 
-void AorgDirective(Assembly& as) {
+void AorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
@@ -137,7 +113,7 @@ void AorgDirective(Assembly& as) {
   CheckTrailing(as);
 }
 
-void RorgDirective(Assembly& as) {
+void RorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   bool failed = false;
   if (as.scan.TokenKind == Token::kBlank) {
@@ -169,7 +145,7 @@ void RorgDirective(Assembly& as) {
   }
 }
 
-void DorgDirective(Assembly& as) {
+void DorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   if (as.scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
 
 namespace zarn {
 
@@ -15,6 +15,10 @@ struct ModuleState {
   std::vector<Name6> LoadList;  // front = newest
   bool ModuleEnded = false;
   bool TempFileInUse = false;
+  // The module's time stamp, read at its start in pass 2 for the listing headers and
+  // the object module's last line.
+  char RunDate[8] = {'0', '0', '-', '0', '0', '-', '0', '0'};  // MM-DD-YY
+  char RunTime[8] = {'0', '0', ':', '0', '0', ':', '0', '0'};  // HH:MM:SS
 };
 
 }  // namespace zarn

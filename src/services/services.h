@@ -1,14 +1,14 @@
-// Small services: heap packets for macro-time text, the fatal halt, the error-trap
-// switch, numbered 116-byte records, number formatting, long file names.
+// Small services: heap packets for macro-time text, the fatal halt, numbered
+// 116-byte records, number formatting, long file names.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
-#include "macro/macro_state.h"
 
 namespace zarn {
 
@@ -31,12 +31,9 @@ std::string NewPacket(Host& host, std::int16_t length);
 /// the "  Error Code" line (also used when the heap is exhausted).
 void WriteFatalReport(Host& host);
 
-/// A file object's error-trap switch: while on, failures are reported, not fatal.
-struct ErrorTrap {
-  bool on = false;
-};
-/// Stores the new state, returns the previous one.
-bool SetErrorTrap(ErrorTrap& trap, bool state);
+/// A record of a file of numbered records (the macro body store).
+inline constexpr int kRecordSize = 116;
+using BodyRecord = std::array<char, kRecordSize>;
 
 /// Record n (1-based) of a file of 116-byte records; missing records read as blanks.
 void ReadRecord(const std::vector<BodyRecord>& file, int n, char* area);
