@@ -56,8 +56,8 @@ expect_fault "neighbour above" pass1/pass_one.cpp pass2/pass_two.h \
   'includes "pass2/pass_two.h" (pass2 is not below pass1)'
 expect_fault "host includes a layer above" host/host.h services/text.h \
   'src/host/host.h:'
-expect_fault "the linker uses an assembler layer" link/main.cpp tables/mnemonics.h \
-  'src/link/main.cpp:1 includes "tables/mnemonics.h" (tables is not below link)'
+expect_fault "the linker uses an assembler layer" link/layer_probe.cpp tables/mnemonics.h \
+  'src/link/layer_probe.cpp:1 includes "tables/mnemonics.h" (tables is not below link)'
 expect_fault "a folder in no layer" extra/x.h host/host.h 'src/extra is in no layer'
 
 exit $failed
