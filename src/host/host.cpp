@@ -2,19 +2,39 @@
 // the name rules, in-memory text input and the null sink.
 #include "host/host.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zarn {
 
-void OutputFile::write(std::string_view text) {
-  if (text.empty()) return;
-  append(text);
+OutputFile::OutputFile(Buffering buffering)
+    : capacity_(buffering == Buffering::kEachWrite ? 0 : kBufferSize),
+      buffer_(new char[capacity_]),
+      null_(buffering == Buffering::kNull) {}
+
+int OutputFile::NextOutputColumn() const {
+  return static_cast<int>(ColumnAfter(spilledColumn_, std::string_view(buffer_.get(), used_))) + 1;
+}
+
+std::size_t OutputFile::ColumnAfter(std::size_t column, std::string_view text) {
   std::size_t lastEnd = text.rfind('\n');
-  if (lastEnd == std::string_view::npos) {
-    column_ += static_cast<int>(text.size());
-  } else {
-    column_ = static_cast<int>(text.size() - lastEnd - 1);
-  }
+  return lastEnd == std::string_view::npos ? column + text.size() : text.size() - lastEnd - 1;
+}
+
+void OutputFile::spill() {
+  if (used_ == 0) return;
+  std::string_view text(buffer_.get(), used_);
+  spilledColumn_ = ColumnAfter(spilledColumn_, text);
+  append(text);
+  used_ = 0;
+}
+
+void OutputFile::makeRoom(std::string_view& text) {
+  spill();
+  if (text.size() <= capacity_) return;
+  spilledColumn_ = ColumnAfter(spilledColumn_, text);
+  append(text);
+  text = {};
 }
 
 namespace {
@@ -34,7 +54,7 @@ class TextInput : public InputFile {
     if (end == std::string::npos) end = data_.size();
     // The CR of a CRLF pair is not part of the line.
     if (end > pos_ && data_[end - 1] == '\r' && end < data_.size()) --end;
-    line.assign(data_, pos_, end - pos_);
+    line.assign(data_, pos_, std::min(end - pos_, kLineLimit));
     pos_ = next;
     return true;
   }
@@ -46,7 +66,9 @@ class TextInput : public InputFile {
 
 class NullOutput : public OutputFile {
  public:
+  NullOutput() : OutputFile(Buffering::kNull) {}
   bool close() override { return true; }
+  void discard() override {}
 
  protected:
   void append(std::string_view) override {}

@@ -3,6 +3,8 @@
 // assembler touches the file system, the terminal or the clock.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -10,9 +12,14 @@
 
 namespace zarn {
 
+/// Characters of a line past this many are read over and dropped, so that memory
+/// stays bounded on a file without line ends; every reader uses far fewer.
+inline constexpr std::size_t kLineLimit = 4096;
+
 /// A text file opened for reading. Lines end at LF or CRLF (the CR is not part of
 /// the line); a last line without a line end is still a line. Every byte, NUL
-/// included, is an ordinary character.
+/// included, is an ordinary character. A file is read as it is consumed, so memory
+/// does not grow with its size.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -23,41 +30,99 @@ class InputFile {
 };
 
 /// A text file being written. Tracks the column of the current line for
-/// NextOutputColumn. Output is buffered; close() reports whether every write worked.
+/// NextOutputColumn. Output is collected in one buffer per file and handed to the
+/// host in large blocks, so a write is a copy and no call through the host. The text
+/// goes to a temporary name beside the final one: close() puts the complete file
+/// under its name, discard() removes it, and the file under the final name is
+/// untouched until close() succeeds.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   /// Appends text; a '\n' inside it ends the current line.
-  void write(std::string_view text);
-  void write(char c) { write(std::string_view(&c, 1)); }
+  void write(std::string_view text) {
+    if (text.size() > capacity_ - used_) {
+      makeRoom(text);
+      if (text.empty()) return;
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void write(char c) {
+    if (used_ == capacity_) {
+      write(std::string_view(&c, 1));
+      return;
+    }
+    buffer_[used_++] = c;
+  }
   /// Ends the current line (writes LF).
   void endLine() { write('\n'); }
   /// Characters already written on the current line, plus 1.
-  int NextOutputColumn() const { return column_ + 1; }
-  /// Flushes and closes; false when the file could not be written completely.
-  /// Calling it again does nothing and returns the first answer.
+  int NextOutputColumn() const;
+  /// True for the null device: what is written is counted for the column and
+  /// dropped, so a writer may skip composing text nobody reads.
+  bool isNull() const { return null_; }
+  /// Flushes, closes and puts the file under its name; false when it could not be
+  /// written completely (then nothing is put under the name). Calling it again does
+  /// nothing and returns the first answer.
   virtual bool close() = 0;
+  /// Removes the unfinished file; the final name keeps what it had. Nothing after
+  /// close(). An output dropped without close() is discarded.
+  virtual void discard() = 0;
 
  protected:
+  /// How a file takes its text: in large blocks, at every write (an output that
+  /// must show each write at once), or not at all (the null device).
+  enum class Buffering { kBlocks, kEachWrite, kNull };
+  explicit OutputFile(Buffering buffering = Buffering::kBlocks);
+  /// Receives the buffered text in order, in blocks.
   virtual void append(std::string_view text) = 0;
+  /// Hands the buffered text to append(); close() calls it before closing.
+  void spill();
 
  private:
-  int column_ = 0;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  /// Spills the buffer; a text larger than the buffer goes to append() directly
+  /// and `text` is left empty.
+  void makeRoom(std::string_view& text);
+
+  /// The column after `text` when it is written at column `column` + 1.
+  static std::size_t ColumnAfter(std::size_t column, std::string_view text);
+
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::size_t spilledColumn_ = 0;  // characters of the current line before the buffer
+  bool null_;
+};
+
+/// Why openRead gave no file.
+enum class OpenError {
+  kNone,
+  kMissing,     // no such file (or it cannot be opened)
+  kNotRegular,  // a directory, a FIFO, a device: read once it could not be read again
 };
 
 class Host {
  public:
   virtual ~Host() = default;
 
-  /// Opens a file for reading; nullptr when it cannot be opened. A name whose
-  /// last component has the base name NUL (any extension, any case) reads as an
-  /// empty file. A '\' in the name is a path separator. When the exact name does
-  /// not exist, a name matching it ignoring case, component by component, is used.
-  virtual std::unique_ptr<InputFile> openRead(const std::string& name) = 0;
+  /// Opens a file for reading; nullptr when it cannot be opened, with the reason in
+  /// `why` when given. Only regular files are read. A name whose last component has
+  /// the base name NUL (any extension, any case) reads as an empty file. A '\' in
+  /// the name is a path separator. When the exact name does not exist, a name
+  /// matching it ignoring case, component by component, is used.
+  virtual std::unique_ptr<InputFile> openRead(const std::string& name,
+                                              OpenError* why = nullptr) = 0;
 
-  /// Creates (truncates) a file for writing; nullptr when it cannot be created.
+  /// Starts a file for writing (see OutputFile); nullptr when it cannot be created.
   /// The base name NUL gives a sink that swallows everything and creates nothing.
   virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+
+  /// True when the names `a` and `b` (as openRead and create take them) reach the
+  /// same file: the same existing file, or the same name when it does not exist
+  /// yet. The null device is never the same as anything.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 
   /// Replaces the file `name` with `data` atomically (write a unique temporary
   /// name, then rename). Used for the scratch files left behind after a run.
@@ -65,6 +130,8 @@ class Host {
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
+  /// Writes out what the console holds; false when any console write so far failed.
+  virtual bool flushConsole() = 0;
   /// Error output (standard error), no line end added. Diagnostics for editors and
   /// logs go here, apart from the console text.
   virtual void errorWrite(std::string_view text) = 0;

@@ -20,23 +20,38 @@ constexpr int kPageLength = 60;
 
 }  // namespace
 
-void AppendDecimal4(std::string& out, int n) {
+char* PutDecimal4(char* out, int n) {
   n %= 10000;
   if (n < 0) n += 10000;
-  const char digits[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
-                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  out[0] = static_cast<char>('0' + n / 1000);
+  out[1] = static_cast<char>('0' + n / 100 % 10);
+  out[2] = static_cast<char>('0' + n / 10 % 10);
+  out[3] = static_cast<char>('0' + n % 10);
+  return out + 4;
+}
+
+void AppendDecimal4(std::string& out, int n) {
+  char digits[4];
+  PutDecimal4(digits, n);
   out.append(digits, 4);
 }
 
 namespace {
 
-void AppendHexColumn(std::string& out, int value, int digits) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  char field[4] = {' ', ' ', ' ', ' '};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// A blank and a 4-character field holding `value` in `digits` hexadecimal digits,
+/// right-aligned; returns the end of the field.
+char* PutHexColumn(char* out, int value, int digits) {
   unsigned v = static_cast<std::uint16_t>(value);
-  for (int i = 0; i < digits && i < 4; ++i, v >>= 4) field[3 - i] = kHex[v & 0xF];
-  out += ' ';
-  out.append(field, 4);
+  out[0] = ' ';
+  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? kHexDigits[v & 0xF] : ' ';
+  return out + 5;
+}
+
+char* PutBlanks(char* out, int n) {
+  std::memset(out, ' ', static_cast<std::size_t>(n));
+  return out + n;
 }
 
 std::string RightAligned(std::string_view text, size_t width) {
@@ -49,7 +64,7 @@ std::string RightAligned(std::string_view text, size_t width) {
 }  // namespace
 
 void WriteListingLine(ListingContext& as, std::string_view text) {
-  if (!as.listing.file) return;
+  if (!as.listing.file || as.listing.file->isNull()) return;
   as.listing.file->write(text);
   as.listing.file->endLine();
 }
@@ -80,64 +95,72 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
 
-  std::string line;
-  line.reserve(140);
   const char* text = as.scan.LineBuffer + 1;
+  if (withSource && as.diag.DiagnosticCount > 0) {
+    std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
+    echo += "    ";
+    echo.append(text, kLineWidth);
+    echo += '\n';
+    as.host.consoleWrite(echo);
+  }
+  if (!ls.file || ls.file->isNull()) return;
+
+  // Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+  char line[5 + 12 + kLineWidth + 1];
+  char* p = line;
   if (withSource) {
-    line += as.line.LinePrefix;
-    AppendDecimal4(line, as.line.LineNumber);
-    if (as.diag.DiagnosticCount > 0) {
-      std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
-      echo += "    ";
-      echo.append(text, kLineWidth);
-      echo += '\n';
-      as.host.consoleWrite(echo);
-    }
+    *p++ = as.line.LinePrefix;
+    p = PutDecimal4(p, as.line.LineNumber);
   } else {
-    line.append(5, ' ');
+    p = PutBlanks(p, 5);
   }
 
   const int location = as.loc.LocationCounter;
   switch (kind) {
     case 1:
-      AppendHexColumn(line, location, 4);
-      line.append(7, ' ');
+      p = PutHexColumn(p, location, 4);
+      p = PutBlanks(p, 7);
       break;
     case 2:
-      AppendHexColumn(line, location, 4);
-      AppendHexColumn(line, value.Value, 4);
-      line += RelocationMark(as, value);
-      line += ' ';
+      p = PutHexColumn(p, location, 4);
+      p = PutHexColumn(p, value.Value, 4);
+      *p++ = RelocationMark(as, value);
+      *p++ = ' ';
       break;
     case 3:
-      AppendHexColumn(line, location, 4);
-      AppendHexColumn(line, value.Value, 2);
-      line.append(2, ' ');
+      p = PutHexColumn(p, location, 4);
+      p = PutHexColumn(p, value.Value, 2);
+      p = PutBlanks(p, 2);
       break;
     case 4:
-      line.append(5, ' ');
-      AppendHexColumn(line, value.Value, 4);
-      line += RelocationMark(as, value);
-      line += ' ';
+      p = PutBlanks(p, 5);
+      p = PutHexColumn(p, value.Value, 4);
+      *p++ = RelocationMark(as, value);
+      *p++ = ' ';
       break;
     default:
-      line.append(12, ' ');
+      p = PutBlanks(p, 12);
       break;
   }
 
   if (withSource) {
     int last = kLineWidth;
     while (last > 0 && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-    line.append(text, last);
+    std::memcpy(p, text, static_cast<std::size_t>(last));
+    p += last;
   }
-  WriteListingLine(as, line);
+  *p++ = '\n';
+  ls.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
 void NewPage(ListingContext& as) {
   Listing& ls = as.listing;
-  std::string header;
-  if (ls.PageNumber > 0) header += '\f';
+  const bool first = ls.PageNumber == 0;
   ls.PageNumber = (ls.PageNumber + 1) & 0xFFFF;
+  ls.PageLineCount = 3;
+  if (!ls.file || ls.file->isNull()) return;
+  std::string header;
+  if (!first) header += '\f';
   header += View(as.module.ModuleName);
   header += "    ";
   header += kBanner;
@@ -148,8 +171,7 @@ void NewPage(ListingContext& as) {
   header += RightAligned("PAGE ", 20);
   AppendDecimal4(header, ls.PageNumber);
   header += "\n\n";
-  if (ls.file) ls.file->write(header);
-  ls.PageLineCount = 3;
+  ls.file->write(header);
 }
 
 void ListDiagnostics(ListingContext& as) {
@@ -191,9 +213,9 @@ void WriteDecimal4(OutputFile& file, int n) {
 }
 
 void WriteHexColumn(OutputFile& file, int value, int digits) {
-  std::string out;
-  AppendHexColumn(out, value, digits);
-  file.write(out);
+  char field[5];
+  PutHexColumn(field, value, digits);
+  file.write(std::string_view(field, 5));
 }
 
 }  // namespace zarn

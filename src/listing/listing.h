@@ -38,6 +38,8 @@ void WriteHexColumn(OutputFile& file, int value, int digits);
 
 /// Appends n as exactly 4 decimal digits (its last 4 digits).
 void AppendDecimal4(std::string& out, int n);
+/// Stores those 4 digits at `out`; returns the end of them.
+char* PutDecimal4(char* out, int n);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
 void WriteListingLine(ListingContext& as, std::string_view text);
