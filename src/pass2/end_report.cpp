@@ -15,7 +15,6 @@ namespace zarn {
 
 namespace {
 
-
 /// Writes the same line to the listing and the console.
 void WriteBoth(Pass2Context& as, const std::string& text) {
   WriteListingLine(as, text);

@@ -1,9 +1,10 @@
 #include "services/services.h"
-#include "services/text.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#include "services/text.h"
 
 namespace zarn {
 
@@ -11,7 +12,6 @@ namespace {
 
 constexpr int kLargestPacket = 16384;
 constexpr int kLineWidth = 115;
-
 
 }  // namespace
 
