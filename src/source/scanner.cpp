@@ -3,6 +3,8 @@
 #include "source/scanner.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "source/diagnostics.h"
@@ -13,12 +15,43 @@ namespace {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-int Classify(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c == ' ' || c == '\t') return kBlank;
-  if (c >= '0' && c <= '9') return kDigit;
-  if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return kLetter;
-  return kSpecial;
+constexpr std::array<std::uint8_t, 256> MakeClassTable() {
+  std::array<std::uint8_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    int cls = kSpecial;
+    if (c == ' ' || c == '\t') {
+      cls = kBlank;
+    } else if (c >= '0' && c <= '9') {
+      cls = kDigit;
+    } else if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') {
+      cls = kLetter;
+    }
+    table[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(cls);
+  }
+  return table;
+}
+
+constexpr std::array<std::uint8_t, 256> kClassOf = MakeClassTable();
+
+int Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
+
+/// Eight blanks, compared a word at a time (the same in either byte order).
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+/// The last column of the run of blanks and tabs that follows `column` (`column`
+/// itself when the next character is not one). Whole words of blanks are skipped at
+/// once: most lines end in a long run of padding.
+int EndOfBlankRun(const char* line, int column) {
+  for (;;) {
+    while (column + 8 <= kLineWidth) {
+      std::uint64_t word;
+      std::memcpy(&word, line + column + 1, sizeof word);
+      if (word != kEightBlanks) break;
+      column += 8;
+    }
+    if (column >= kLineWidth || !IsBlankOrTab(line[column + 1])) return column;
+    ++column;
+  }
 }
 
 /// The character after CurrentChar without moving; after column 115 it is the
@@ -240,10 +273,21 @@ void NextChar(Scanner& scan) {
   scan.CurrentChar = scan.LineBuffer[scan.Column];
   scan.CharClass = Classify(scan.CurrentChar);
   if (scan.CharClass == kBlank && scan.CollapseBlanks) {
-    while (scan.Column < kLineWidth && IsBlankOrTab(scan.LineBuffer[scan.Column + 1])) {
-      ++scan.Column;
-    }
+    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
   }
+}
+
+int LineTextLength(const Scanner& scan) {
+  const char* text = scan.LineBuffer + 1;
+  int last = kLineWidth;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    last -= 8;
+  }
+  while (last > 0 && IsBlankOrTab(text[last - 1])) --last;
+  return last;
 }
 
 void NextToken(Scanner& scan, Diagnostics& diag) {
