@@ -91,25 +91,45 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+bool IsNameClass(int cls) { return cls == kLetter || cls == kDigit; }
+
+/// The first column from `column` on whose character is neither a letter nor a digit
+/// (kLineWidth + 1 when the line ends first).
+int EndOfNameRun(const char* line, int column) {
+  while (column <= kLineWidth && IsNameClass(Classify(line[column]))) ++column;
+  return column;
+}
+
+/// Leaves the scanner where NextChar would when it arrives at `column`.
+void MoveTo(Scanner& scan, int column) {
+  scan.Column = column - 1;
+  NextChar(scan);
+}
+
+// The current character belongs to the name whatever it is (its class says so); the
+// rest of the run is read straight from the line.
 void ScanName(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = kTokName;
   scan.TokenName = kBlankName6;
-  int taken = 0;
-  while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
-    if (taken < 6) scan.TokenName[taken] = scan.CurrentChar;
-    ++taken;
-    NextChar(scan);
-  }
+  const int start = scan.Column;
+  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
+  const int taken = end - start;
+  scan.TokenName[0] = scan.CurrentChar;
+  for (int i = 1; i < taken && i < 6; ++i) scan.TokenName[i] = scan.LineBuffer[start + i];
+  MoveTo(scan, end);
   if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = kTokLocation;
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
   if (scan.TokenKind == kTokName && scan.CurrentChar == '.') {
     NextChar(scan);
     scan.TokenQualifier = {' ', ' '};
     int qualified = 0;
-    while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
-      if (qualified < 2) scan.TokenQualifier[qualified] = scan.CurrentChar;
-      ++qualified;
-      NextChar(scan);
+    if (IsNameClass(scan.CharClass)) {
+      const int qualifierStart = scan.Column;
+      const int qualifierEnd = EndOfNameRun(scan.LineBuffer, qualifierStart + 1);
+      qualified = qualifierEnd - qualifierStart;
+      scan.TokenQualifier[0] = scan.CurrentChar;
+      if (qualified > 1) scan.TokenQualifier[1] = scan.LineBuffer[qualifierStart + 1];
+      MoveTo(scan, qualifierEnd);
     }
     if (qualified >= 1) scan.TokenKind = kTokQualified;
     if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
@@ -118,11 +138,12 @@ void ScanName(Scanner& scan, Diagnostics& diag) {
 
 void ScanDecimal(Scanner& scan) {
   scan.TokenKind = kTokNumber;
-  std::uint32_t value = 0;
-  while (scan.CharClass == kDigit) {
-    value = value * 10 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
-    NextChar(scan);
+  std::uint32_t value = static_cast<std::uint32_t>(scan.CurrentChar - '0');
+  int column = scan.Column + 1;
+  for (; column <= kLineWidth && Classify(scan.LineBuffer[column]) == kDigit; ++column) {
+    value = value * 10 + static_cast<std::uint32_t>(scan.LineBuffer[column] - '0');
   }
+  MoveTo(scan, column);
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
