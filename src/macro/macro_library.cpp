@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "macro/macro.h"
 #include "macro/macro_context.h"
@@ -36,6 +38,19 @@ std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) 
     field[n++] = c;
   }
   return BindLongName(field);
+}
+
+/// Opens a library file unless it is known to be absent; an absent one is noted.
+std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name) {
+  std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
+  if (absent.count(name) != 0) return nullptr;
+  std::unique_ptr<InputFile> file = as.host.openRead(name);
+  if (!file) absent.insert(name);
+  return file;
+}
+
+bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
+  return a.length == b.length && std::memcmp(a.path, b.path, sizeof a.path) == 0;
 }
 
 bool IsEndStatement(const Scanner& scan) {
@@ -91,7 +106,7 @@ bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
 void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
-  std::unique_ptr<InputFile> file = as.host.openRead(LibraryFileName(entry, "MLIST"));
+  std::unique_ptr<InputFile> file = OpenLibraryFile(as, LibraryFileName(entry, "MLIST"));
   if (!file) return;  // no directory: nothing is hidden
   std::string line;
   while (file->readLine(line)) {
@@ -142,13 +157,19 @@ void MlibDirective(MacroContext& as) {
   }
   if (!CheckLibraryPath(as, entry)) return;
   ReadLibraryDirectory(as, entry);
-  as.macros.LibraryList.insert(as.macros.LibraryList.begin(), entry);
+  // A library named again moves to the front: the search finds in it what it found
+  // before, and the libraries after it are visited once.
+  std::vector<LibraryEntry>& list = as.macros.LibraryList;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&entry](const LibraryEntry& e) { return SamePath(e, entry); }),
+             list.end());
+  list.insert(list.begin(), entry);
 }
 
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = as.host.openRead(LibraryFileName(library, View(name)));
+    file = OpenLibraryFile(as, LibraryFileName(library, View(name)));
     if (file) break;
   }
   if (!file) return nullptr;

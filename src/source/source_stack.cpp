@@ -25,7 +25,7 @@ bool OpenMainSource(SourceContext& as, const std::string& name) {
   src.CopyLevel = 1;
   src.MainSourceName = name;
   src.SlotName[1] = name;
-  src.Slot[1] = as.host.openRead(name);
+  src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 
@@ -34,7 +34,7 @@ bool ReopenMainSource(SourceContext& as) {
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.SlotName[1] = src.MainSourceName;
-  src.Slot[1] = as.host.openRead(src.MainSourceName);
+  src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 
@@ -62,6 +62,7 @@ bool PushSource(SourceContext& as, const std::string& name) {
     --src.CopyLevel;
     return true;
   }
+  src.CopiedNames.insert(name);
   return false;
 }
 
