@@ -9,6 +9,7 @@
 #include "services/text.h"
 #include "source/expression.h"
 #include "source/location.h"
+#include "source/scanner.h"
 #include "tables/messages.h"
 
 namespace zarn {
@@ -123,8 +124,7 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
   }
 
   if (withSource) {
-    int last = kLineWidth;
-    while (last > 0 && IsBlankOrTab(text[last - 1])) --last;
+    const int last = LineTextLength(as.scan);
     std::memcpy(p, text, static_cast<std::size_t>(last));
     p += last;
   }
