@@ -8,6 +8,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -19,32 +20,31 @@ namespace {
 constexpr int kValueWidth = 116;  // the $ASG value buffer
 constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
-bool IsLogical(int kind) {
-  return kind == kTokAmpersand || kind == kTokPlusPlus || kind == kTokMinusMinus;
+bool IsLogical(Token kind) {
+  return kind == Token::kAmpersand || kind == Token::kPlusPlus || kind == Token::kMinusMinus;
 }
 
-bool IsRelational(int kind) {
-  return kind == kTokEqual || kind == kTokNotEqual || kind == kTokGreater || kind == kTokLess;
+bool IsRelational(Token kind) {
+  return kind == Token::kEqual || kind == Token::kNotEqual || kind == Token::kGreater ||
+         kind == Token::kLess;
 }
 
 /// A blank (the end of the operand), ")" or "," ends a condition.
-bool EndsCondition(int kind) {
-  return kind == kTokBlank || kind == kTokRParen || kind == kTokComma;
+bool EndsCondition(Token kind) {
+  return kind == Token::kBlank || kind == Token::kRParen || kind == Token::kComma;
 }
 
-bool CanStartOperand(int kind) {
+bool CanStartOperand(Token kind) {
   switch (kind) {
-    case kTokNumber:
-    case kTokName:
-    case kTokPlus:
-    case kTokMinus:
-    case kTokMinusMinus:
-    case kTokLParen:
-    case kTokGrave:
-    case kTokLocation:
-    case kTokHash:
+    case Token::kNumber:
+    case Token::kName:
+    case Token::kPlus:
+    case Token::kMinus:
+    case Token::kMinusMinus:
+    case Token::kLParen:
+    case Token::kGrave:
+    case Token::kLocation:
+    case Token::kHash:
       return true;
     default:
       return false;
@@ -58,18 +58,18 @@ void Resynchronise(Scanner& scan) {
   NextChar(scan);
 }
 
-bool Compare(int relation, std::int32_t left, std::int32_t right) {
+bool Compare(Token relation, std::int32_t left, std::int32_t right) {
   // The difference in 32-bit arithmetic, wrapping like the machine word.
   auto diff = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) -
                                         static_cast<std::uint32_t>(right));
   switch (relation) {
-    case kTokEqual:
+    case Token::kEqual:
       return diff == 0;
-    case kTokNotEqual:
+    case Token::kNotEqual:
       return diff != 0;
-    case kTokGreater:
+    case Token::kGreater:
       return diff > 0;
-    case kTokLess:
+    case Token::kLess:
       return diff < 0;
     default:
       return false;
@@ -114,21 +114,22 @@ void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
 
 }  // namespace
 
-bool EvaluateCondition(MacroContext& as) {
-  Scanner& scan = as.scan;
-  ReferenceResult& ref = as.macros.ref;
-  if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, as.diag);
-  }
+namespace {
+
+/// One level of a $IF condition: the truth value so far, and the logical operators
+/// and the relation that wait for their right operand.
+struct ConditionLevel {
   bool notPending = false, andPending = false, orPending = false;
-  ref.AttributeMode = false;
   bool result = false;
   bool leftOperand = false;  // the result before a pending "&" or "++"
   std::int32_t leftValue = 0;
-  int relation = 0;  // pending relational operator (token kind), 0 when none
+  Token relation = Token::kInvalid;  // pending relational operator, kInvalid when none
 
-  auto applyPending = [&] {
+  bool AnyPending() const { return notPending || andPending || orPending; }
+
+  /// A truth value is complete: a pending "--" negates it, then a pending "&" or
+  /// "++" joins it to the value on its left.
+  void ApplyPending() {
     if (notPending) {
       result = !result;
       notPending = false;
@@ -140,72 +141,103 @@ bool EvaluateCondition(MacroContext& as) {
       result = leftOperand || result;
       orPending = false;
     }
-  };
+  }
+};
 
+void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
+  if (kind == Token::kMinusMinus) {
+    if (c.notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+    c.notPending = true;
+  } else if (c.AnyPending()) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+  } else {
+    (kind == Token::kAmpersand ? c.andPending : c.orPending) = true;
+    c.leftOperand = c.result;
+  }
+  NextToken(as.scan, as.diag);
+}
+
+/// A parenthesised condition; also after a relational operator, where the nested
+/// truth value replaces the comparison.
+void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
+  Scanner& scan = as.scan;
+  c.relation = Token::kInvalid;
+  NextToken(scan, as.diag);
+  c.result = EvaluateCondition(as);
+  if (scan.TokenKind != Token::kRParen) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
+  } else {
+    NextToken(scan, as.diag);
+  }
+  c.ApplyPending();
+}
+
+/// The operand before a relation, or a value standing alone (true when not 0).
+void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
+  ReferenceResult& ref = as.macros.ref;
+  as.eval.ConditionMode = true;
+  ExprResult left;
+  EvaluateExpression(as, left);
+  c.leftValue = left.Value;
+  if (ref.AttributeMode || ref.SymbolAttributeMode) {
+    ref.AttributeMode = false;
+    ref.SymbolAttributeMode = false;
+    c.result = c.leftValue != 0;
+  } else if (EndsCondition(as.scan.TokenKind)) {
+    c.result = c.leftValue != 0;
+  }
+}
+
+void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
+  ExprResult right;
+  EvaluateExpression(as, right);
+  c.result = Compare(c.relation, c.leftValue, right.Value);
+  as.eval.ConditionMode = false;
+  c.relation = Token::kInvalid;
+  c.ApplyPending();
+}
+
+}  // namespace
+
+bool EvaluateCondition(MacroContext& as) {
+  Scanner& scan = as.scan;
+  if (!CanStartOperand(scan.TokenKind)) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
+      NextToken(scan, as.diag);
+  }
+  as.macros.ref.AttributeMode = false;
+  ConditionLevel c;
   for (;;) {
-    const int kind = scan.TokenKind;
+    const Token kind = scan.TokenKind;
     const int startColumn = scan.Column;
     const int startToken = scan.TokenStart;
     const bool logical = IsLogical(kind);
     if (logical) {
-      if (kind == kTokMinusMinus) {
-        if (notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-        notPending = true;
-      } else if (notPending || andPending || orPending) {
-        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-      } else {
-        (kind == kTokAmpersand ? andPending : orPending) = true;
-        leftOperand = result;
-      }
-      NextToken(scan, as.diag);
-    } else if (kind == kTokLParen) {
-      // Also after a relational operator: the nested truth value replaces the comparison.
-      relation = 0;
-      NextToken(scan, as.diag);
-      result = EvaluateCondition(as);
-      if (scan.TokenKind != kTokRParen) {
-        RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
-      } else {
-        NextToken(scan, as.diag);
-      }
-      applyPending();
-    } else if (relation == 0) {
-      as.eval.ConditionMode = true;
-      ExprResult left;
-      EvaluateExpression(as, left);
-      leftValue = left.Value;
-      if (ref.AttributeMode || ref.SymbolAttributeMode) {
-        ref.AttributeMode = false;
-        ref.SymbolAttributeMode = false;
-        result = leftValue != 0;
-      } else if (EndsCondition(scan.TokenKind)) {
-        result = leftValue != 0;
-      }
+      ReadLogicalOperator(as, c, kind);
+    } else if (kind == Token::kLParen) {
+      ReadNestedCondition(as, c);
+    } else if (c.relation == Token::kInvalid) {
+      ReadLeftOperand(as, c);
     } else {
-      ExprResult right;
-      EvaluateExpression(as, right);
-      result = Compare(relation, leftValue, right.Value);
-      as.eval.ConditionMode = false;
-      relation = 0;
-      applyPending();
+      ReadRightOperand(as, c);
     }
 
-    const int now = scan.TokenKind;
+    const Token now = scan.TokenKind;
     if (logical || IsLogical(now)) continue;
     if (IsRelational(now)) {
-      relation = now;
+      c.relation = now;
       NextToken(scan, as.diag);
       if (EndsCondition(scan.TokenKind)) break;
       continue;
     }
-    if (!(notPending || andPending || orPending) || EndsCondition(now)) break;
+    if (!c.AnyPending() || EndsCondition(now)) break;
     // A token that nothing consumed would repeat for ever.
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
-  if (notPending || andPending || orPending)
-    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+  if (c.AnyPending()) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
   as.eval.ConditionMode = false;
-  return result;
+  return c.result;
 }
 
 void AssignVariable(MacroContext& as) {
@@ -219,15 +251,15 @@ void AssignVariable(MacroContext& as) {
   };
 
   const auto first = static_cast<unsigned char>(scan.CurrentChar);
-  if (scan.CharClass != kEndOfLine && (first == '\'' || first == kColonMark)) {
+  if (scan.CharClass != CharKind::kEndOfLine && (first == '\'' || first == kColonMark)) {
     // A string value: quoted parts and colon references, without blanks between.
-    while (scan.CharClass != kEndOfLine) {
+    while (scan.CharClass != CharKind::kEndOfLine) {
       if (scan.CurrentChar == '\'') {
         NextRawChar(scan);
-        while (scan.CharClass != kEndOfLine) {
+        while (scan.CharClass != CharKind::kEndOfLine) {
           if (scan.CurrentChar == '\'') {
             NextRawChar(scan);
-            if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') break;
+            if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
           }
           append(scan.CurrentChar);
           NextRawChar(scan);
@@ -249,19 +281,21 @@ void AssignVariable(MacroContext& as) {
   }
 
   // "TO" and the target, a plain reference.
-  while (scan.CharClass != kEndOfLine && IsBlankOrTab(scan.CurrentChar)) NextRawChar(scan);
-  if (scan.CharClass == kEndOfLine) {
+  while (scan.CharClass != CharKind::kEndOfLine && IsBlankOrTab(scan.CurrentChar))
+    NextRawChar(scan);
+  if (scan.CharClass == CharKind::kEndOfLine) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   Resynchronise(scan);
   NextToken(scan, as.diag);
-  if (scan.TokenKind != kTokName || scan.TokenName != MakeName6("TO")) {
+  if (scan.TokenKind != Token::kName || scan.TokenName != MakeName6("TO")) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  while (scan.CharClass == kBlank) NextChar(scan);
-  if (scan.CharClass == kEndOfLine || static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
+  while (scan.CharClass == CharKind::kBlank) NextChar(scan);
+  if (scan.CharClass == CharKind::kEndOfLine ||
+      static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -271,7 +305,7 @@ void AssignVariable(MacroContext& as) {
   }
   MacroVariable& var = as.macros.currentTable->entry[ref.variableNumber];
 
-  if (scan.TokenKind == kTokPlainRef) {
+  if (scan.TokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
     var.number = ref.numeric;
     StoreVariableText(as, var, value, length);

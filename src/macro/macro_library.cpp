@@ -11,6 +11,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -23,7 +24,6 @@ constexpr int kPathWidth = 60;
 constexpr int kMaxComponents = 8;
 constexpr int kMaxComponentLength = 8;
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 /// The host name of path + `suffix`: the suffix up to its first blank, as far as the
@@ -54,7 +54,7 @@ bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
 }
 
 bool IsEndStatement(const Scanner& scan) {
-  return scan.TokenKind == kTokName && scan.TokenName == MakeName6("$END");
+  return scan.TokenKind == Token::kName && scan.TokenName == MakeName6("$END");
 }
 
 /// Takes `entry` off its chain of the macro table.
@@ -128,7 +128,7 @@ void MlibDirective(MacroContext& as) {
   as.macros.MacrosRedefined = false;
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
-  if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
+  if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -139,8 +139,8 @@ void MlibDirective(MacroContext& as) {
   scan.CollapseBlanks = false;
   int count = 0;
   NextChar(scan);
-  while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
-    if (scan.CharClass == kBlank) {
+  while (count < kPathWidth && scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '\'') {
+    if (scan.CharClass == CharKind::kBlank) {
       RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
@@ -149,9 +149,9 @@ void MlibDirective(MacroContext& as) {
   }
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
-  if (scan.CharClass != kEndOfLine) NextChar(scan);
+  if (scan.CharClass != CharKind::kEndOfLine) NextChar(scan);
   scan.CollapseBlanks = true;
-  if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
+  if (scan.CharClass != CharKind::kEndOfLine && scan.CharClass != CharKind::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
@@ -188,7 +188,8 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     NextChar(scan);
     ParseStatementHead(scan, as.diag);
     if (!begun) {
-      if (!(scan.HasLabel && scan.TokenKind == kTokName && scan.TokenName == MakeName6("$MACRO"))) {
+      if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
+            scan.TokenName == MakeName6("$MACRO"))) {
         break;  // not a definition
       }
       entry = BeginDefinition(as, scan.LabelName);

@@ -9,6 +9,7 @@
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
 #include "sections/sections.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -22,14 +23,13 @@ namespace {
 
 constexpr int kTextLimit = 53;  // characters one TEXT statement can hold
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 bool ListingCondition(const Pass2Context& as) {
   return as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
 }
 
 void WarnTrailing(Pass2Context& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  if (as.scan.TokenKind != Token::kBlank)
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
@@ -59,14 +59,14 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
     return;
   }
   const auto n = static_cast<std::uint16_t>(size.Value);
-  if (labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (labelLast) AdvanceLocation(loc, n);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   if (ListingCondition(as)) {
     ListLine(as, true, 1, size);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
-  if (!labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
     FlushPendingByte(as);
     as.object.LoadAddressDue = true;
@@ -79,7 +79,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
 void EvenDirective(Pass2Context& as) {
   LocationState& loc = as.loc;
   if (loc.LocationCounter & 1) {
-    loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
+    AdvanceLocation(loc, 1);
     if (as.object.BytePending) {
       PadPendingByte(as);
     } else {
@@ -129,14 +129,14 @@ void OptionDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   do {
     NextToken(scan, as.diag);
-    if (scan.TokenKind != kTokName) {
+    if (scan.TokenKind != Token::kName) {
       RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
     } else {
       if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr)
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOption);
       NextToken(scan, as.diag);
     }
-  } while (scan.TokenKind == kTokComma);
+  } while (scan.TokenKind == Token::kComma);
   WarnTrailing(as);
   as.pass2.LineKind = 0;
 }
@@ -170,7 +170,7 @@ void EquateDirective(Pass2Context& as) {
     return;
   }
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
   } else {
     EvaluateExpression(as, value);
@@ -207,8 +207,8 @@ enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
 void NameListDirective(Pass2Context& as, NameListCheck check) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
-  while (scan.TokenKind == kTokName) {
+  if (scan.TokenKind != Token::kName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
+  while (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = nullptr;
     if (check == NameListCheck::kEntry) {
       entry = LookupSymbol(as, true, scan.TokenName);
@@ -227,9 +227,9 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
       if (entry == nullptr || entry->Kind != kExternal)
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
-    if (scan.TokenKind == kTokComma) {
+    if (scan.TokenKind == Token::kComma) {
       NextToken(scan, as.diag);
-    } else if (scan.TokenKind != kTokBlank) {
+    } else if (scan.TokenKind != Token::kBlank) {
       RecordDiagnostic(as.diag, DiagnosticCode::kCommaMissing);
     }
   }
@@ -242,7 +242,7 @@ void EndDirective(Pass2Context& as) {
   as.pass2.LineKind = 0;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokName) {
+  if (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
     if (entry == nullptr || entry->Kind != kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
@@ -253,7 +253,7 @@ void EndDirective(Pass2Context& as) {
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }
-  } else if (scan.TokenKind != kTokBlank) {
+  } else if (scan.TokenKind != Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   }
 }
@@ -279,7 +279,7 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   Scanner& scan = as.scan;
   ExprResult r;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokBlank || scan.TokenKind == kTokComma) {
+  if (scan.TokenKind == Token::kBlank || scan.TokenKind == Token::kComma) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
@@ -303,7 +303,7 @@ std::vector<ExprResult> ReadDataList(Pass2Context& as, bool isByte) {
   std::vector<ExprResult> values;
   do {
     values.push_back(ReadDataValue(as, isByte));
-  } while (as.scan.TokenKind == kTokComma);
+  } while (as.scan.TokenKind == Token::kComma);
   WarnTrailing(as);
   return values;
 }
@@ -321,14 +321,14 @@ std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
   if (scan.CurrentChar == '\'') {
     NextChar(scan);
     for (;;) {
-      if (scan.CharClass == kEndOfLine) {
+      if (scan.CharClass == CharKind::kEndOfLine) {
         RecordDiagnostic(as.diag, DiagnosticCode::kCloseQuoteMissing);
         break;
       }
       if (scan.CurrentChar == '\'') {
         NextChar(scan);
         // Two quotes in a row stand for one quote character.
-        if (scan.CurrentChar != '\'' || scan.CharClass == kEndOfLine) break;
+        if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
       }
       text.push_back(static_cast<std::uint8_t>(scan.CurrentChar));
       NextChar(scan);
@@ -404,7 +404,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
       if (sourceAlone) ListLine(as, true, 0, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);
-        loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + step);
+        AdvanceLocation(loc, step);
       }
     }
     loc.LocationCounter = end;
@@ -419,7 +419,7 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = 1;
-  if (scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
+  if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
 
   const auto code = static_cast<DirectiveCode>(row.code);
   switch (code) {

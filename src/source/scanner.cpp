@@ -3,22 +3,54 @@
 #include "source/scanner.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
+#include "services/text.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+constexpr std::array<CharKind, 256> MakeClassTable() {
+  std::array<CharKind, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    CharKind cls = CharKind::kSpecial;
+    if (IsBlankOrTab(static_cast<char>(c))) {
+      cls = CharKind::kBlank;
+    } else if (c >= '0' && c <= '9') {
+      cls = CharKind::kDigit;
+    } else if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') {
+      cls = CharKind::kLetter;
+    }
+    table[static_cast<std::size_t>(c)] = cls;
+  }
+  return table;
+}
 
-int Classify(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c == ' ' || c == '\t') return kBlank;
-  if (c >= '0' && c <= '9') return kDigit;
-  if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return kLetter;
-  return kSpecial;
+constexpr std::array<CharKind, 256> kClassOf = MakeClassTable();
+
+CharKind Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
+
+/// Eight blanks, compared a word at a time (the same in either byte order).
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+/// The last column of the run of blanks and tabs that follows `column` (`column`
+/// itself when the next character is not one). Whole words of blanks are skipped at
+/// once: most lines end in a long run of padding.
+int EndOfBlankRun(const char* line, int column) {
+  for (;;) {
+    while (column + 8 <= kLineWidth) {
+      std::uint64_t word;
+      std::memcpy(&word, line + column + 1, sizeof word);
+      if (word != kEightBlanks) break;
+      column += 8;
+    }
+    if (column >= kLineWidth || !IsBlankOrTab(line[column + 1])) return column;
+    ++column;
+  }
 }
 
 /// The character after CurrentChar without moving; after column 115 it is the
@@ -58,43 +90,64 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+bool IsNameClass(CharKind cls) { return cls == CharKind::kLetter || cls == CharKind::kDigit; }
+
+/// The first column from `column` on whose character is neither a letter nor a digit
+/// (kLineWidth + 1 when the line ends first).
+int EndOfNameRun(const char* line, int column) {
+  while (column <= kLineWidth && IsNameClass(Classify(line[column]))) ++column;
+  return column;
+}
+
+/// Leaves the scanner where NextChar would when it arrives at `column`.
+void MoveTo(Scanner& scan, int column) {
+  scan.Column = column - 1;
+  NextChar(scan);
+}
+
+// The current character belongs to the name whatever it is (its class says so); the
+// rest of the run is read straight from the line.
 void ScanName(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokName;
+  scan.TokenKind = Token::kName;
   scan.TokenName = kBlankName6;
-  int taken = 0;
-  while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
-    if (taken < 6) scan.TokenName[taken] = scan.CurrentChar;
-    ++taken;
-    NextChar(scan);
-  }
-  if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = kTokLocation;
+  const int start = scan.Column;
+  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
+  const int taken = end - start;
+  scan.TokenName[0] = scan.CurrentChar;
+  for (int i = 1; i < taken && i < 6; ++i) scan.TokenName[i] = scan.LineBuffer[start + i];
+  MoveTo(scan, end);
+  if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = Token::kLocation;
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
-  if (scan.TokenKind == kTokName && scan.CurrentChar == '.') {
+  if (scan.TokenKind == Token::kName && scan.CurrentChar == '.') {
     NextChar(scan);
     scan.TokenQualifier = {' ', ' '};
     int qualified = 0;
-    while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
-      if (qualified < 2) scan.TokenQualifier[qualified] = scan.CurrentChar;
-      ++qualified;
-      NextChar(scan);
+    if (IsNameClass(scan.CharClass)) {
+      const int qualifierStart = scan.Column;
+      const int qualifierEnd = EndOfNameRun(scan.LineBuffer, qualifierStart + 1);
+      qualified = qualifierEnd - qualifierStart;
+      scan.TokenQualifier[0] = scan.CurrentChar;
+      if (qualified > 1) scan.TokenQualifier[1] = scan.LineBuffer[qualifierStart + 1];
+      MoveTo(scan, qualifierEnd);
     }
-    if (qualified >= 1) scan.TokenKind = kTokQualified;
+    if (qualified >= 1) scan.TokenKind = Token::kQualified;
     if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
   }
 }
 
 void ScanDecimal(Scanner& scan) {
-  scan.TokenKind = kTokNumber;
-  std::uint32_t value = 0;
-  while (scan.CharClass == kDigit) {
-    value = value * 10 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
-    NextChar(scan);
+  scan.TokenKind = Token::kNumber;
+  std::uint32_t value = static_cast<std::uint32_t>(scan.CurrentChar - '0');
+  int column = scan.Column + 1;
+  for (; column <= kLineWidth && Classify(scan.LineBuffer[column]) == CharKind::kDigit; ++column) {
+    value = value * 10 + static_cast<std::uint32_t>(scan.LineBuffer[column] - '0');
   }
+  MoveTo(scan, column);
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
 void ScanHex(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
   NextChar(scan);
   if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
@@ -105,7 +158,7 @@ void ScanHex(Scanner& scan, Diagnostics& diag) {
 }
 
 void ScanBinary(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
   NextChar(scan);
   if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
@@ -118,20 +171,20 @@ void ScanBinary(Scanner& scan, Diagnostics& diag) {
 
 // The step past the closing quote is made while blank collapsing is still off.
 void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   scan.CollapseBlanks = false;
   std::uint32_t value = 0;
   int count = 0;
   NextChar(scan);
   for (;;) {
-    if (scan.CharClass == kEndOfLine) {
+    if (scan.CharClass == CharKind::kEndOfLine) {
       RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       break;
     }
     char c = scan.CurrentChar;
     if (c == '\'') {
       NextChar(scan);
-      if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') break;
+      if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
     }
     ++count;
     if (count <= 2) value = value * 256 + static_cast<unsigned char>(c);
@@ -143,7 +196,7 @@ void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
 }
 
 /// A one- or two-character operator: `pair` when the next character is `second`.
-int PairOr(Scanner& scan, char second, int pair, int single) {
+Token PairOr(Scanner& scan, char second, Token pair, Token single) {
   if (PeekNext(scan) == second) {
     ++scan.Column;
     return pair;
@@ -152,32 +205,32 @@ int PairOr(Scanner& scan, char second, int pair, int single) {
 }
 
 void ScanSpecial(Scanner& scan, Diagnostics& diag) {
-  int kind = kTokInvalid;
+  Token kind = Token::kInvalid;
   switch (scan.CurrentChar) {
     case '+':
-      kind = PairOr(scan, '+', kTokPlusPlus, kTokPlus);
+      kind = PairOr(scan, '+', Token::kPlusPlus, Token::kPlus);
       break;
     case '-':
-      kind = PairOr(scan, '-', kTokMinusMinus, kTokMinus);
+      kind = PairOr(scan, '-', Token::kMinusMinus, Token::kMinus);
       break;
     case '#':
-      kind = PairOr(scan, '=', kTokNotEqual, kTokHash);
+      kind = PairOr(scan, '=', Token::kNotEqual, Token::kHash);
       break;
     case '*':
-      kind = kTokStar;
+      kind = Token::kStar;
       break;
     case '/':
-      kind = kTokSlash;
+      kind = Token::kSlash;
       break;
     case '=':
-      kind = kTokEqual;
+      kind = Token::kEqual;
       break;
     case '>':
       if (StartsHexConstant(scan)) {
         ScanHex(scan, diag);
         return;
       }
-      kind = kTokGreater;
+      kind = Token::kGreater;
       break;
     case '?':
       ScanBinary(scan, diag);
@@ -186,31 +239,31 @@ void ScanSpecial(Scanner& scan, Diagnostics& diag) {
       ScanCharacterConstant(scan, diag);
       return;
     case '<':
-      kind = kTokLess;
+      kind = Token::kLess;
       break;
     case '&':
-      kind = kTokAmpersand;
+      kind = Token::kAmpersand;
       break;
     case '(':
-      kind = kTokLParen;
+      kind = Token::kLParen;
       break;
     case ')':
-      kind = kTokRParen;
+      kind = Token::kRParen;
       break;
     case ',':
-      kind = kTokComma;
+      kind = Token::kComma;
       break;
     case '`':
-      kind = kTokGrave;
+      kind = Token::kGrave;
       break;
     case '@':
-      kind = kTokAt;
+      kind = Token::kAt;
       break;
     case '%':
-      kind = kTokPercent;
+      kind = Token::kPercent;
       break;
     default:
-      kind = kTokInvalid;
+      kind = Token::kInvalid;
       break;
   }
   scan.TokenKind = kind;
@@ -234,32 +287,43 @@ void NextChar(Scanner& scan) {
   if (scan.Column > kLineWidth) {
     scan.Column = 0;
     scan.CurrentChar = ' ';
-    scan.CharClass = kEndOfLine;
+    scan.CharClass = CharKind::kEndOfLine;
     return;
   }
   scan.CurrentChar = scan.LineBuffer[scan.Column];
   scan.CharClass = Classify(scan.CurrentChar);
-  if (scan.CharClass == kBlank && scan.CollapseBlanks) {
-    while (scan.Column < kLineWidth && IsBlankOrTab(scan.LineBuffer[scan.Column + 1])) {
-      ++scan.Column;
-    }
+  if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
+    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
   }
+}
+
+int LineTextLength(const Scanner& scan) {
+  const char* text = scan.LineBuffer + 1;
+  int last = kLineWidth;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    last -= 8;
+  }
+  while (last > 0 && IsBlankOrTab(text[last - 1])) --last;
+  return last;
 }
 
 void NextToken(Scanner& scan, Diagnostics& diag) {
   scan.TokenStart = scan.Column;
   switch (scan.CharClass) {
-    case kBlank:
-      scan.TokenKind = kTokBlank;
+    case CharKind::kBlank:
+      scan.TokenKind = Token::kBlank;
       NextChar(scan);
       break;
-    case kEndOfLine:
-      scan.TokenKind = kTokBlank;
+    case CharKind::kEndOfLine:
+      scan.TokenKind = Token::kBlank;
       break;
-    case kLetter:
+    case CharKind::kLetter:
       ScanName(scan, diag);
       break;
-    case kDigit:
+    case CharKind::kDigit:
       ScanDecimal(scan);
       break;
     default:
@@ -270,14 +334,14 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
 
 void ParseStatementHead(Scanner& scan, Diagnostics& diag) {
   NextToken(scan, diag);
-  if (scan.TokenKind == kTokName) {
+  if (scan.TokenKind == Token::kName) {
     scan.LabelName = scan.TokenName;
     NextToken(scan, diag);
     scan.HasLabel = true;
   } else {
     scan.HasLabel = false;
   }
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     NextToken(scan, diag);
   } else if (!scan.InMacroBody) {
     RecordDiagnostic(diag, DiagnosticCode::kBlankMissing);
@@ -294,7 +358,7 @@ void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width) 
   scan.CollapseBlanks = false;
   NextChar(scan);
   int count = 0;
-  while (scan.CurrentChar != '\'' && scan.CharClass != kEndOfLine) {
+  while (scan.CurrentChar != '\'' && scan.CharClass != CharKind::kEndOfLine) {
     ++count;
     if (count <= width) field[count - 1] = scan.CurrentChar;
     NextChar(scan);

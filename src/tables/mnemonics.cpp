@@ -1,5 +1,5 @@
 // The mnemonic table: the built-in directive and instruction rows on the shared name
-// hash, and the preparation of an assembly.
+// hash.
 #include "tables/mnemonics.h"
 
 #include <array>
@@ -16,7 +16,7 @@ struct DirectiveRow {
 
 struct InstructionRow {
   std::string_view name;
-  std::uint8_t format;
+  FormatClass format;
   std::uint16_t opcode;
 };
 
@@ -33,87 +33,87 @@ constexpr std::array<DirectiveRow, 29> kDirectives = {{
 
 constexpr std::array<InstructionRow, 68> kInstructions = {{
     // Class 0: no operands; the base is the whole opcode.
-    {"NOP", 0, 0x00},
-    {"IDLE", 0, 0x01},
-    {"EINT", 0, 0x05},
-    {"DINT", 0, 0x06},
-    {"SETC", 0, 0x07},
-    {"STSP", 0, 0x09},
-    {"RETS", 0, 0x0A},
-    {"RETI", 0, 0x0B},
-    {"LDSP", 0, 0x0D},
-    {"TSTA", 0, 0xB0},
-    {"CLRC", 0, 0xB0},
-    {"TSTB", 0, 0xC1},
+    {"NOP", FormatClass::kNone, 0x00},
+    {"IDLE", FormatClass::kNone, 0x01},
+    {"EINT", FormatClass::kNone, 0x05},
+    {"DINT", FormatClass::kNone, 0x06},
+    {"SETC", FormatClass::kNone, 0x07},
+    {"STSP", FormatClass::kNone, 0x09},
+    {"RETS", FormatClass::kNone, 0x0A},
+    {"RETI", FormatClass::kNone, 0x0B},
+    {"LDSP", FormatClass::kNone, 0x0D},
+    {"TSTA", FormatClass::kNone, 0xB0},
+    {"CLRC", FormatClass::kNone, 0xB0},
+    {"TSTB", FormatClass::kNone, 0xC1},
     // Class 1.
-    {"MOV", 1, 0x02},
+    {"MOV", FormatClass::kMove, 0x02},
     // Class 2: source, destination.
-    {"AND", 2, 0x03},
-    {"OR", 2, 0x04},
-    {"XOR", 2, 0x05},
-    {"ADD", 2, 0x08},
-    {"ADC", 2, 0x09},
-    {"SUB", 2, 0x0A},
-    {"SBB", 2, 0x0B},
-    {"MPY", 2, 0x0C},
-    {"CMP", 2, 0x0D},
-    {"DAC", 2, 0x0E},
-    {"DSB", 2, 0x0F},
+    {"AND", FormatClass::kDual, 0x03},
+    {"OR", FormatClass::kDual, 0x04},
+    {"XOR", FormatClass::kDual, 0x05},
+    {"ADD", FormatClass::kDual, 0x08},
+    {"ADC", FormatClass::kDual, 0x09},
+    {"SUB", FormatClass::kDual, 0x0A},
+    {"SBB", FormatClass::kDual, 0x0B},
+    {"MPY", FormatClass::kDual, 0x0C},
+    {"CMP", FormatClass::kDual, 0x0D},
+    {"DAC", FormatClass::kDual, 0x0E},
+    {"DSB", FormatClass::kDual, 0x0F},
     // Class 3: as class 2, then a jump target.
-    {"BTJO", 3, 0x06},
-    {"BTJZ", 3, 0x07},
+    {"BTJO", FormatClass::kDualJump, 0x06},
+    {"BTJZ", FormatClass::kDualJump, 0x07},
     // Class 4: one register.
-    {"DEC", 4, 0x02},
-    {"INC", 4, 0x03},
-    {"INV", 4, 0x04},
-    {"CLR", 4, 0x05},
-    {"XCHB", 4, 0x06},
-    {"SWAP", 4, 0x07},
-    {"DECD", 4, 0x0B},
-    {"RR", 4, 0x0C},
-    {"RRC", 4, 0x0D},
-    {"RL", 4, 0x0E},
-    {"RLC", 4, 0x0F},
+    {"DEC", FormatClass::kSingle, 0x02},
+    {"INC", FormatClass::kSingle, 0x03},
+    {"INV", FormatClass::kSingle, 0x04},
+    {"CLR", FormatClass::kSingle, 0x05},
+    {"XCHB", FormatClass::kSingle, 0x06},
+    {"SWAP", FormatClass::kSingle, 0x07},
+    {"DECD", FormatClass::kSingle, 0x0B},
+    {"RR", FormatClass::kSingle, 0x0C},
+    {"RRC", FormatClass::kSingle, 0x0D},
+    {"RL", FormatClass::kSingle, 0x0E},
+    {"RLC", FormatClass::kSingle, 0x0F},
     // Class 5: one register, then a jump target.
-    {"DJNZ", 5, 0x0A},
+    {"DJNZ", FormatClass::kSingleJump, 0x0A},
     // Class 6: one register or ST.
-    {"PUSH", 6, 0x08},
-    {"POP", 6, 0x09},
+    {"PUSH", FormatClass::kPushPop, 0x08},
+    {"POP", FormatClass::kPushPop, 0x09},
     // Class 7: two operands, one a peripheral register.
-    {"MOVP", 7, 0x02},
+    {"MOVP", FormatClass::kMovePeripheral, 0x02},
     // Class 8: %n, A or B, then Pn.
-    {"ANDP", 8, 0x03},
-    {"ORP", 8, 0x04},
-    {"XORP", 8, 0x05},
+    {"ANDP", FormatClass::kPeripheral, 0x03},
+    {"ORP", FormatClass::kPeripheral, 0x04},
+    {"XORP", FormatClass::kPeripheral, 0x05},
     // Class 9: as class 8, then a jump target.
-    {"BTJOP", 9, 0x06},
-    {"BTJZP", 9, 0x07},
+    {"BTJOP", FormatClass::kPeripheralJump, 0x06},
+    {"BTJZP", FormatClass::kPeripheralJump, 0x07},
     // Class 10: address operand or *Rn.
-    {"LDA", 10, 0x0A},
-    {"STA", 10, 0x0B},
-    {"BR", 10, 0x0C},
-    {"CMPA", 10, 0x0D},
-    {"CALL", 10, 0x0E},
+    {"LDA", FormatClass::kExtended, 0x0A},
+    {"STA", FormatClass::kExtended, 0x0B},
+    {"BR", FormatClass::kExtended, 0x0C},
+    {"CMPA", FormatClass::kExtended, 0x0D},
+    {"CALL", FormatClass::kExtended, 0x0E},
     // Class 11: jump target; the base is the whole opcode.
-    {"JMP", 11, 0xE0},
-    {"JN", 11, 0xE1},
-    {"JLT", 11, 0xE1},
-    {"JZ", 11, 0xE2},
-    {"JEQ", 11, 0xE2},
-    {"JC", 11, 0xE3},
-    {"JHS", 11, 0xE3},
-    {"JP", 11, 0xE4},
-    {"JGT", 11, 0xE4},
-    {"JPZ", 11, 0xE5},
-    {"JGE", 11, 0xE5},
-    {"JNZ", 11, 0xE6},
-    {"JNE", 11, 0xE6},
-    {"JNC", 11, 0xE7},
-    {"JL", 11, 0xE7},
+    {"JMP", FormatClass::kJump, 0xE0},
+    {"JN", FormatClass::kJump, 0xE1},
+    {"JLT", FormatClass::kJump, 0xE1},
+    {"JZ", FormatClass::kJump, 0xE2},
+    {"JEQ", FormatClass::kJump, 0xE2},
+    {"JC", FormatClass::kJump, 0xE3},
+    {"JHS", FormatClass::kJump, 0xE3},
+    {"JP", FormatClass::kJump, 0xE4},
+    {"JGT", FormatClass::kJump, 0xE4},
+    {"JPZ", FormatClass::kJump, 0xE5},
+    {"JGE", FormatClass::kJump, 0xE5},
+    {"JNZ", FormatClass::kJump, 0xE6},
+    {"JNE", FormatClass::kJump, 0xE6},
+    {"JNC", FormatClass::kJump, 0xE7},
+    {"JL", FormatClass::kJump, 0xE7},
     // Class 12: trap number.
-    {"TRAP", 12, 0xFF},
+    {"TRAP", FormatClass::kTrap, 0xFF},
     // Class 13: 16-bit value or register, then Rn.
-    {"MOVD", 13, 0x08},
+    {"MOVD", FormatClass::kDoubleMove, 0x08},
 }};
 
 template <typename Rows>
