@@ -9,6 +9,7 @@
 #include "services/text.h"
 #include "source/expression.h"
 #include "source/location.h"
+#include "source/scanner.h"
 #include "tables/messages.h"
 
 namespace zarn {
@@ -144,8 +145,7 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
   }
 
   if (withSource) {
-    int last = kLineWidth;
-    while (last > 0 && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    const int last = LineTextLength(as.scan);
     std::memcpy(p, text, static_cast<std::size_t>(last));
     p += last;
   }
