@@ -1,6 +1,7 @@
 // Macro expansion in both passes: the call's operands bound to parameters, the body
 // read back line by line, references replaced by text, directives executed, and
 // every other generated line assembled like a source statement of the pass.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -73,22 +74,17 @@ void NextRawChar(Scanner& scan) {
   scan.CharClass = CharKind::kLetter;
 }
 
-void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount) {
+void BindParameters(MacroContext& as, int variableCount, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
-  // Every entry starts fresh, also those past variableCount, so that a reference
-  // beyond the declared names reads as a fresh variable.
-  for (MacroVariable& v : table.entry) {
-    v = MacroVariable{};
-    v.text.assign(6, ' ');
-  }
+  table.startCall(std::max(variableCount, parameterCount));
 
   // A call whose mnemonic reached the end of the line has no operand field.
   if (scan.CharClass == CharKind::kEndOfLine) return;
   NextRawChar(scan);
   bool quoted = false;  // persists across operands
   for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
-    MacroVariable& v = table.entry[i];
+    MacroVariable& v = table.at(i);
     const bool last = i == parameterCount;
     int s = scan.Column;
     int length = 0;
@@ -177,8 +173,9 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
-  auto table = std::make_unique<VariableTable>();
-  m.currentTable = table.get();
+  const std::size_t depth = static_cast<std::size_t>(m.expansionDepth);
+  if (m.tablesByDepth.size() < depth) m.tablesByDepth.push_back(std::make_unique<VariableTable>());
+  m.currentTable = m.tablesByDepth[depth - 1].get();
   BindParameters(as, entry->variableCount, entry->parameterCount);
 
   Scanner& scan = as.scan;
@@ -240,7 +237,6 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   }
 
   m.currentTable = outerTable;
-  table.reset();
   --m.expansionDepth;
   if (m.expansionDepth == 0) m.expansionRefused = false;
   steps.EndCall();

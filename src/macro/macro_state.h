@@ -3,8 +3,10 @@
 // the macro libraries of the module.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,9 +47,33 @@ struct MacroVariable {
   std::string text;  // `length` characters (blank-padded to 6 when storage is 1)
 };
 
-/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1).
+/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1). Every
+/// entry starts a call fresh, also those past the declared names, so that a
+/// reference beyond them reads as a fresh variable. A table is reused from call to
+/// call: startCall() makes the declared entries fresh and the others are made fresh
+/// when at() first reaches them, so a call neither allocates nor clears 128 entries.
 struct VariableTable {
   MacroVariable entry[129];
+
+  MacroVariable& at(int n) {
+    while (fresh_ <= n) MakeFresh(entry[fresh_++]);
+    return entry[n];
+  }
+  void startCall(int declared) {
+    fresh_ = 1;
+    at(std::clamp(declared, 0, 128));
+  }
+
+ private:
+  static void MakeFresh(MacroVariable& v) {
+    v.number = 0;
+    v.length = 0;
+    std::fill(std::begin(v.attributes), std::end(v.attributes), false);
+    v.storage = 1;
+    v.text.assign(6, ' ');
+  }
+
+  int fresh_ = 129;  // entries from fresh_ on are made fresh before at() returns them
 };
 
 struct ReferenceResult {
@@ -83,6 +109,9 @@ struct MacroState {
   std::vector<BodyRecord> NlibRecords;
   bool NlibCreated = false;
   VariableTable* currentTable = nullptr;
+  // The variable table of the call at each expansion depth (depth 1 first), kept for
+  // the next call at that depth.
+  std::vector<std::unique_ptr<VariableTable>> tablesByDepth;
   ReferenceResult ref;
   bool DefinitionMode = false;
   bool SkipDefinition = false;
