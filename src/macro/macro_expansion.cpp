@@ -27,7 +27,7 @@ bool BindingOver(const Scanner& scan) {
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte)
-/// and puts it into LineBuffer.
+/// and puts it into LineBuffer; the scanner is left anywhere on the line.
 void GenerateLine(MacroContext& as) {
   Scanner& scan = as.scan;
   char out[kLineWidth + 1];
@@ -37,7 +37,11 @@ void GenerateLine(MacroContext& as) {
     ++outCol;
     if (outCol <= kLineWidth) out[outCol] = c;  // later characters are dropped
   };
-  while (scan.CharClass != CharKind::kEndOfLine) {
+  // The blanks that pad the body line to its end would only be copied onto the
+  // blanks of `out`: the walk stops at the last other character.
+  int end = kLineWidth;
+  while (end > scan.Column && scan.LineBuffer[end] == ' ') --end;
+  while (scan.CharClass != CharKind::kEndOfLine && scan.Column <= end) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
