@@ -50,18 +50,18 @@ struct MacroVariable {
 /// One call's variables, entries 1..128 (entry i is VariableIndex i - 1). Every
 /// entry starts a call fresh, also those past the declared names, so that a
 /// reference beyond them reads as a fresh variable. A table is reused from call to
-/// call: startCall() makes the declared entries fresh and the others are made fresh
-/// when at() first reaches them, so a call neither allocates nor clears 128 entries.
+/// call, and startCall() makes fresh again only the entries the previous calls used.
 struct VariableTable {
   MacroVariable entry[129];
 
+  /// Entry n, noted as used.
   MacroVariable& at(int n) {
-    while (fresh_ <= n) MakeFresh(entry[fresh_++]);
+    if (n > used_) used_ = n;
     return entry[n];
   }
-  void startCall(int declared) {
-    fresh_ = 1;
-    at(std::clamp(declared, 0, 128));
+  void startCall() {
+    for (int i = 1; i <= used_; ++i) MakeFresh(entry[i]);
+    used_ = 0;
   }
 
  private:
@@ -73,7 +73,7 @@ struct VariableTable {
     v.text.assign(6, ' ');
   }
 
-  int fresh_ = 129;  // entries from fresh_ on are made fresh before at() returns them
+  int used_ = 128;  // entries 1..used_ may differ from fresh ones
 };
 
 struct ReferenceResult {
