@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "listing/listing.h"
@@ -14,6 +15,8 @@
 #include "pass2/pass_two.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
+#include "source/file_search.h"
+#include "source/reporting.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
@@ -25,6 +28,9 @@ struct FileNames {
   std::string source;   // e.g. PROG.ASM
   std::string listing;  // e.g. PROG.LST
   std::string object;   // e.g. PROG.MPO
+  // The dialogue refused a name and the console input ended before the file it was
+  // meant for was named: nothing is to be assembled.
+  bool refused = false;
 };
 
 struct Assembly {
@@ -34,7 +40,10 @@ struct Assembly {
 
   Host& host;
   FileNames names;
-  int Pass = 0;  // 1 or 2 while a pass runs
+  Reporting report;
+  FileSearch search;
+  std::vector<PredefinedSymbol> predefined;  // -D, entered at the start of every module
+  int Pass = 0;                              // 1 or 2 while a pass runs
 
   SourceStack sources;
   Scanner scan;

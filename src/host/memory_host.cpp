@@ -51,20 +51,33 @@ MemoryHost::MemoryHost() {
   clock.tm_yday = 354;
 }
 
-std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name) {
-  if (IsNullDeviceName(name)) return MakeTextInput({});
+namespace {
+
+/// The entry of `files` that openRead reads for `name`.
+std::map<std::string, std::string>::const_iterator FindFile(
+    const std::map<std::string, std::string>& files, const std::string& name) {
   std::string path = HostPathName(name);
   auto it = files.find(path);
-  if (it == files.end()) {
-    for (auto f = files.begin(); f != files.end(); ++f) {
-      if (SameNameIgnoringCase(HostPathName(f->first), path)) {
-        it = f;
-        break;
-      }
-    }
+  if (it != files.end()) return it;
+  for (auto f = files.begin(); f != files.end(); ++f) {
+    if (SameNameIgnoringCase(HostPathName(f->first), path)) return f;
   }
+  return files.end();
+}
+
+}  // namespace
+
+std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name) {
+  if (IsNullDeviceName(name)) return MakeTextInput({});
+  auto it = FindFile(files, name);
   if (it == files.end()) return nullptr;
   return MakeTextInput(it->second);
+}
+
+std::string MemoryHost::existingName(const std::string& name) {
+  if (IsNullDeviceName(name)) return name;
+  auto it = FindFile(files, name);
+  return it == files.end() ? std::string() : it->first;
 }
 
 std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name) {

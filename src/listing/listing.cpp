@@ -7,6 +7,8 @@
 #include "driver/assembly.h"
 #include "pass1/sections.h"
 #include "source/expression.h"
+#include "source/reporting.h"
+#include "source/source_stack.h"
 #include "tables/messages.h"
 
 namespace zarn {
@@ -96,7 +98,7 @@ void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) 
   if (withSource) {
     line += ls.LinePrefix;
     AppendDecimal4(line, ls.LineNumber);
-    if (as.diag.DiagnosticCount > 0) {
+    if (as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
       std::string echo = RightAligned(std::to_string(ls.LineNumber), 14);
       echo += "    ";
       echo.append(text, kLineWidth);
@@ -162,6 +164,40 @@ void NewPage(Assembly& as) {
   ls.PageLineCount = 3;
 }
 
+namespace {
+
+/// "FILE:LINE: " of the statement in hand; a generated statement is placed at the
+/// outermost macro call.
+std::string StatementPlace(const Assembly& as) {
+  const SourceStack& src = as.sources;
+  const bool expanding = !as.macros.expansionNames.empty();
+  const int slot = expanding ? as.macros.callSlot : src.StatementSlot;
+  const int line = expanding ? as.macros.callLine : src.SlotLine[slot];
+  return src.SlotName[slot] + ":" + std::to_string(line) + ": ";
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void WriteGnuDiagnostic(Assembly& as, DiagnosticCode code) {
+  const std::string place = StatementPlace(as);
+  std::string out = place;
+  out += IsWarning(code) ? "warning: " : "error: ";
+  out += WithoutTrailingBlanks(MessageText(code));
+  out += '\n';
+  for (const Name6& name : as.macros.expansionNames) {
+    out += place;
+    out += "note: in expansion of macro ";
+    out += WithoutTrailingBlanks(View(name));
+    out += '\n';
+  }
+  as.host.errorWrite(out);
+}
+
 void ListDiagnostics(Assembly& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
@@ -178,7 +214,11 @@ void ListDiagnostics(Assembly& as) {
     line += MessageText(code);
     line += '\n';
     if (ls.file) ls.file->write(line);
-    as.host.consoleWrite(line);
+    if (as.report.form == DiagnosticForm::kConsole) {
+      as.host.consoleWrite(line);
+    } else {
+      WriteGnuDiagnostic(as, code);
+    }
     ++ls.PageLineCount;
   }
   diag.DiagnosticCount = 0;

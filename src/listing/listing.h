@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostics.h"
 
 namespace zarn {
 
@@ -36,6 +37,11 @@ void ReadRunClock(Assembly& as);
 
 void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value);
 void ListDiagnostics(Assembly& as);
+
+/// One diagnostic of the statement in hand on standard error in the gnu form:
+/// "FILE:LINE: error: TEXT" (or "warning:"), then for a generated statement one
+/// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
+void WriteGnuDiagnostic(Assembly& as, DiagnosticCode code);
 void NewPage(Assembly& as);
 void WriteDecimal4(OutputFile& file, int n);
 void WriteHexColumn(OutputFile& file, int value, int digits);

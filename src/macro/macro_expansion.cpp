@@ -182,6 +182,11 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
     return;
   }
   ++m.expansionDepth;
+  if (m.expansionNames.empty()) {
+    m.callSlot = as.sources.StatementSlot;
+    m.callLine = as.sources.SlotLine[as.sources.StatementSlot];
+  }
+  m.expansionNames.push_back(entry->name);
   int savedLineNumber = 0;
   if (as.Pass == 2) {
     if (as.pass2.ListingOn) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
@@ -268,6 +273,7 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
   m.currentTable = outerTable;
   table.reset();
   --m.expansionDepth;
+  m.expansionNames.pop_back();
   if (m.expansionDepth == 0) m.expansionRefused = false;
   if (as.Pass == 2) {
     as.listing.LineNumber = savedLineNumber;

@@ -10,6 +10,7 @@
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
 #include "source/diagnostics.h"
+#include "source/file_search.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
 #include "tables/mnemonics.h"
@@ -91,7 +92,9 @@ bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
 void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
-  std::unique_ptr<InputFile> file = as.host.openRead(LibraryFileName(entry, "MLIST"));
+  std::string openedAs;
+  std::unique_ptr<InputFile> file = OpenSearched(
+      as.host, as.search, LibraryFileName(entry, "MLIST"), entry.containingFile, openedAs);
   if (!file) return;  // no directory: nothing is hidden
   std::string line;
   while (file->readLine(line)) {
@@ -137,14 +140,17 @@ void MlibDirective(Assembly& as) {
     return;
   }
   if (!CheckLibraryPath(as, entry)) return;
+  entry.containingFile = as.sources.SlotName[as.sources.CopyLevel];
   ReadLibraryDirectory(as, entry);
   as.macros.LibraryList.insert(as.macros.LibraryList.begin(), entry);
 }
 
 MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
+  std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = as.host.openRead(LibraryFileName(library, View(name)));
+    file = OpenSearched(as.host, as.search, LibraryFileName(library, View(name)),
+                        library.containingFile, openedAs);
     if (file) break;
   }
   if (!file) return nullptr;

@@ -68,6 +68,7 @@ struct ReferenceResult {
 struct LibraryEntry {
   int length = 0;
   char path[60];
+  std::string containingFile;  // the file of the MLIB statement, for the search
 };
 
 struct MacroState {
@@ -89,6 +90,11 @@ struct MacroState {
   bool SkipDefinition = false;
   int expansionDepth = 0;
   bool expansionRefused = false;  // a call passed the nesting limit: unwind to the source
+  // The macros being expanded, outermost first, and where the outermost call stands
+  // (source slot and line within that file), for reporting a generated statement.
+  std::vector<Name6> expansionNames;
+  int callSlot = 0;
+  int callLine = 0;
   // Libraries of the module, newest first.
   std::vector<LibraryEntry> LibraryList;
   bool OpcodesRedefined = false;

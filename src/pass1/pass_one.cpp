@@ -9,6 +9,7 @@
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
+#include "source/symbols.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -86,6 +87,7 @@ void StartModule(Assembly& as) {
   as.scan.CollapseBlanks = true;
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;
+  EnterPredefinedSymbols(as);
 }
 
 bool ProcessStatement(Assembly& as) {

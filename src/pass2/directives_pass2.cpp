@@ -181,6 +181,8 @@ void EquateDirective(Assembly& as) {
       if (entry) entry->AttrUndf = false;
       if (entry == nullptr || entry->Kind != kDefined) {
         RecordDiagnostic(as.diag, 13);
+      } else if (entry->Predefined) {
+        RecordDiagnostic(as.diag, 15);  // the command line defined it first
       } else {
         const bool absolute = value.Reloc == kAbsolute;
         if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||

@@ -16,10 +16,10 @@ namespace {
 
 constexpr int kPageLength = 60;
 
-/// Writes the same line to the listing and the console.
+/// Writes the same line to the listing and (unless quiet) the console.
 void WriteBoth(Assembly& as, const std::string& text) {
   WriteListingLine(as, text);
-  as.host.consoleWrite(text + "\n");
+  if (!as.report.quiet) as.host.consoleWrite(text + "\n");
 }
 
 /// Lists every Undefined symbol in chain order, newest of a chain first.
@@ -101,7 +101,7 @@ void EndModulePass2(Assembly& as) {
   console += "   ";
   AppendConsoleCount(console, ls.WarningCount, " Warning");
   console += '\n';
-  as.host.consoleWrite(console);
+  if (!as.report.quiet) as.host.consoleWrite(console);
 }
 
 }  // namespace zarn

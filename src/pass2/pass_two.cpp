@@ -115,6 +115,7 @@ void StartModulePass2(Assembly& as) {
   as.diag.DiagnosticCount = 0;
 
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
+  EnterPredefinedSymbols(as);
 
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;

@@ -3,6 +3,7 @@
 #include "source/source_stack.h"
 
 #include "driver/assembly.h"
+#include "source/file_search.h"
 
 namespace zarn {
 
@@ -14,6 +15,7 @@ void CloseCopySlots(SourceStack& src) {
   for (int i = 2; i <= kSourceSlots; ++i) {
     src.Slot[i].reset();
     src.SlotName[i].clear();
+    src.SlotLine[i] = 0;
   }
 }
 
@@ -25,7 +27,9 @@ bool OpenMainSource(Assembly& as, const std::string& name) {
   src.CopyLevel = 1;
   src.MainSourceName = name;
   src.SlotName[1] = name;
+  src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(name);
+  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name);
   return src.Slot[1] != nullptr;
 }
 
@@ -34,6 +38,7 @@ bool ReopenMainSource(Assembly& as) {
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.SlotName[1] = src.MainSourceName;
+  src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(src.MainSourceName);
   return src.Slot[1] != nullptr;
 }
@@ -47,21 +52,26 @@ bool SourceAtEnd(Assembly& as) {
 void ReadSourceLine(Assembly& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
-  if (file == nullptr || !file->readLine(src.lineScratch)) src.lineScratch.clear();
+  if (file == nullptr || !file->readLine(src.lineScratch)) {
+    src.lineScratch.clear();
+  } else {
+    ++src.SlotLine[src.CopyLevel];
+  }
+  src.StatementSlot = src.CopyLevel;
   LoadLine(as.scan, src.lineScratch);
 }
 
 bool PushSource(Assembly& as, const std::string& name) {
   SourceStack& src = as.sources;
   if (src.CopyLevel >= kSourceSlots) return true;
+  std::string openedAs;
+  std::unique_ptr<InputFile> file =
+      OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs);
+  if (file == nullptr) return true;
   ++src.CopyLevel;
-  src.SlotName[src.CopyLevel] = name;
-  src.Slot[src.CopyLevel] = as.host.openRead(name);
-  if (src.Slot[src.CopyLevel] == nullptr) {
-    src.SlotName[src.CopyLevel].clear();
-    --src.CopyLevel;
-    return true;
-  }
+  src.Slot[src.CopyLevel] = std::move(file);
+  src.SlotName[src.CopyLevel] = std::move(openedAs);
+  src.SlotLine[src.CopyLevel] = 0;
   return false;
 }
 
@@ -70,6 +80,7 @@ bool PopSource(Assembly& as) {
   if (src.CopyLevel <= 1) return true;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();
+  src.SlotLine[src.CopyLevel] = 0;
   --src.CopyLevel;
   return false;
 }

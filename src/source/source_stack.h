@@ -14,8 +14,10 @@ inline constexpr int kSourceSlots = 11;
 
 struct SourceStack {
   std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
-  std::string SlotName[kSourceSlots + 1];
+  std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
+  int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
   int CopyLevel = 1;
+  int StatementSlot = 1;       // the slot of the line read last: the statement in hand
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   std::string lineScratch;     // reused by ReadSourceLine
 };
@@ -33,7 +35,8 @@ bool SourceAtEnd(Assembly& as);
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 void ReadSourceLine(Assembly& as);
 
-/// Opens `name` in the next slot; true when it FAILED (full stack or open error).
+/// Opens `name` in the next slot, looked up from the directory of the current file
+/// (see OpenSearched); true when it FAILED (full stack or open error).
 bool PushSource(Assembly& as, const std::string& name);
 
 /// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).

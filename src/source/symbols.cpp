@@ -128,6 +128,27 @@ void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition) {
   entry->References = r;
 }
 
+void EnterPredefinedSymbols(Assembly& as) {
+  SymbolTable& table = as.symbols;
+  for (const PredefinedSymbol& p : as.predefined) {
+    SymbolEntry* entry = FindChained(table, p.name);
+    if (entry == nullptr) {
+      entry = NewSymbol(table, p.name);
+      LinkAtHead(table, entry);
+    }
+    entry->Kind = kDefined;
+    entry->Value = p.value;
+    entry->IsUnsigned = p.isUnsigned;
+    entry->IsAbsolute = true;
+    entry->RegClass = 0;
+    entry->Section = nullptr;
+    entry->AttrRel = false;
+    entry->AttrUndf = false;
+    entry->Predefined = true;
+    entry->DefMark = as.Pass == 2;
+  }
+}
+
 void ReleaseUserSymbols(SymbolTable& table) {
   // The registers were entered first, so each chain keeps its tail from the first
   // Register entry on.
