@@ -177,6 +177,11 @@ TEST(EncoderDisplacements, RangeEnds) {
       {"", "       JMP  FAR2\n       BSS  128\nFAR2   NOP", "E0 00", {"DISPLACEMENT TOO BIG"}},
       {"BACK   NOP\n       BSS  125\n", "       JMP  BACK", "E0 80", {}},
       {"BACK   NOP\n       BSS  126\n", "       JMP  BACK", "E0 00", {"DISPLACEMENT TOO BIG"}},
+      // Addresses wrap at 65536: the distance is taken across the top both ways.
+      {"       AORG >FFFE\n", "       JMP  >0002", "E0 02", {}},
+      {"       AORG >0000\n", "       JMP  >FFFE", "E0 FC", {}},
+      {"       AORG >FFF0\n", "       JMP  >0070", "E0 7E", {}},
+      {"       AORG >FFF0\n", "       JMP  >0072", "E0 00", {"DISPLACEMENT TOO BIG"}},
   });
 }
 

@@ -143,18 +143,18 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
 
 TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
   Statement(' ', 12, 4, "       NOP  X");
-  Diagnose({5});
+  Diagnose({DiagnosticCode::kTrailingOperands});
   ListLine(as, true, 1, ExprResult{});
   ListDiagnostics(as);
   EXPECT_EQ(as.diag.DiagnosticCount, 0);
 
   Statement('A', 20, 6, "L      LDA  @Q");
-  Diagnose({13, 5});
+  Diagnose({DiagnosticCode::kInvalidExpression, DiagnosticCode::kTrailingOperands});
   ListLine(as, true, 1, ExprResult{});
   ListDiagnostics(as);
 
   Statement(' ', 3, 9, "       XYZ");
-  Diagnose({17});
+  Diagnose({DiagnosticCode::kInvalidOpcode});
   ListLine(as, true, 1, ExprResult{});
   ListDiagnostics(as);
 
@@ -211,7 +211,7 @@ TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
   as.listing.PageNumber = 4;
   as.listing.PageLineCount = 59;
   Statement(' ', 9, 0, "       NOP  X");
-  Diagnose({5});
+  Diagnose({DiagnosticCode::kTrailingOperands});
   ListLine(as, true, 0, ExprResult{});
   ListDiagnostics(as);
   EXPECT_TRUE(SameText(" 0009                   NOP  X\n\f" + kHeader1 + Header2("", "0005") +

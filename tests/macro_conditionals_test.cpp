@@ -79,10 +79,7 @@ class MacroDirectiveTest : public ::testing::Test {
     return EvaluateCondition(as);
   }
 
-  std::vector<int> Diagnostics() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Diagnostics() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;

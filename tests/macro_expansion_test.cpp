@@ -14,6 +14,7 @@
 #include "pass1/pass_one.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 #include "tables/mnemonics.h"
 
@@ -136,7 +137,9 @@ TEST_F(BindTest, EvaluatingAnOperandDiscardsTheCallsDiagnostics) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operands);
     as.diag.DiagnosticCount = 0;
-    RecordDiagnostic(as.diag, 39);  // recorded for the call line before its expansion
+    RecordDiagnostic(
+        as.diag,
+        DiagnosticCode::kOperandConflict);  // recorded for the call line before its expansion
     Bind(c.operands, c.parameterCount);
     EXPECT_EQ(as.diag.DiagnosticCount, c.left);
   }
@@ -192,8 +195,7 @@ class PassOneExpansionTest : public ::testing::Test {
   }
 
   std::vector<int> TakeDiagnostics() {
-    std::vector<int> codes(as.diag.DiagnosticList + 1,
-                           as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
+    std::vector<int> codes = test::RecordedCodes(as.diag);
     as.diag.DiagnosticCount = 0;
     return codes;
   }

@@ -10,6 +10,7 @@
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
 #include "source/scanner.h"
+#include "support/fixtures.h"
 #include "support/harness.h"
 #include "tables/mnemonics.h"
 
@@ -50,10 +51,7 @@ class LibraryTest : public ::testing::Test {
     EndDefinition(as);
   }
 
-  std::vector<int> Diagnostics() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Diagnostics() const { return test::RecordedCodes(as.diag); }
 
   std::string PathOf(const LibraryEntry& e) const { return std::string(e.path, e.length); }
 
@@ -188,7 +186,7 @@ TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
   const std::string before(as.scan.LineBuffer, sizeof as.scan.LineBuffer);
   const int column = as.scan.Column;
   as.diag.DiagnosticCount = 0;
-  RecordDiagnostic(as.diag, 3);
+  RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
 
   MacroEntry* m = LoadLibraryMacro(as, MakeName6("SAVE"));
   ASSERT_NE(nullptr, m);
@@ -229,7 +227,7 @@ TEST_F(LibraryTest, FilesThatHoldNoCompleteDefinition) {
     host.files["LIB/PR" + c.name] = c.text;
     Statement("       " + c.name);
     as.diag.DiagnosticCount = 0;
-    RecordDiagnostic(as.diag, 3);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
     EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6(c.name)));
     EXPECT_EQ(std::vector<int>{c.code}, Diagnostics());
     EXPECT_EQ(nullptr, FindMacro(as, MakeName6(c.name)));
@@ -253,7 +251,7 @@ TEST_F(LibraryTest, NewestLibraryFirstAndMissingFiles) {
   EXPECT_EQ(MakeName6("ONLY"), m->name);
 
   as.diag.DiagnosticCount = 0;
-  RecordDiagnostic(as.diag, 3);
+  RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
   EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));
   EXPECT_EQ(std::vector<int>{3}, Diagnostics()) << "no file, no diagnostic";
 

@@ -77,10 +77,7 @@ class ReferenceTest : public ::testing::Test {
 
   std::string Text() const { return std::string(as.macros.ref.text, as.macros.ref.textLength); }
 
-  std::vector<int> Diagnostics() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Diagnostics() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;

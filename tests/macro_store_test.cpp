@@ -10,6 +10,7 @@
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
 #include "source/scanner.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -56,8 +57,7 @@ class MacroStoreTest : public ::testing::Test {
     as.diag.DiagnosticCount = 0;
     if (entry == nullptr) entry = BeginDefinition(as, as.scan.LabelName);
     StoreDefinitionLine(as, entry);
-    std::vector<int> codes;
-    for (int i = 1; i <= as.diag.DiagnosticCount; ++i) codes.push_back(as.diag.DiagnosticList[i]);
+    std::vector<int> codes = test::RecordedCodes(as.diag);
     diags.push_back(codes);
     as.diag.DiagnosticCount = 0;
   }
@@ -301,8 +301,9 @@ TEST_F(MacroStoreTest, LinesOfferedOutsideTheDefinitionAreRefused) {
   struct {
     const char* what;
     MacroEntry* target;
-    int code;
-  } const cases[] = {{"no entry", nullptr, 54}, {"not the definition in progress", m1, 56}};
+    DiagnosticCode code;
+  } const cases[] = {{"no entry", nullptr, DiagnosticCode::kMacroProgramError1},
+                     {"not the definition in progress", m1, DiagnosticCode::kMacroProgramError3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LoadLine(as.scan, " NOP");
@@ -316,7 +317,7 @@ TEST_F(MacroStoreTest, LinesOfferedOutsideTheDefinitionAreRefused) {
   as.macros.currentDefinition = m1;
   as.diag.DiagnosticCount = 0;
   StoreDefinitionLine(as, m1);
-  EXPECT_EQ(as.diag.DiagnosticList[1], 55);
+  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError2);
   EXPECT_EQ(Records(), 4);
 }
 
@@ -335,8 +336,8 @@ TEST_F(MacroStoreTest, ReadBodyLine) {
   ReadBodyLine(as, nullptr, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
   ASSERT_EQ(as.diag.DiagnosticCount, 2);
-  EXPECT_EQ(as.diag.DiagnosticList[1], 57);
-  EXPECT_EQ(as.diag.DiagnosticList[2], 54);
+  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError4);
+  EXPECT_EQ(as.diag.DiagnosticList[2], DiagnosticCode::kMacroProgramError1);
 
   entry->defined = false;
   ReadBodyLine(as, entry, 1, buffer);

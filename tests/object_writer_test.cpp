@@ -153,6 +153,26 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
          WriteNamedField(a, 'J', 1, "SYM   ", 2);
        },
        {"K0000ROOM    B0001B0002B0003B0004B0005B0006*01*02*03*04U0000LIB   ", "J0001SYM   0002"}},
+      {"odd byte that would end in column 67 moves",
+       [](Assembly& a) {
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
+       },
+       {"K0000ROOM    " + nineWords + "*01*02", "*03"}},
+      {"external immediate ending in column 66 stays",
+       [](Assembly& a) {
+         for (int i = 1; i <= 7; ++i) WriteTaggedField(a, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
+         WriteTaggedField(a, '@', 1, 0);
+         WriteOddByte(a, 4);
+       },
+       {"K0000ROOM    B0001B0002B0003B0004B0005B0006B0007*01*02*03@00010000", "*04"}},
+      {"external immediate that would end in column 67 moves",
+       [](Assembly& a) {
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
+         WriteTaggedField(a, '@', 2, 0);
+       },
+       {"K0000ROOM    " + nineWords, "@00020000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

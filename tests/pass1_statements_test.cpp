@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pass1_fixture.h"
+#include "support/fixtures.h"
 
 namespace zarn::test {
 namespace {
@@ -534,10 +535,7 @@ struct Pass2HandlerRun : Pass1Run {
     NextToken(as.scan, as.diag);
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return RecordedCodes(as.diag); }
 
   const SectionRecord* Data() const { return Section(kDataSection); }
 };

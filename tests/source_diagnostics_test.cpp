@@ -6,28 +6,28 @@
 
 #include "source/diagnostics.h"
 #include "source/scanner.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
 
-std::vector<int> Codes(const Diagnostics& diag) {
-  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
-}
+std::vector<int> Codes(const Diagnostics& diag) { return test::RecordedCodes(diag); }
 
 TEST(Diagnostics, KeepsTheFirstTenCodesInOrder) {
   Diagnostics diag;
   diag.RecordingOn = true;
-  for (int code : {41, 3, 41, 13, 20, 21, 24, 36, 40, 42, 11, 15}) RecordDiagnostic(diag, code);
+  for (int code : {41, 3, 41, 13, 20, 21, 24, 36, 40, 42, 11, 15})
+    RecordDiagnostic(diag, static_cast<DiagnosticCode>(code));
   EXPECT_EQ(Codes(diag), (std::vector<int>{41, 3, 41, 13, 20, 21, 24, 36, 40, 42}));
-  EXPECT_EQ(diag.DiagnosticList[0], 0) << "position 0 is not used";
+  EXPECT_EQ(diag.DiagnosticList[0], DiagnosticCode::kCendAssumed) << "position 0 is not used";
 }
 
 TEST(Diagnostics, NothingIsRecordedWhileRecordingIsOff) {
   Diagnostics diag;
-  RecordDiagnostic(diag, 41);
+  RecordDiagnostic(diag, DiagnosticCode::kUndefinedSymbol);
   EXPECT_EQ(diag.DiagnosticCount, 0);
   diag.RecordingOn = true;
-  RecordDiagnostic(diag, 41);
+  RecordDiagnostic(diag, DiagnosticCode::kUndefinedSymbol);
   EXPECT_EQ(Codes(diag), std::vector<int>{41});
 }
 

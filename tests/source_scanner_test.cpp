@@ -7,6 +7,7 @@
 
 #include "source/diagnostics.h"
 #include "source/scanner.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -34,9 +35,7 @@ std::string Describe(const Scanner& scan) {
   }
 }
 
-std::vector<int> Codes(const Diagnostics& diag) {
-  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
-}
+std::vector<int> Codes(const Diagnostics& diag) { return test::RecordedCodes(diag); }
 
 struct Scanned {
   std::string tokens;

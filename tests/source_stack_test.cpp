@@ -9,6 +9,7 @@
 
 #include "driver/assembly.h"
 #include "host/memory_host.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -42,10 +43,7 @@ class SourceStackTest : public ::testing::Test {
     return text;
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;

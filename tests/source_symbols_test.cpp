@@ -8,6 +8,7 @@
 #include "driver/assembly.h"
 #include "host/memory_host.h"
 #include "source/symbols.h"
+#include "support/fixtures.h"
 
 namespace zarn {
 namespace {
@@ -30,10 +31,7 @@ class SymbolTableTest : public ::testing::Test {
     return e;
   }
 
-  std::vector<int> Codes() const {
-    return std::vector<int>(as.diag.DiagnosticList + 1,
-                            as.diag.DiagnosticList + 1 + as.diag.DiagnosticCount);
-  }
+  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
 
   MemoryHost host;
   Assembly as;

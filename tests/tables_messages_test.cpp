@@ -42,6 +42,37 @@ TEST(Messages, Texts) {
   }
 }
 
+TEST(Messages, NamesCarryTheirNumberAndText) {
+  struct Case {
+    DiagnosticCode code;
+    int number;
+    std::string_view words;
+  };
+  const Case cases[] = {
+      {DiagnosticCode::kCendAssumed, 0, "WARNING - 'CEND' ASSUMED"},
+      {DiagnosticCode::kNullString, 9, "WARNING - NULL STRING DEFINED"},
+      {DiagnosticCode::kAbsoluteValueRequired, 11, "ABSOLUTE VALUE REQUIRED"},
+      {DiagnosticCode::kInvalidExpression, 13, "INVALID EXPRESSION"},
+      {DiagnosticCode::kInvalidRegister, 19, "INVALID REGISTER VALUE"},
+      {DiagnosticCode::kInvalidSymbol, 20, "INVALID SYMBOL"},
+      {DiagnosticCode::kBlankMissing, 27, "BLANK MISSING"},
+      {DiagnosticCode::kOperandMissing, 32, "OPERAND MISSING"},
+      {DiagnosticCode::kOperandConflict, 39, "PASS1/PASS2 OPERAND CONFLICT"},
+      {DiagnosticCode::kSyntaxError, 40, "SYNTAX ERROR"},
+      {DiagnosticCode::kUndefinedSymbol, 41, "UNDEFINED SYMBOL"},
+      {DiagnosticCode::kMacroProgramError1, 54, "MACRO PROGRAM ERROR 1"},
+      {DiagnosticCode::kMacroProgramError6, 59, "MACRO PROGRAM ERROR 6"},
+      {DiagnosticCode::kInvalidLibraryPath, 62, "INVALID LIBRARY PATH"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("code " + std::to_string(c.number));
+    EXPECT_EQ(DiagnosticNumber(c.code), c.number);
+    const std::string_view text = MessageText(c.code);
+    EXPECT_EQ(text.substr(0, c.words.size()), c.words);
+    EXPECT_EQ(text.find_first_not_of(' ', c.words.size()), std::string_view::npos);
+  }
+}
+
 TEST(Messages, WarningsAreTheCodesBelowTen) {
   for (int code = 0; code < kMessageCount; ++code) {
     SCOPED_TRACE("code " + std::to_string(code));

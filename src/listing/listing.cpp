@@ -5,6 +5,7 @@
 #include <string>
 
 #include "driver/assembly.h"
+#include "objfmt/object_format.h"
 #include "pass1/sections.h"
 #include "source/expression.h"
 #include "source/reporting.h"
@@ -47,15 +48,6 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out;
 }
 
-/// Three two-digit fields joined by `separator`: "MM-DD-YY" or "HH:MM:SS".
-void SetTwoDigitFields(char* field, const int (&values)[3], char separator) {
-  for (int i = 0; i < 3; ++i) {
-    field[i * 3] = static_cast<char>('0' + values[i] / 10 % 10);
-    field[i * 3 + 1] = static_cast<char>('0' + values[i] % 10);
-    if (i < 2) field[i * 3 + 2] = separator;
-  }
-}
-
 }  // namespace
 
 void WriteListingLine(Assembly& as, std::string_view text) {
@@ -72,8 +64,10 @@ Listing::Listing() {
 
 void ReadRunClock(Assembly& as) {
   const std::tm t = as.host.now();
-  SetTwoDigitFields(as.listing.RunDate, {t.tm_mon + 1, t.tm_mday, t.tm_year % 100}, '-');
-  SetTwoDigitFields(as.listing.RunTime, {t.tm_hour, t.tm_min, t.tm_sec}, ':');
+  const auto date = objfmt::RunDateText(t);
+  const auto time = objfmt::RunTimeText(t);
+  std::memcpy(as.listing.RunDate, date.data(), sizeof as.listing.RunDate);
+  std::memcpy(as.listing.RunTime, time.data(), sizeof as.listing.RunTime);
 }
 
 char RelocationMark(Assembly& as, const ExprResult& value) {

@@ -118,7 +118,7 @@ bool EvaluateCondition(Assembly& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(as.diag, 20);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, as.diag);
   }
   bool notPending = false, andPending = false, orPending = false;
@@ -149,10 +149,10 @@ bool EvaluateCondition(Assembly& as) {
     const bool logical = IsLogical(kind);
     if (logical) {
       if (kind == kTokMinusMinus) {
-        if (notPending) RecordDiagnostic(as.diag, 40);
+        if (notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
         notPending = true;
       } else if (notPending || andPending || orPending) {
-        RecordDiagnostic(as.diag, 40);
+        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       } else {
         (kind == kTokAmpersand ? andPending : orPending) = true;
         leftOperand = result;
@@ -164,7 +164,7 @@ bool EvaluateCondition(Assembly& as) {
       NextToken(scan, as.diag);
       result = EvaluateCondition(as);
       if (scan.TokenKind != kTokRParen) {
-        RecordDiagnostic(as.diag, 36);
+        RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
       } else {
         NextToken(scan, as.diag);
       }
@@ -202,7 +202,8 @@ bool EvaluateCondition(Assembly& as) {
     // A token that nothing consumed would repeat for ever.
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
-  if (notPending || andPending || orPending) RecordDiagnostic(as.diag, 40);
+  if (notPending || andPending || orPending)
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
   as.eval.ConditionMode = false;
   return result;
 }
@@ -250,18 +251,18 @@ void AssignVariable(Assembly& as) {
   // "TO" and the target, a plain reference.
   while (scan.CharClass != kEndOfLine && IsBlankOrTab(scan.CurrentChar)) NextRawChar(scan);
   if (scan.CharClass == kEndOfLine) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   Resynchronise(scan);
   NextToken(scan, as.diag);
   if (scan.TokenKind != kTokName || scan.TokenName != MakeName6("TO")) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   while (scan.CharClass == kBlank) NextChar(scan);
   if (scan.CharClass == kEndOfLine || static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   SymbolEntry* sym = FetchReferenceSymbol(as, false);
@@ -304,7 +305,7 @@ void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   ++cond.level;
   const bool wasFalse = cond.falseBranch;
   if (cond.level > kMaxIfLevel) {
-    RecordDiagnostic(as.diag, 52);
+    RecordDiagnostic(as.diag, DiagnosticCode::kIfLevelExceeded);
     cond.level = kMaxIfLevel;
     endExpansion = true;
     return;
@@ -324,7 +325,7 @@ void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
 
 void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, 53);
+    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     return;
   }
   ConditionalLevel& entry = cond.stack[cond.level];
@@ -343,7 +344,7 @@ void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
 
 void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, 53);
+    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     endExpansion = true;
     return;
   }

@@ -177,7 +177,7 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (m.expansionDepth >= kMaxExpansionDepth) {
     // The refused call, and every expansion it is nested in, end here.
-    RecordDiagnostic(as.diag, 52);
+    RecordDiagnostic(as.diag, DiagnosticCode::kIfLevelExceeded);
     m.expansionRefused = true;
     return;
   }
@@ -249,7 +249,7 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
           endExpansion = true;
           break;
         default:  // a $MACRO line inside a body
-          RecordDiagnostic(as.diag, 59);
+          RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError6);
           break;
       }
       if (endExpansion) running = false;

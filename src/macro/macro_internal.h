@@ -49,20 +49,22 @@ bool EvaluateCondition(Assembly& as);
 int FindVariableName(Assembly& as, const Name6& name);
 void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name);
 
-/// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks + 54 without an
-/// entry, blanks + 57 past lineCount, 115 '*' when not defined, else the record.
+/// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks and
+/// kMacroProgramError1 without an entry, blanks and kMacroProgramError4 past lineCount, 115 '*'
+/// when not defined, else the record.
 void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer);
 
 /// Fills the current VariableTable from the call's operand field.
 void BindParameters(Assembly& as, int variableCount, int parameterCount);
 
-/// Validates a library path, records its length; false (62 recorded) when rejected.
+/// Validates a library path, records its length; false (kInvalidLibraryPath recorded) when
+/// rejected.
 bool CheckLibraryPath(Assembly& as, LibraryEntry& entry);
 /// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
 void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry);
 
 /// FetchReference that also answers the symbol a symbol qualifier (SS SV SA SL)
-/// reached: nullptr for the other qualifiers and after 41 (text longer than 6).
+/// reached: nullptr for the other qualifiers and after kUndefinedSymbol (text longer than 6).
 SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce);
 
 /// The $IF / $ELSE / $ENDIF state of one expansion (not shared with nested calls).

@@ -82,7 +82,7 @@ bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
     ++walked;
   }
   if (!ok) {
-    RecordDiagnostic(as.diag, 62);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidLibraryPath);
     return false;
   }
   entry.length = walked;
@@ -117,16 +117,19 @@ void MlibDirective(Assembly& as) {
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
   if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  // The path ends at the closing quote, the end of the line, a blank, or after 60
-  // characters; both passes refuse a blank in it.
+  // The path is quoted text: blanks are read one by one, not collapsed, up to and
+  // including the step past the character that ends it. It ends at the closing
+  // quote, the end of the line, a blank, or after 60 characters; both passes refuse
+  // a blank in it.
+  scan.CollapseBlanks = false;
   int count = 0;
   NextChar(scan);
   while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
     if (scan.CharClass == kBlank) {
-      RecordDiagnostic(as.diag, 40);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
     entry.path[count++] = scan.CurrentChar;
@@ -135,8 +138,9 @@ void MlibDirective(Assembly& as) {
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
   if (scan.CharClass != kEndOfLine) NextChar(scan);
+  scan.CollapseBlanks = true;
   if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
-    RecordDiagnostic(as.diag, 5);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
   if (!CheckLibraryPath(as, entry)) return;
@@ -189,10 +193,10 @@ MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
   as.diag.DiagnosticCount = 0;
   MacroEntry* result = entry;
   if (!begun) {
-    RecordDiagnostic(as.diag, 60);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
     result = nullptr;
   } else if (!complete) {
-    RecordDiagnostic(as.diag, 61);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLibraryEndMissing);
     EndDefinition(as);
     UnlinkMacro(as.macros, entry);
     result = nullptr;

@@ -40,7 +40,7 @@ Name6 VariableName(const MacroVariable& var) {
 /// name) when the lookup leaves it absent.
 SymbolEntry* QualifierSymbol(Assembly& as, const MacroVariable& var) {
   if (var.storage == 2) {
-    RecordDiagnostic(as.diag, 41);
+    RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     return nullptr;
   }
   Name6 name = VariableName(var);
@@ -208,7 +208,7 @@ void AttributeList(Assembly& as, const char* const* names, int count, bool* copy
       NextToken(scan, as.diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
-        RecordDiagnostic(as.diag, 40);
+        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       } else {
         copy[i] = true;
       }
@@ -225,7 +225,7 @@ void AttributeList(Assembly& as, const char* const* names, int count, bool* copy
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
         result = false;
-        RecordDiagnostic(as.diag, 40);
+        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       } else {
         result = result && copy[i];
       }
@@ -235,7 +235,7 @@ void AttributeList(Assembly& as, const char* const* names, int count, bool* copy
     ReturnToColumn(scan, noted);
     value = result ? 1 : 0;
   } else {
-    RecordDiagnostic(as.diag, 40);
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
   }
 }
 
@@ -258,7 +258,7 @@ SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce) {
       if (code >= kQualS && code <= kQualSL) {
         ref.qualifierCode = code;
       } else {
-        RecordDiagnostic(as.diag, 58);
+        RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
       }
       NextRawChar(scan);
     } else {
@@ -266,7 +266,7 @@ SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce) {
     }
   } else {
     // A damaged reference: the previous number and code stay.
-    RecordDiagnostic(as.diag, 58);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
     NextRawChar(scan);
     if (scan.CharClass != kEndOfLine && scan.CurrentChar == '.') {
       qualified = true;

@@ -76,12 +76,13 @@ bool FieldCheck(Assembly& as, int code) {
   }
   bool lastBlank = IsBlankOrTab(line[110]);
   if (code == kDirMacro) {
-    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, 45);
+    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, DiagnosticCode::kMacroLineTooLong);
     return true;
   }
   bool tooFew = ((code == kDirVar || code == kDirIf) && runs < 3) || (code == kDirAsg && runs < 5);
   if (!tooFew) return true;
-  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? 40 : 45);
+  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? DiagnosticCode::kSyntaxError
+                                                   : DiagnosticCode::kMacroLineTooLong);
   return false;
 }
 
@@ -100,7 +101,7 @@ void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
 }
 
 /// The encoding walk of an ordinary, $ASG or $IF line into out[1..115]. False when
-/// the line had to be abandoned (45).
+/// the line had to be abandoned (kMacroLineTooLong).
 bool EncodeLine(Assembly& as, bool ordinary, char* out) {
   Scanner& scan = as.scan;
   const char* line = scan.LineBuffer;
@@ -111,7 +112,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
     if (outCol <= kLineWidth) {
       out[outCol++] = c;
     } else if (!IsBlankOrTab(c)) {
-      RecordDiagnostic(as.diag, 45);
+      RecordDiagnostic(as.diag, DiagnosticCode::kMacroLineTooLong);
       abandoned = true;
     }
   };
@@ -137,7 +138,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
     if (qualified) {
       qualifier = QualifierCodeOf(scan.TokenQualifier);
       if (qualifier == 0) {
-        RecordDiagnostic(as.diag, 48);
+        RecordDiagnostic(as.diag, DiagnosticCode::kInvalidQualifier);
         qualifier = 1;
       }
     }
@@ -218,15 +219,15 @@ MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
 void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (entry == nullptr) {
-    RecordDiagnostic(as.diag, 54);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError1);
     return;
   }
   if (!entry->defined) {
-    RecordDiagnostic(as.diag, 55);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError2);
     return;
   }
   if (entry != m.currentDefinition) {
-    RecordDiagnostic(as.diag, 56);
+    RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError3);
     return;
   }
 
@@ -286,11 +287,11 @@ int FindVariableName(Assembly& as, const Name6& name) {
 
 void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
   if (FindVariableName(as, name) != -1) {
-    RecordDiagnostic(as.diag, 49);
+    RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
   }
   if (entry->variableCount == kMaxVariables) {
-    RecordDiagnostic(as.diag, 47);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTooManyVariables);
     return;
   }
   as.macros.VariableNameList.push_back(name);
@@ -300,7 +301,8 @@ void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
 void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer) {
   if (entry == nullptr || entry->lineCount < n) {
     std::memset(buffer + 1, ' ', kRecordSize);
-    RecordDiagnostic(as.diag, entry == nullptr ? 54 : 57);
+    RecordDiagnostic(as.diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1
+                                               : DiagnosticCode::kMacroProgramError4);
     return;
   }
   if (!entry->defined) {

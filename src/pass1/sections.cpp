@@ -14,12 +14,6 @@ namespace zarn {
 
 namespace {
 
-constexpr DiagnosticCode kDsegAssumed = 2;
-constexpr DiagnosticCode kTrailingOperands = 5;
-constexpr DiagnosticCode kAbsoluteValueRequired = 11;
-constexpr DiagnosticCode kInvalidExpression = 13;
-constexpr DiagnosticCode kOperandConflict = 39;
-
 const Name6 kDataName = MakeName6("$DATA");
 const Name6 kBlankCommonName = MakeName6("$BLANK");
 
@@ -51,7 +45,7 @@ void FlushHeldByte(Assembly& as) {
 }
 
 void CheckTrailing(Assembly& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, kTrailingOperands);
+  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
@@ -92,7 +86,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
   } else {
     if (kind == kCommonSection && name == kDataName) {
       kind = kDataSection;
-      RecordDiagnostic(as.diag, kDsegAssumed);
+      RecordDiagnostic(as.diag, DiagnosticCode::kDsegAssumed);
     }
     for (auto& s : loc.SectionList) {
       if (s->kind == kind && (kind != kCommonSection || s->name == name)) {
@@ -102,7 +96,7 @@ void SelectSection(Assembly& as, const Name6& name, SectionKind kind) {
     }
     if (target == nullptr) {
       // Pass 1 has seen every section, so pass 2 should always find it.
-      if (as.Pass == 2) RecordDiagnostic(as.diag, kOperandConflict);
+      if (as.Pass == 2) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
       target = NewSection(loc, kind, name);
     }
   }
@@ -131,7 +125,7 @@ void AorgDirective(Assembly& as) {
     EvaluateExpression(as, value);
   }
   if (value.Reloc != kAbsolute || !value.Known) {
-    RecordDiagnostic(as.diag, kAbsoluteValueRequired);
+    RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
   } else {
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     loc.AbsoluteMode = true;
@@ -154,7 +148,7 @@ void RorgDirective(Assembly& as) {
     EvaluateExpression(as, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
     if (!value.Known || (value.Reloc == kRelocatable && value.Base != currentId)) {
-      RecordDiagnostic(as.diag, kInvalidExpression);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       failed = true;
     } else {
       UpdateHighWater(loc);
@@ -177,13 +171,13 @@ void RorgDirective(Assembly& as) {
 void DorgDirective(Assembly& as) {
   LocationState& loc = as.loc;
   if (as.scan.TokenKind == kTokBlank) {
-    RecordDiagnostic(as.diag, kInvalidExpression);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }
   ExprResult value;
   EvaluateExpression(as, value);
   if (!value.Known || value.Reloc == kExternalReloc) {
-    RecordDiagnostic(as.diag, kInvalidExpression);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
     FlushHeldByte(as);

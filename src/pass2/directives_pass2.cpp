@@ -29,7 +29,7 @@ bool ListingCondition(const Assembly& as) {
 }
 
 void WarnTrailing(Assembly& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, 5);
+  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 SectionRecord* SectionOf(Assembly& as, const SymbolEntry& entry) {
@@ -55,7 +55,7 @@ void ReserveDirective(Assembly& as, bool labelLast) {
   const bool accepted = size.Reloc == kAbsolute && size.Known && size.Value >= 0 &&
                         std::int64_t{loc.LocationCounter} + size.Value <= 65535;
   if (!accepted) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }
   const auto n = static_cast<std::uint16_t>(size.Value);
@@ -93,17 +93,17 @@ void EvenDirective(Assembly& as) {
 void SectionEndDirective(Assembly& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   if (loc.AbsoluteMode) {
-    RecordDiagnostic(as.diag, 25);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
   } else {
     switch (loc.CurrentSection->kind) {
       case kProgramSection:
-        if (code != kPEND) RecordDiagnostic(as.diag, 6);
+        if (code != kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
         break;
       case kDataSection:
-        if (code != kDEND) RecordDiagnostic(as.diag, 1);
+        if (code != kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
         break;
       case kCommonSection:
-        if (code != kCEND) RecordDiagnostic(as.diag, 0);
+        if (code != kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
         break;
     }
   }
@@ -119,10 +119,10 @@ void CommonDirective(Assembly& as) {
   if (scan.CurrentChar == '\'') {
     ReadQuotedString(scan, as.diag, name.data(), 6);
   } else if (!IsBlankOrTab(scan.CurrentChar)) {
-    RecordDiagnostic(as.diag, 37);
+    RecordDiagnostic(as.diag, DiagnosticCode::kStringRequired);
   }
   SelectSection(as, name, kCommonSection);
-  if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, 5);
+  if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 void OptionDirective(Assembly& as) {
@@ -130,9 +130,10 @@ void OptionDirective(Assembly& as) {
   do {
     NextToken(scan, as.diag);
     if (scan.TokenKind != kTokName) {
-      RecordDiagnostic(as.diag, 31);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
     } else {
-      if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr) RecordDiagnostic(as.diag, 18);
+      if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr)
+        RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOption);
       NextToken(scan, as.diag);
     }
   } while (scan.TokenKind == kTokComma);
@@ -146,7 +147,7 @@ void TitleDirective(Assembly& as) {
   ReadQuotedString(as.scan, as.diag, title, 50);
   std::memcpy(as.listing.PageTitle, title, sizeof title);
   if (as.diag.DiagnosticCount == 0 && !IsBlankOrTab(as.scan.CurrentChar)) {
-    RecordDiagnostic(as.diag, 5);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   }
 }
 
@@ -154,7 +155,8 @@ void IdentDirective(Assembly& as) {
   // The module name was settled by pass 1; only the syntax is checked here.
   char name[8];
   ReadQuotedString(as.scan, as.diag, name, 8);
-  if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ') RecordDiagnostic(as.diag, 5);
+  if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ')
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   as.pass2.LineKind = 0;
 }
 
@@ -164,34 +166,35 @@ void EquateDirective(Assembly& as) {
   value = ExprResult{};
   as.pass2.LineKind = 4;
   if (!scan.HasLabel) {
-    RecordDiagnostic(as.diag, 26);
+    RecordDiagnostic(as.diag, DiagnosticCode::kLabelRequired);
     return;
   }
   NextToken(scan, as.diag);
   if (scan.TokenKind == kTokBlank) {
-    RecordDiagnostic(as.diag, 32);
+    RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
   } else {
     EvaluateExpression(as, value);
     if (value.Value < -32768 || value.Value > 65535) {
-      RecordDiagnostic(as.diag, 21);
+      RecordDiagnostic(as.diag, DiagnosticCode::kValueTruncated);
     } else if (!value.Known) {
-      RecordDiagnostic(as.diag, 13);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     } else {
       SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
       if (entry == nullptr || entry->Kind != kDefined) {
-        RecordDiagnostic(as.diag, 13);
+        RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       } else if (entry->Predefined) {
-        RecordDiagnostic(as.diag, 15);  // the command line defined it first
+        // The command line defined it first.
+        RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
       } else {
         const bool absolute = value.Reloc == kAbsolute;
         if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||
             entry->IsAbsolute != absolute) {
-          RecordDiagnostic(as.diag, 39);
+          RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
         } else if (absolute) {
           entry->RegClass = value.Base == 1 ? 1 : 0;  // the port flag, never a section id
         } else if (SectionOf(as, *entry) != FindSectionById(as.loc, value.Base)) {
-          RecordDiagnostic(as.diag, 39);
+          RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
         }
         entry->DefMark = true;
       }
@@ -207,7 +210,7 @@ enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
 void NameListDirective(Assembly& as, NameListCheck check) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, 31);
+  if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
   while (scan.TokenKind == kTokName) {
     SymbolEntry* entry = nullptr;
     if (check == NameListCheck::kEntry) {
@@ -219,17 +222,18 @@ void NameListDirective(Assembly& as, NameListCheck check) {
     NextToken(scan, as.diag);
     if (check == NameListCheck::kEntry) {
       if (entry && entry->Kind == kExternal) {
-        RecordDiagnostic(as.diag, 22);
+        RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
       } else if (entry == nullptr || entry->Kind != kDefined) {
-        RecordDiagnostic(as.diag, 41);
+        RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
       }
     } else if (check == NameListCheck::kExternal) {
-      if (entry == nullptr || entry->Kind != kExternal) RecordDiagnostic(as.diag, 22);
+      if (entry == nullptr || entry->Kind != kExternal)
+        RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
     if (scan.TokenKind == kTokComma) {
       NextToken(scan, as.diag);
     } else if (scan.TokenKind != kTokBlank) {
-      RecordDiagnostic(as.diag, 28);
+      RecordDiagnostic(as.diag, DiagnosticCode::kCommaMissing);
     }
   }
   WarnTrailing(as);
@@ -244,25 +248,26 @@ void EndDirective(Assembly& as) {
   if (scan.TokenKind == kTokName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
     if (entry == nullptr || entry->Kind != kDefined) {
-      RecordDiagnostic(as.diag, 16);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
       WriteTaggedField(as, '1', entry->Value);
     } else if (SectionOf(as, *entry)->kind == kProgramSection) {
       WriteTaggedField(as, '2', entry->Value);
     } else {
-      RecordDiagnostic(as.diag, 16);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }
   } else if (scan.TokenKind != kTokBlank) {
-    RecordDiagnostic(as.diag, 5);
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   }
 }
 
 void CopyDirective(Assembly& as) {
   as.pass2.LineKind = 0;
   if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
-  // The COPY line belongs to the outer file: its label, its line and its
-  // diagnostics come before the numbering of the included file starts.
-  if (as.scan.HasLabel) CheckLabelPass2(as);
+  // The line is listed under the outer file's numbering before the included file's
+  // numbering starts. The label is checked afterwards, like that of most directives,
+  // so a label on COPY is defined on line 0 of the included file, and a diagnostic
+  // for it lists the line again there.
   if (ListingCondition(as)) {
     ListLine(as, true, 0, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
@@ -278,20 +283,20 @@ ExprResult ReadDataValue(Assembly& as, bool isByte) {
   ExprResult r;
   NextToken(scan, as.diag);
   if (scan.TokenKind == kTokBlank || scan.TokenKind == kTokComma) {
-    RecordDiagnostic(as.diag, 32);
+    RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
   EvaluateExpression(as, r);
   if (isByte) {
     if (r.Reloc != kAbsolute) {
-      RecordDiagnostic(as.diag, 11);
+      RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
       r.Reloc = kAbsolute;
     } else if (r.Value < -128 || r.Value > 255) {
-      RecordDiagnostic(as.diag, 7);
+      RecordDiagnostic(as.diag, DiagnosticCode::kByteValueTruncated);
       r.Value = 0;
     }
   } else if (r.Value < -32768 || r.Value > 65535) {
-    RecordDiagnostic(as.diag, 21);
+    RecordDiagnostic(as.diag, DiagnosticCode::kValueTruncated);
   }
   SkipToFieldEnd(scan, as.diag);
   return r;
@@ -320,7 +325,7 @@ std::vector<std::uint8_t> ReadTextString(Assembly& as) {
     NextChar(scan);
     for (;;) {
       if (scan.CharClass == kEndOfLine) {
-        RecordDiagnostic(as.diag, 35);
+        RecordDiagnostic(as.diag, DiagnosticCode::kCloseQuoteMissing);
         break;
       }
       if (scan.CurrentChar == '\'') {
@@ -331,14 +336,16 @@ std::vector<std::uint8_t> ReadTextString(Assembly& as) {
       text.push_back(static_cast<std::uint8_t>(scan.CurrentChar));
       NextChar(scan);
       if (static_cast<int>(text.size()) == kTextLimit) {
-        RecordDiagnostic(as.diag, 38);
+        RecordDiagnostic(as.diag, DiagnosticCode::kStringTooLong);
         break;
       }
     }
-    if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, 5);
-    if (text.empty()) RecordDiagnostic(as.diag, 9);
+    if (!IsBlankOrTab(scan.CurrentChar))
+      RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+    if (text.empty()) RecordDiagnostic(as.diag, DiagnosticCode::kNullString);
   } else {
-    RecordDiagnostic(as.diag, IsBlankOrTab(scan.CurrentChar) ? 34 : 37);
+    RecordDiagnostic(as.diag, IsBlankOrTab(scan.CurrentChar) ? DiagnosticCode::kOpenQuoteMissing
+                                                             : DiagnosticCode::kStringRequired);
   }
   scan.CollapseBlanks = true;
   if (negated && !text.empty()) text.back() = static_cast<std::uint8_t>(256 - text.back());
@@ -415,7 +422,7 @@ void DirectivePass2(Assembly& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = 1;
-  if (scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, 27);
+  if (scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
 
   const auto code = static_cast<DirectiveCode>(row.code);
   switch (code) {

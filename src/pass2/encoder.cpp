@@ -47,13 +47,13 @@ void ParseImmediate(Assembly& as, Instruction& in, int lowest) {
   EvaluateExpression(as, r);
   int byte = 0;
   if (r.Reloc == kAbsolute) {
-    if (r.Value < lowest || r.Value > 255) RecordDiagnostic(as.diag, 14);
+    if (r.Value < lowest || r.Value > 255) RecordDiagnostic(as.diag, DiagnosticCode::kOutOfBounds);
     byte = r.Value & 0xFF;
   } else if (r.Reloc == kExternalReloc) {
     in.HasExternalImmediate = true;
     in.ExternalImmediate = r;
   } else {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   }
   in.Bytes[2] = static_cast<std::uint8_t>(byte);
 }
@@ -66,7 +66,7 @@ bool ParseIndex(Assembly& as) {
   if (TokenIs(as, kTokRParen)) {
     Next(as);
   } else {
-    RecordDiagnostic(as.diag, 36);
+    RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
   }
   return true;
 }
@@ -76,7 +76,7 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
   ++in.ByteCount;  // counted before the displacement is computed
   int displacement = 0;
   if (TokenIs(as, kTokBlank)) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     ExprResult r;
     EvaluateExpression(as, r);
@@ -87,11 +87,11 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
                         (r.Reloc == kRelocatable && !loc.AbsoluteMode && loc.CurrentSection &&
                          r.Base == loc.CurrentSection->id);
     if (!placed) {
-      RecordDiagnostic(as.diag, 13);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       displacement = 0;
     }
     if (displacement < -128 || displacement > 127) {
-      RecordDiagnostic(as.diag, 12);
+      RecordDiagnostic(as.diag, DiagnosticCode::kDisplacementTooBig);
       displacement = 0;
     }
   }
@@ -205,7 +205,7 @@ void EncodePeripheral(Assembly& as, Instruction& in, int format) {
       in.ByteCount = 2;
       in.Bytes[2] = static_cast<std::uint8_t>(v > 255 ? v - 256 : v);
     } else {
-      RecordDiagnostic(as.diag, 19);
+      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRegister);
       sourceAdd = 0x80;
     }
   }
@@ -249,7 +249,7 @@ void EncodeExtended(Assembly& as, Instruction& in) {
     case kTokLParen:
     case kTokLocation:
       // An address written without the at sign is taken as direct all the same.
-      RecordDiagnostic(as.diag, 40);
+      RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     default:
       break;
@@ -282,9 +282,9 @@ void EncodeTrap(Assembly& as, Instruction& in) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value > 23) {
-    RecordDiagnostic(as.diag, 14);
+    RecordDiagnostic(as.diag, DiagnosticCode::kOutOfBounds);
   } else {
     in.Bytes[1] = static_cast<std::uint8_t>(0xFF - r.Value);
   }
@@ -302,13 +302,13 @@ int ParseRegisterOperand(Assembly& as, int low, int high) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
-    RecordDiagnostic(as.diag, 13);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return low;
   }
   int n = r.Value & 0xFFFF;
   if (r.Base == 1) n += 256;  // a port name
   if (n < low || n > high) {
-    RecordDiagnostic(as.diag, 19);
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRegister);
     return low;
   }
   return n;
@@ -324,7 +324,7 @@ void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
   if (as.scan.HasLabel) CheckLabelPass2(as);
 
   Next(as);
-  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, 27);
+  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
   in.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
 
   // Format 0 examines nothing after the blank that follows the mnemonic.
@@ -362,7 +362,7 @@ void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
         break;
     }
   }
-  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, 5);
+  if (!TokenIs(as, kTokBlank)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 
   const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
   if (ow.ObjectEnabled) EmitCodeByte(as, in.Bytes[1]);

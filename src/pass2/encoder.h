@@ -10,7 +10,8 @@ struct MnemonicEntry;
 /// advances LocationCounter, clears ListThisLine.
 void EncodeInstruction(Assembly& as, const MnemonicEntry& row);
 
-/// Evaluates a register operand; 13 (not absolute) or 19 (out of range) give `low`.
+/// Evaluates a register operand; kInvalidExpression (not absolute) or
+/// kInvalidRegister (out of range) give `low`.
 int ParseRegisterOperand(Assembly& as, int low, int high);
 
 }  // namespace zarn

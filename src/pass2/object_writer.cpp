@@ -1,9 +1,7 @@
-// The object module writer. Every character that belongs to a record's checksum is
-// written through Put with `counted` set, so the checksum is 0 minus the sum of the
-// codes of the record's characters up to and including its "7" tag.
+// The object module writer: the assembler's side of code-byte pairing, load addresses,
+// relocation kinds and the module header; records, checksums and line layout are
+// written by objfmt::RecordWriter.
 #include "pass2/object_writer.h"
-
-#include <string>
 
 #include "driver/assembly.h"
 #include "pass1/sections.h"
@@ -13,24 +11,6 @@
 namespace zarn {
 
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-constexpr std::string_view kTrailerIdentification = "XOLVEN  PC3.1 88.005";
-constexpr int kFieldLimit = 67;  // a field must end before this column
-constexpr int kRecordWidth = 72;
-
-void Put(Assembly& as, char c, bool counted) {
-  if (counted) as.object.ObjectChecksum -= static_cast<unsigned char>(c);
-  if (as.object.file) as.object.file->write(c);
-}
-
-void PutCounted(Assembly& as, std::string_view text) {
-  for (char c : text) Put(as, c, true);
-}
-
-int CharactersOnLine(const Assembly& as) {
-  return as.object.file ? as.object.file->NextOutputColumn() - 1 : 0;
-}
 
 /// The section number carried by "P", "N", "J" and "W" records: 0 for the data
 /// section, the common's number for a common section.
@@ -43,59 +23,25 @@ bool IsProgramSection(const SectionRecord* section) {
   return section == nullptr || section->kind == kProgramSection;
 }
 
+/// The record writer, reading the module name where the module keeps it.
+objfmt::RecordWriter& Records(Assembly& as) {
+  as.object.records.setModuleName(View(as.module.ModuleName));
+  return as.object.records;
+}
+
 }  // namespace
 
-void WriteHex4(Assembly& as, std::uint16_t value) {
-  for (int shift = 12; shift >= 0; shift -= 4) Put(as, kHexDigits[(value >> shift) & 0xF], true);
-}
-
-void ReserveRecordRoom(Assembly& as, int n) {
-  if (CharactersOnLine(as) + 1 + n <= kFieldLimit) return;
-  Put(as, '7', true);
-  WriteHex4(as, as.object.ObjectChecksum);
-  Put(as, 'F', false);
-  EndObjectLine(as);
-  as.object.ObjectChecksum = 0;
-}
-
 void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second) {
-  const bool twoNumbers = tag == 'E' || tag == 'N' || tag == 'P' || tag == '@';
-  ReserveRecordRoom(as, twoNumbers ? 9 : 5);
-  Put(as, tag, true);
-  WriteHex4(as, first);
-  if (twoNumbers) WriteHex4(as, second);
+  Records(as).numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
 }
 
 void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
-  const bool twoNumbers = tag == 'J' || tag == 'M' || tag == 'W';
-  ReserveRecordRoom(as, twoNumbers ? 15 : 11);
-  Put(as, tag, true);
-  WriteHex4(as, first);
-  PutCounted(as, std::string_view(name6, 6));
-  if (twoNumbers) WriteHex4(as, second);
+  Records(as).namedField(as.object, static_cast<objfmt::Tag>(tag), first,
+                         std::string_view(name6, objfmt::kNameWidth), second);
 }
 
-void WriteOddByte(Assembly& as, std::uint8_t byte) {
-  ReserveRecordRoom(as, 3);
-  Put(as, '*', true);
-  Put(as, kHexDigits[byte >> 4], true);
-  Put(as, kHexDigits[byte & 0xF], true);
-}
-
-void EndObjectLine(Assembly& as) {
-  for (int c = CharactersOnLine(as); c < kRecordWidth; ++c) Put(as, ' ', false);
-  ++as.object.ObjectSequence;
-  Name8 ident = as.module.ModuleName;
-  const std::string digits = std::to_string(as.object.ObjectSequence);
-  for (size_t i = 0; i < digits.size() && i < ident.size(); ++i) {
-    ident[ident.size() - 1 - i] = digits[digits.size() - 1 - i];
-  }
-  if (as.object.file) {
-    as.object.file->write(View(ident));
-    as.object.file->endLine();
-  }
-}
+void WriteOddByte(Assembly& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
 
 void EmitCodeByte(Assembly& as, std::uint8_t byte) {
   ObjectWriter& ow = as.object;
@@ -167,8 +113,7 @@ void WriteLoadAddress(Assembly& as) {
 
 void WriteModuleHeader(Assembly& as) {
   const SectionRecord* program = ProgramSection(as.loc);
-  WriteTaggedField(as, 'K', program ? program->size : 0);
-  PutCounted(as, View(as.module.ModuleName));
+  Records(as).moduleHeader(as.object, program ? program->size : 0);
 
   std::int16_t commons = 0;
   for (auto& section : as.loc.SectionList) {
@@ -219,17 +164,8 @@ void WriteModuleHeader(Assembly& as) {
 
 void WriteObjectTrailer(Assembly& as) {
   FlushPendingByte(as);
-  ReserveRecordRoom(as, 80);
-  std::string line = ":      ";
-  line += View(as.module.ModuleName);
-  line += "  ";
-  line.append(as.listing.RunDate, 8);
-  line += "  ";
-  line.append(as.listing.RunTime, 8);
-  line += "    ";
-  line += kTrailerIdentification;
-  for (char c : line) Put(as, c, true);
-  EndObjectLine(as);
+  Records(as).writeTrailer(as.object, std::string_view(as.listing.RunDate, 8),
+                           std::string_view(as.listing.RunTime, 8));
 }
 
 }  // namespace zarn

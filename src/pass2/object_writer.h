@@ -6,29 +6,35 @@
 #include <memory>
 
 #include "host/host.h"
+#include "objfmt/object_format.h"
 
 namespace zarn {
 
 struct Assembly;
 struct ExprResult;
 
-struct ObjectWriter {
+/// The module's object file (none when it goes to the null device) and the code-byte
+/// pairing; the record layout comes from the object-format library.
+struct ObjectWriter : objfmt::LineSink {
+  void write(std::string_view text) override {
+    if (file) file->write(text);
+  }
+  void endLine() override {
+    if (file) file->endLine();
+  }
+
   std::unique_ptr<OutputFile> file;
+  objfmt::RecordWriter records;
   bool ObjectEnabled = true;
   bool LoadAddressDue = true;
   bool BytePending = false;
   std::uint8_t PendingByte = 0;
-  std::uint16_t ObjectChecksum = 0;
-  int ObjectSequence = 0;
 };
 
-void WriteHex4(Assembly& as, std::uint16_t value);
-void ReserveRecordRoom(Assembly& as, int n);
 void WriteTaggedField(Assembly& as, char tag, std::uint16_t first, std::uint16_t second = 0);
 void WriteNamedField(Assembly& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second = 0);
 void WriteOddByte(Assembly& as, std::uint8_t byte);
-void EndObjectLine(Assembly& as);
 
 void EmitCodeByte(Assembly& as, std::uint8_t byte);
 void EmitCodeWord(Assembly& as, const ExprResult& word);

@@ -48,7 +48,7 @@ void ProcessSourceLine(Assembly& as) {
           scan.InMacroBody = true;
           StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
         } else {
-          RecordDiagnostic(as.diag, 51);
+          RecordDiagnostic(as.diag, DiagnosticCode::kNoLabel);
           macros.SkipDefinition = true;
         }
         macros.DefinitionMode = true;
@@ -127,8 +127,7 @@ void StartModulePass2(Assembly& as) {
   listing.LinePrefix = ' ';
   listing.PageLineCount = 100;
   listing.LineNumber = 0;
-  as.object.ObjectChecksum = 0;
-  as.object.ObjectSequence = 0;
+  as.object.records.startModule();
   listing.LastErrorLine = 0;
   listing.ErrorCount = 0;
   listing.WarningCount = 0;
@@ -143,9 +142,9 @@ void CheckLabelPass2(Assembly& as) {
   LocationState& loc = as.loc;
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
   if (entry == nullptr || entry->Kind != kDefined) {
-    RecordDiagnostic(as.diag, 22);
+    RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {
-    RecordDiagnostic(as.diag, 15);
+    RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
   } else {
     entry->AttrUndf = false;
     bool moved = entry->Value != loc.LocationCounter || entry->IsAbsolute != loc.AbsoluteMode;
@@ -153,7 +152,7 @@ void CheckLabelPass2(Assembly& as) {
       SectionRecord* section = entry->Section ? entry->Section : ProgramSection(loc);
       if (section != loc.CurrentSection) moved = true;
     }
-    if (moved) RecordDiagnostic(as.diag, 39);
+    if (moved) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
     entry->DefMark = true;
   }
   as.scan.HasLabel = false;
@@ -196,7 +195,7 @@ void AssembleOpenStatementPass2(Assembly& as) {
       return;
     }
   }
-  RecordDiagnostic(as.diag, 17);
+  RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOpcode);
 }
 
 void ListStatementPass2(Assembly& as) {

@@ -12,19 +12,20 @@ void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
 }
 
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {
-  if (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) RecordDiagnostic(diag, 40);
+  if (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank)
+    RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
   while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
 }
 
 bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
   SkipToFieldEnd(scan, diag);
   if (scan.TokenKind == kTokBlank) {
-    RecordDiagnostic(diag, 32);
+    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }
   NextToken(scan, diag);
   if (scan.TokenKind == kTokBlank) {
-    RecordDiagnostic(diag, 32);
+    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }
   return true;

@@ -2,15 +2,12 @@
 // at most 10, and only while RecordingOn (pass 2). Also the two operand separators.
 #pragma once
 
-#include <cstdint>
+#include "tables/messages.h"
 
 namespace zarn {
 
 struct Assembly;
 struct Scanner;
-
-/// Index into the message table, 0..62; codes below 10 are warnings.
-using DiagnosticCode = std::uint8_t;
 
 struct Diagnostics {
   DiagnosticCode DiagnosticList[11] = {};  // positions 1..10
@@ -23,11 +20,11 @@ struct Diagnostics {
 void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code);
 
 /// Makes sure the scanner stands on a comma or at the end of the operand field:
-/// 40 once when it does not, then scans tokens until a comma or kind 1.
+/// kSyntaxError once when it does not, then scans tokens until a comma or kind 1.
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag);
 
 /// Requires a comma followed by a further operand; true with the scanner on the
-/// operand's first token, false (32 recorded) when the field ends.
+/// operand's first token, false (kOperandMissing recorded) when the field ends.
 bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag);
 
 }  // namespace zarn

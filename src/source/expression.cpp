@@ -44,7 +44,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 void SymbolTerm(Assembly& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == kUndefined) {
-    RecordDiagnostic(as.diag, 41);
+    RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
     return;
   }
@@ -93,7 +93,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
       } else if (resultRel && termRel) {
         if (result.Reloc == kExternalReloc || term.Reloc == kExternalReloc ||
             result.Base != term.Base) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           return;
         }
         result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
@@ -124,28 +124,28 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
           result.Base = term.Base;
           ++relocCount;
         } else if (result.Value != 0) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           result.Known = false;
         }
       } else if (IsAbsoluteValue(term, 0)) {
         result.Value = 0;
         result.Reloc = kAbsolute;
       } else if (!IsAbsoluteValue(term, 1)) {
-        RecordDiagnostic(diag, 13);
+        RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
         result.Known = false;
       }
       return;
     case Op::kDiv:
       if (!resultRel && !termRel) {
         if (term.Value == 0) {
-          RecordDiagnostic(diag, 42);
+          RecordDiagnostic(diag, DiagnosticCode::kDivideByZero);
         } else if (result.Value == INT_MIN && term.Value == -1) {
           result.Value = INT_MIN;
         } else {
           result.Value /= term.Value;
         }
       } else if (!IsAbsoluteValue(term, 1)) {
-        RecordDiagnostic(diag, 13);
+        RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
         result.Known = false;
       }
       return;
@@ -166,7 +166,7 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
     case kTokNumber:
       term.Value = scan.TokenValue;
       if (term.Value > 65535) {
-        RecordDiagnostic(diag, 21);
+        RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
         term.Value &= 0xFFFF;
       }
       return false;
@@ -183,17 +183,17 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
       NextToken(scan, diag);
       Evaluate(as, term);
       term.Value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.Value));
-      if (IsRelocated(term)) RecordDiagnostic(diag, 11);
+      if (IsRelocated(term)) RecordDiagnostic(diag, DiagnosticCode::kAbsoluteValueRequired);
       return true;
     }
     case kTokLParen:
       NextToken(scan, diag);
       Evaluate(as, term);
-      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, 36);
+      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, DiagnosticCode::kCloseParenMissing);
       return false;
     default:
       if (pending != Op::kNone) {
-        RecordDiagnostic(diag, 24);
+        RecordDiagnostic(diag, DiagnosticCode::kExpressionSyntax);
         while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
       }
       term.Known = false;
@@ -205,7 +205,7 @@ void Evaluate(Assembly& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(diag, 20);
+    RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, diag);
   }
   Op pending = Op::kNone;
@@ -266,7 +266,7 @@ void Evaluate(Assembly& as, ExprResult& result) {
         break;
       default:
         if (IsRelocated(result) && relocCount != 1) {
-          RecordDiagnostic(diag, 13);
+          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           result.Reloc = kAbsolute;
         }
         as.eval.RelocCount = relocCount;

@@ -68,7 +68,7 @@ void ScanName(Scanner& scan, Diagnostics& diag) {
     NextChar(scan);
   }
   if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = kTokLocation;
-  if (taken > 6) RecordDiagnostic(diag, 3);
+  if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
   if (scan.TokenKind == kTokName && scan.CurrentChar == '.') {
     NextChar(scan);
     scan.TokenQualifier = {' ', ' '};
@@ -79,7 +79,7 @@ void ScanName(Scanner& scan, Diagnostics& diag) {
       NextChar(scan);
     }
     if (qualified >= 1) scan.TokenKind = kTokQualified;
-    if (qualified > 2) RecordDiagnostic(diag, 46);
+    if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
   }
 }
 
@@ -97,7 +97,7 @@ void ScanHex(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = kTokNumber;
   std::uint32_t value = 0;
   NextChar(scan);
-  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, 20);
+  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
   for (int d; (d = HexDigitValue(scan.CurrentChar)) >= 0; NextChar(scan)) {
     value = value * 16 + static_cast<std::uint32_t>(d);
   }
@@ -108,7 +108,7 @@ void ScanBinary(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = kTokNumber;
   std::uint32_t value = 0;
   NextChar(scan);
-  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, 20);
+  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
   while (scan.CurrentChar == '0' || scan.CurrentChar == '1') {
     value = value * 2 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
     NextChar(scan);
@@ -125,7 +125,7 @@ void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
   NextChar(scan);
   for (;;) {
     if (scan.CharClass == kEndOfLine) {
-      RecordDiagnostic(diag, 40);
+      RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       break;
     }
     char c = scan.CurrentChar;
@@ -137,7 +137,7 @@ void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
     if (count <= 2) value = value * 256 + static_cast<unsigned char>(c);
     NextChar(scan);
   }
-  if (count > 2 && !scan.InMacroBody) RecordDiagnostic(diag, 4);
+  if (count > 2 && !scan.InMacroBody) RecordDiagnostic(diag, DiagnosticCode::kStringTruncated);
   scan.CollapseBlanks = true;
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
@@ -280,14 +280,15 @@ void ParseStatementHead(Scanner& scan, Diagnostics& diag) {
   if (scan.TokenKind == kTokBlank) {
     NextToken(scan, diag);
   } else if (!scan.InMacroBody) {
-    RecordDiagnostic(diag, 27);
+    RecordDiagnostic(diag, DiagnosticCode::kBlankMissing);
   }
 }
 
 void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width) {
   std::memset(field, ' ', static_cast<std::size_t>(width));
   if (scan.CurrentChar != '\'') {
-    RecordDiagnostic(diag, IsBlankOrTab(scan.CurrentChar) ? 37 : 34);
+    RecordDiagnostic(diag, IsBlankOrTab(scan.CurrentChar) ? DiagnosticCode::kStringRequired
+                                                          : DiagnosticCode::kOpenQuoteMissing);
     return;
   }
   scan.CollapseBlanks = false;
@@ -302,10 +303,10 @@ void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width) 
   if (scan.CurrentChar == '\'') {
     NextChar(scan);
   } else {
-    RecordDiagnostic(diag, 35);
+    RecordDiagnostic(diag, DiagnosticCode::kCloseQuoteMissing);
   }
-  if (count == 0) RecordDiagnostic(diag, 9);
-  if (count > width) RecordDiagnostic(diag, 4);
+  if (count == 0) RecordDiagnostic(diag, DiagnosticCode::kNullString);
+  if (count > width) RecordDiagnostic(diag, DiagnosticCode::kStringTruncated);
 }
 
 }  // namespace zarn

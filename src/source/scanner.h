@@ -80,7 +80,8 @@ void NextToken(Scanner& scan, Diagnostics& diag);
 void ParseStatementHead(Scanner& scan, Diagnostics& diag);
 
 /// Reads a quoted string at CurrentChar into `field` (width characters,
-/// blank-padded). Records 37/34/35/9/4 as specified.
+/// blank-padded). Records kStringRequired or kOpenQuoteMissing when no quote opens it,
+/// kCloseQuoteMissing, kNullString or kStringTruncated about its end and length.
 void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width);
 
 }  // namespace zarn

@@ -88,7 +88,7 @@ bool PopSource(Assembly& as) {
 bool OpenCopyFile(Assembly& as) {
   Scanner& scan = as.scan;
   if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
-    RecordDiagnostic(as.diag, 29);
+    RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);
     return false;
   }
   // The name runs to the next blank (the end of the line reads as one); no quotes,
@@ -99,7 +99,7 @@ bool OpenCopyFile(Assembly& as) {
     NextChar(scan);
   }
   if (PushSource(as, name)) {
-    if (as.diag.RecordingOn) RecordDiagnostic(as.diag, 23);
+    if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);
     return false;
   }
   return true;

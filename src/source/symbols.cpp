@@ -87,7 +87,7 @@ void InitSymbolTable(SymbolTable& table) {
 void InsertSymbol(Assembly& as, SymbolEntry* entry) {
   SymbolTable& table = as.symbols;
   if (FindChained(table, entry->Name) != nullptr) {
-    RecordDiagnostic(as.diag, 15);
+    RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
     return;
   }
   LinkAtHead(table, entry);

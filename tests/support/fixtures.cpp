@@ -35,7 +35,11 @@ ExprResult EvaluateOperand(Assembly& as, std::string_view text, ExprResult seed)
 }
 
 std::vector<int> RecordedCodes(const Diagnostics& diag) {
-  return std::vector<int>(diag.DiagnosticList + 1, diag.DiagnosticList + 1 + diag.DiagnosticCount);
+  std::vector<int> numbers;
+  for (int i = 1; i <= diag.DiagnosticCount; ++i) {
+    numbers.push_back(DiagnosticNumber(diag.DiagnosticList[i]));
+  }
+  return numbers;
 }
 
 }  // namespace zarn::test

@@ -1,0 +1,4 @@
+       MLIB 'L  Y
+       TWO
+HERE   BYTE 3
+       END
