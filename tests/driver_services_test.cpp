@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "host/memory_host.h"
 #include "driver/services.h"
+#include "host/memory_host.h"
 
 namespace zarn {
 namespace {

@@ -115,7 +115,6 @@ void StartModulePass2(Assembly& as) {
   as.diag.DiagnosticCount = 0;
 
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
-  EnterPredefinedSymbols(as);
 
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;
@@ -136,6 +135,8 @@ void StartModulePass2(Assembly& as) {
   as.pass2.NextLinePrefix = 'A';
 
   WriteModuleHeader(as);
+  // After the header, which exports (and unmarks) the DEF symbols of pass 1.
+  EnterPredefinedSymbols(as);
 }
 
 void CheckLabelPass2(Assembly& as) {

@@ -145,7 +145,7 @@ void EnterPredefinedSymbols(Assembly& as) {
     entry->AttrRel = false;
     entry->AttrUndf = false;
     entry->Predefined = true;
-    entry->DefMark = as.Pass == 2;
+    if (as.Pass == 2) entry->DefMark = true;
   }
 }
 

@@ -102,8 +102,9 @@ SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name);
 void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition);
 
 /// Enters the command-line symbols at the start of a module, before its first line,
-/// as EQU would. In pass 2 they count as already defined (DefMark), so that the
-/// source's own definition of such a name is a DUPLICATE DEFINITION.
+/// as EQU would. In pass 2 (called after the module header) they count as already
+/// defined (DefMark), so that the source's own definition of such a name is a
+/// DUPLICATE DEFINITION.
 void EnterPredefinedSymbols(Assembly& as);
 
 /// Empties every chain except the register entries and frees all user symbols and
