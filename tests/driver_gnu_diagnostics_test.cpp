@@ -9,8 +9,8 @@
 
 #include "driver/dialogue.h"
 #include "driver/driver.h"
-#include "driver/services.h"
 #include "host/memory_host.h"
+#include "services/services.h"
 #include "support/harness.h"
 
 namespace zarn::test {

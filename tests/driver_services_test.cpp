@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/services.h"
 #include "host/memory_host.h"
+#include "services/services.h"
 
 namespace zarn {
 namespace {
@@ -153,15 +153,6 @@ TEST(BindLongName, TrailingBlanksAreNotPartOfTheName) {
     field[60] = 'Z';  // beyond the field: never part of the name
     EXPECT_EQ(BindLongName(field), c.name);
   }
-}
-
-TEST(SetErrorTrap, ReturnsThePreviousState) {
-  ErrorTrap trap;
-  EXPECT_FALSE(SetErrorTrap(trap, true));
-  EXPECT_TRUE(trap.on);
-  EXPECT_TRUE(SetErrorTrap(trap, true));
-  EXPECT_TRUE(SetErrorTrap(trap, false));
-  EXPECT_FALSE(trap.on);
 }
 
 TEST(NextOutputColumn, CountsCharactersOfTheCurrentLine) {

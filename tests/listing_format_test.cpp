@@ -56,8 +56,8 @@ class ListingTest : public ::testing::Test {
   }
 
   void Statement(char prefix, int number, int location, const std::string& text) {
-    as.listing.LinePrefix = prefix;
-    as.listing.LineNumber = number;
+    as.line.LinePrefix = prefix;
+    as.line.LineNumber = number;
     as.loc.LocationCounter = static_cast<std::uint16_t>(location);
     SetSource(text);
   }
@@ -256,8 +256,8 @@ TEST(ListingClock, DateAndTimeHaveTwoDigitFields) {
   h.clock.tm_sec = 5;
   Assembly a(h);
   ReadRunClock(a);
-  EXPECT_EQ(std::string(a.listing.RunDate, 8), "01-02-01");
-  EXPECT_EQ(std::string(a.listing.RunTime, 8), "03:04:05");
+  EXPECT_EQ(std::string(a.module.RunDate, 8), "01-02-01");
+  EXPECT_EQ(std::string(a.module.RunTime, 8), "03:04:05");
   EXPECT_EQ(std::string(a.listing.PageTitle, 50), std::string(50, ' '));
 }
 

@@ -7,7 +7,7 @@
 
 #include "driver/assembly.h"
 #include "pass2/end_report.h"
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 

@@ -1,6 +1,6 @@
 // The object writer driven directly: worked modules, the record-room rule, byte
 // pairing, relocation tags, the module header and the line identification.
-#include "pass2/object_writer.h"
+#include "sections/object_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -58,8 +58,8 @@ class ObjectWriterTest : public ::testing::Test {
     InitSymbolTable(as.symbols);
     program = AddSection(kProgramSection, "");
     as.loc.CurrentSection = program;
-    std::memcpy(as.listing.RunDate, "12-21-26", 8);
-    std::memcpy(as.listing.RunTime, "10:52:00", 8);
+    std::memcpy(as.module.RunDate, "12-21-26", 8);
+    std::memcpy(as.module.RunTime, "10:52:00", 8);
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
@@ -181,8 +181,8 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
     a.Pass = 2;
     a.object.file = h.create("R.MPO");
     a.module.ModuleName = MakeName8("ROOM");
-    std::memcpy(a.listing.RunDate, "12-21-26", 8);
-    std::memcpy(a.listing.RunTime, "10:52:00", 8);
+    std::memcpy(a.module.RunDate, "12-21-26", 8);
+    std::memcpy(a.module.RunTime, "10:52:00", 8);
     WriteModuleHeader(a);  // no sections, no symbols: "K0000" and the name
     c.emit(a);
     WriteObjectTrailer(a);
@@ -285,8 +285,8 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
     a.Pass = 2;
     a.object.file = h.create("P.MPO");
     a.module.ModuleName = MakeName8("PAIR");
-    std::memcpy(a.listing.RunDate, "12-21-26", 8);
-    std::memcpy(a.listing.RunTime, "10:52:00", 8);
+    std::memcpy(a.module.RunDate, "12-21-26", 8);
+    std::memcpy(a.module.RunTime, "10:52:00", 8);
     InitSymbolTable(a.symbols);
     auto add = [&a](SectionKind kind, const char* name) {
       auto s = std::make_unique<SectionRecord>();

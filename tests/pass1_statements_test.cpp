@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pass1_fixture.h"
+#include "sections/sections.h"
 #include "support/fixtures.h"
 
 namespace zarn::test {

@@ -142,11 +142,11 @@ TEST_F(SymbolTableTest, CrossReferenceOccurrences) {
   EXPECT_EQ(lab->References, nullptr);
 
   as.module.OptionFlags[kOptX] = true;
-  as.listing.LinePrefix = ' ';
-  as.listing.LineNumber = 3;
+  as.line.LinePrefix = ' ';
+  as.line.LineNumber = 3;
   LookupSymbol(as, false, MakeName6("LAB"));
-  as.listing.LinePrefix = 'A';
-  as.listing.LineNumber = 12;
+  as.line.LinePrefix = 'A';
+  as.line.LineNumber = 12;
   LookupSymbol(as, true, MakeName6("LAB"));
   SymbolEntry* fresh = LookupSymbol(as, true, MakeName6("FRESH"));
   // Registers are never recorded.

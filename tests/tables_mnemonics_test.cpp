@@ -156,7 +156,7 @@ TEST_F(MnemonicTableTest, RebuildMakesAHiddenRowVisibleAgain) {
   ASSERT_NE(add, nullptr);
   add->name = kBlankName6;  // what loading a library macro named ADD does
   EXPECT_EQ(Lookup("ADD"), none);
-  RebuildMnemonicTable(as);
+  RebuildMnemonicTable(as.mnemonics);
   MnemonicEntry* again = Lookup("ADD");
   ASSERT_NE(again, none);
   EXPECT_EQ(again->format, 2);

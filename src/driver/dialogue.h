@@ -5,10 +5,9 @@
 
 #include "driver/assembly.h"
 #include "host/host.h"
+#include "services/text.h"
 
 namespace zarn {
-
-inline constexpr const char* kBanner = "ZARN FAMILY MACRO ASSEMBLER  PC3.1 88.005";
 
 /// Takes the next name token from the front of `input` (updated in place),
 /// upper-casing a..z; `delimiter` is ' ', ',', '.', ';' or 0 when the input ran out.

@@ -6,9 +6,9 @@
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
 #include "driver/options.h"
-#include "driver/services.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
+#include "services/services.h"
 #include "source/source_stack.h"
 #include "tables/mnemonics.h"
 
@@ -77,7 +77,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   try {
     if (StartAssembly(as)) {
       PassOne(as);
-      RebuildMnemonicTable(as);
+      RebuildMnemonicTable(as.mnemonics);
       RunPass2(as);
     } else {
       as.outputFailed = true;

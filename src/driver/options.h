@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "source/reporting.h"
+#include "services/reporting.h"
 #include "source/symbols.h"
 
 namespace zarn {

@@ -6,15 +6,34 @@
 
 namespace zarn {
 
-void OutputFile::write(std::string_view text) {
-  if (text.empty()) return;
-  append(text);
+OutputFile::OutputFile(Buffering buffering)
+    : capacity_(buffering == Buffering::kEachWrite ? 0 : kBufferSize),
+      buffer_(new char[capacity_]),
+      null_(buffering == Buffering::kNull) {}
+
+int OutputFile::NextOutputColumn() const {
+  return static_cast<int>(ColumnAfter(spilledColumn_, std::string_view(buffer_.get(), used_))) + 1;
+}
+
+std::size_t OutputFile::ColumnAfter(std::size_t column, std::string_view text) {
   std::size_t lastEnd = text.rfind('\n');
-  if (lastEnd == std::string_view::npos) {
-    column_ += static_cast<int>(text.size());
-  } else {
-    column_ = static_cast<int>(text.size() - lastEnd - 1);
-  }
+  return lastEnd == std::string_view::npos ? column + text.size() : text.size() - lastEnd - 1;
+}
+
+void OutputFile::spill() {
+  if (used_ == 0) return;
+  std::string_view text(buffer_.get(), used_);
+  spilledColumn_ = ColumnAfter(spilledColumn_, text);
+  append(text);
+  used_ = 0;
+}
+
+void OutputFile::makeRoom(std::string_view& text) {
+  spill();
+  if (text.size() <= capacity_) return;
+  spilledColumn_ = ColumnAfter(spilledColumn_, text);
+  append(text);
+  text = {};
 }
 
 namespace {
@@ -46,6 +65,7 @@ class TextInput : public InputFile {
 
 class NullOutput : public OutputFile {
  public:
+  NullOutput() : OutputFile(Buffering::kNull) {}
   bool close() override { return true; }
 
  protected:

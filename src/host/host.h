@@ -3,6 +3,8 @@
 // assembler touches the file system, the terminal or the clock.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -23,26 +25,64 @@ class InputFile {
 };
 
 /// A text file being written. Tracks the column of the current line for
-/// NextOutputColumn. Output is buffered; close() reports whether every write worked.
+/// NextOutputColumn. Output is collected in one buffer per file and handed to the
+/// host in large blocks, so a write is a copy and no call through the host;
+/// close() reports whether every write worked.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
   /// Appends text; a '\n' inside it ends the current line.
-  void write(std::string_view text);
-  void write(char c) { write(std::string_view(&c, 1)); }
+  void write(std::string_view text) {
+    if (text.size() > capacity_ - used_) {
+      makeRoom(text);
+      if (text.empty()) return;
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void write(char c) {
+    if (used_ == capacity_) {
+      write(std::string_view(&c, 1));
+      return;
+    }
+    buffer_[used_++] = c;
+  }
   /// Ends the current line (writes LF).
   void endLine() { write('\n'); }
   /// Characters already written on the current line, plus 1.
-  int NextOutputColumn() const { return column_ + 1; }
+  int NextOutputColumn() const;
+  /// True for the null device: what is written is counted for the column and
+  /// dropped, so a writer may skip composing text nobody reads.
+  bool isNull() const { return null_; }
   /// Flushes and closes; false when the file could not be written completely.
   /// Calling it again does nothing and returns the first answer.
   virtual bool close() = 0;
 
  protected:
+  /// How a file takes its text: in large blocks, at every write (an output that
+  /// must show each write at once), or not at all (the null device).
+  enum class Buffering { kBlocks, kEachWrite, kNull };
+  explicit OutputFile(Buffering buffering = Buffering::kBlocks);
+  /// Receives the buffered text in order, in blocks.
   virtual void append(std::string_view text) = 0;
+  /// Hands the buffered text to append(); close() calls it before closing.
+  void spill();
 
  private:
-  int column_ = 0;
+  static constexpr std::size_t kBufferSize = 1 << 16;
+
+  /// Spills the buffer; a text larger than the buffer goes to append() directly
+  /// and `text` is left empty.
+  void makeRoom(std::string_view& text);
+
+  /// The column after `text` when it is written at column `column` + 1.
+  static std::size_t ColumnAfter(std::size_t column, std::string_view text);
+
+  std::size_t capacity_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  std::size_t spilledColumn_ = 0;  // characters of the current line before the buffer
+  bool null_;
 };
 
 class Host {

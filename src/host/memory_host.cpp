@@ -16,7 +16,8 @@ bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
 /// Writes straight into the host's map entry; std::map keeps the entry in place.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(std::string& target, bool failClose) : target_(target), failClose_(failClose) {}
+  MemoryOutput(std::string& target, bool failClose)
+      : OutputFile(Buffering::kEachWrite), target_(target), failClose_(failClose) {}
 
   bool close() override {
     if (!closed_) {

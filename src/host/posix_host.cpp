@@ -105,7 +105,7 @@ class PosixOutput : public OutputFile {
 
   bool close() override {
     if (fd_ >= 0) {
-      flush();
+      spill();
       if (::close(fd_) != 0) ok_ = false;
       fd_ = -1;
     }
@@ -114,22 +114,12 @@ class PosixOutput : public OutputFile {
 
  protected:
   void append(std::string_view text) override {
-    if (fd_ < 0) return;
-    buffer_.append(text);
-    if (buffer_.size() >= kFlushSize) flush();
+    if (fd_ >= 0 && ok_ && !WriteAll(fd_, text.data(), text.size())) ok_ = false;
   }
 
  private:
-  static constexpr std::size_t kFlushSize = 1 << 16;
-
-  void flush() {
-    if (!buffer_.empty() && ok_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) ok_ = false;
-    buffer_.clear();
-  }
-
   int fd_;
   bool ok_ = true;
-  std::string buffer_;
 };
 
 }  // namespace

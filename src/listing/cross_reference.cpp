@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
+#include "listing/listing_context.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -52,7 +52,8 @@ void AppendValueField(std::string& out, const SymbolEntry& e) {
   }
 }
 
-void PrintSymbol(Assembly& as, const SymbolEntry& e, std::vector<const ReferenceEntry*>& refs) {
+void PrintSymbol(ListingContext& as, const SymbolEntry& e,
+                 std::vector<const ReferenceEntry*>& refs) {
   Listing& ls = as.listing;
   // Newest first in the chain: the last definition met is the oldest one, and
   // the array keeps the most recent 127 uses.
@@ -96,7 +97,7 @@ void PrintSymbol(Assembly& as, const SymbolEntry& e, std::vector<const Reference
 
 }  // namespace
 
-void PrintCrossReference(Assembly& as) {
+void PrintCrossReference(ListingContext& as) {
   std::vector<SymbolEntry*> sorted;
   for (SymbolEntry* head : as.symbols.Heads) {
     for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) sorted.push_back(e);

@@ -3,9 +3,9 @@
 
 namespace zarn {
 
-struct Assembly;
+struct ListingContext;
 
 /// Sorts and prints every user symbol, then releases them all.
-void PrintCrossReference(Assembly& as);
+void PrintCrossReference(ListingContext& as);
 
 }  // namespace zarn

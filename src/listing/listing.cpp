@@ -4,11 +4,12 @@
 #include <cstring>
 #include <string>
 
-#include "driver/assembly.h"
+#include "listing/listing_context.h"
 #include "objfmt/object_format.h"
-#include "pass1/sections.h"
+#include "services/reporting.h"
+#include "services/text.h"
 #include "source/expression.h"
-#include "source/reporting.h"
+#include "source/location.h"
 #include "source/source_stack.h"
 #include "tables/messages.h"
 
@@ -16,29 +17,43 @@ namespace zarn {
 
 namespace {
 
-constexpr std::string_view kBanner = "ZARN FAMILY MACRO ASSEMBLER  PC3.1 88.005";
 constexpr std::string_view kDiagnosticMark = " *********  ";
 constexpr int kPageLength = 60;
 
 }  // namespace
 
-void AppendDecimal4(std::string& out, int n) {
+char* PutDecimal4(char* out, int n) {
   n %= 10000;
   if (n < 0) n += 10000;
-  const char digits[4] = {static_cast<char>('0' + n / 1000), static_cast<char>('0' + n / 100 % 10),
-                          static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
+  out[0] = static_cast<char>('0' + n / 1000);
+  out[1] = static_cast<char>('0' + n / 100 % 10);
+  out[2] = static_cast<char>('0' + n / 10 % 10);
+  out[3] = static_cast<char>('0' + n % 10);
+  return out + 4;
+}
+
+void AppendDecimal4(std::string& out, int n) {
+  char digits[4];
+  PutDecimal4(digits, n);
   out.append(digits, 4);
 }
 
 namespace {
 
-void AppendHexColumn(std::string& out, int value, int digits) {
-  constexpr char kHex[] = "0123456789ABCDEF";
-  char field[4] = {' ', ' ', ' ', ' '};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// A blank and a 4-character field holding `value` in `digits` hexadecimal digits,
+/// right-aligned; returns the end of the field.
+char* PutHexColumn(char* out, int value, int digits) {
   unsigned v = static_cast<std::uint16_t>(value);
-  for (int i = 0; i < digits && i < 4; ++i, v >>= 4) field[3 - i] = kHex[v & 0xF];
-  out += ' ';
-  out.append(field, 4);
+  out[0] = ' ';
+  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? kHexDigits[v & 0xF] : ' ';
+  return out + 5;
+}
+
+char* PutBlanks(char* out, int n) {
+  std::memset(out, ' ', static_cast<std::size_t>(n));
+  return out + n;
 }
 
 std::string RightAligned(std::string_view text, size_t width) {
@@ -50,27 +65,23 @@ std::string RightAligned(std::string_view text, size_t width) {
 
 }  // namespace
 
-void WriteListingLine(Assembly& as, std::string_view text) {
-  if (!as.listing.file) return;
+void WriteListingLine(ListingContext& as, std::string_view text) {
+  if (!as.listing.file || as.listing.file->isNull()) return;
   as.listing.file->write(text);
   as.listing.file->endLine();
 }
 
-Listing::Listing() {
-  std::memset(PageTitle, ' ', sizeof PageTitle);
-  std::memcpy(RunDate, "00-00-00", sizeof RunDate);
-  std::memcpy(RunTime, "00:00:00", sizeof RunTime);
-}
+Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
 
-void ReadRunClock(Assembly& as) {
+void ReadRunClock(ListingContext& as) {
   const std::tm t = as.host.now();
   const auto date = objfmt::RunDateText(t);
   const auto time = objfmt::RunTimeText(t);
-  std::memcpy(as.listing.RunDate, date.data(), sizeof as.listing.RunDate);
-  std::memcpy(as.listing.RunTime, time.data(), sizeof as.listing.RunTime);
+  std::memcpy(as.module.RunDate, date.data(), sizeof as.module.RunDate);
+  std::memcpy(as.module.RunTime, time.data(), sizeof as.module.RunTime);
 }
 
-char RelocationMark(Assembly& as, const ExprResult& value) {
+char RelocationMark(ListingContext& as, const ExprResult& value) {
   if (value.Reloc != kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
@@ -81,92 +92,99 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == kDataSection ? '"' : '+';
 }
 
-void ListLine(Assembly& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
 
-  std::string line;
-  line.reserve(140);
   const char* text = as.scan.LineBuffer + 1;
+  if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
+    std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
+    echo += "    ";
+    echo.append(text, kLineWidth);
+    echo += '\n';
+    as.host.consoleWrite(echo);
+  }
+  if (!ls.file || ls.file->isNull()) return;
+
+  // Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+  char line[5 + 12 + kLineWidth + 1];
+  char* p = line;
   if (withSource) {
-    line += ls.LinePrefix;
-    AppendDecimal4(line, ls.LineNumber);
-    if (as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
-      std::string echo = RightAligned(std::to_string(ls.LineNumber), 14);
-      echo += "    ";
-      echo.append(text, kLineWidth);
-      echo += '\n';
-      as.host.consoleWrite(echo);
-    }
+    *p++ = as.line.LinePrefix;
+    p = PutDecimal4(p, as.line.LineNumber);
   } else {
-    line.append(5, ' ');
+    p = PutBlanks(p, 5);
   }
 
   const int location = as.loc.LocationCounter;
   switch (kind) {
     case 1:
-      AppendHexColumn(line, location, 4);
-      line.append(7, ' ');
+      p = PutHexColumn(p, location, 4);
+      p = PutBlanks(p, 7);
       break;
     case 2:
-      AppendHexColumn(line, location, 4);
-      AppendHexColumn(line, value.Value, 4);
-      line += RelocationMark(as, value);
-      line += ' ';
+      p = PutHexColumn(p, location, 4);
+      p = PutHexColumn(p, value.Value, 4);
+      *p++ = RelocationMark(as, value);
+      *p++ = ' ';
       break;
     case 3:
-      AppendHexColumn(line, location, 4);
-      AppendHexColumn(line, value.Value, 2);
-      line.append(2, ' ');
+      p = PutHexColumn(p, location, 4);
+      p = PutHexColumn(p, value.Value, 2);
+      p = PutBlanks(p, 2);
       break;
     case 4:
-      line.append(5, ' ');
-      AppendHexColumn(line, value.Value, 4);
-      line += RelocationMark(as, value);
-      line += ' ';
+      p = PutBlanks(p, 5);
+      p = PutHexColumn(p, value.Value, 4);
+      *p++ = RelocationMark(as, value);
+      *p++ = ' ';
       break;
     default:
-      line.append(12, ' ');
+      p = PutBlanks(p, 12);
       break;
   }
 
   if (withSource) {
     int last = kLineWidth;
     while (last > 0 && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
-    line.append(text, last);
+    std::memcpy(p, text, static_cast<std::size_t>(last));
+    p += last;
   }
-  WriteListingLine(as, line);
+  *p++ = '\n';
+  ls.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
 }
 
-void NewPage(Assembly& as) {
+void NewPage(ListingContext& as) {
   Listing& ls = as.listing;
-  std::string header;
-  if (ls.PageNumber > 0) header += '\f';
+  const bool first = ls.PageNumber == 0;
   ls.PageNumber = (ls.PageNumber + 1) & 0xFFFF;
+  ls.PageLineCount = 3;
+  if (!ls.file || ls.file->isNull()) return;
+  std::string header;
+  if (!first) header += '\f';
   header += View(as.module.ModuleName);
   header += "    ";
   header += kBanner;
-  header += RightAligned(std::string_view(ls.RunTime, 8), 12);
-  header += RightAligned(std::string_view(ls.RunDate, 8), 10);
+  header += RightAligned(std::string_view(as.module.RunTime, 8), 12);
+  header += RightAligned(std::string_view(as.module.RunDate, 8), 10);
   header += '\n';
   header.append(ls.PageTitle, 50);
   header += RightAligned("PAGE ", 20);
   AppendDecimal4(header, ls.PageNumber);
   header += "\n\n";
-  if (ls.file) ls.file->write(header);
-  ls.PageLineCount = 3;
+  ls.file->write(header);
 }
 
 namespace {
 
 /// "FILE:LINE: " of the statement in hand; a generated statement is placed at the
 /// outermost macro call.
-std::string StatementPlace(const Assembly& as) {
+std::string StatementPlace(const ListingContext& as) {
   const SourceStack& src = as.sources;
-  const bool expanding = !as.macros.expansionNames.empty();
-  const int slot = expanding ? as.macros.callSlot : src.StatementSlot;
-  const int line = expanding ? as.macros.callLine : src.SlotLine[slot];
+  const bool expanding = !src.expansionNames.empty();
+  const int slot = expanding ? src.callSlot : src.StatementSlot;
+  const int line = expanding ? src.callLine : src.SlotLine[slot];
   return src.SlotName[slot] + ":" + std::to_string(line) + ": ";
 }
 
@@ -177,13 +195,13 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 }  // namespace
 
-void WriteGnuDiagnostic(Assembly& as, DiagnosticCode code) {
+void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code) {
   const std::string place = StatementPlace(as);
   std::string out = place;
   out += IsWarning(code) ? "warning: " : "error: ";
   out += WithoutTrailingBlanks(MessageText(code));
   out += '\n';
-  for (const Name6& name : as.macros.expansionNames) {
+  for (const Name6& name : as.sources.expansionNames) {
     out += place;
     out += "note: in expansion of macro ";
     out += WithoutTrailingBlanks(View(name));
@@ -192,7 +210,7 @@ void WriteGnuDiagnostic(Assembly& as, DiagnosticCode code) {
   as.host.errorWrite(out);
 }
 
-void ListDiagnostics(Assembly& as) {
+void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
@@ -224,8 +242,8 @@ void ListDiagnostics(Assembly& as) {
     WriteListingLine(as, line);
     ++ls.PageLineCount;
   }
-  ls.LastErrorLine = ls.LineNumber;
-  ls.LastErrorPrefix = ls.LinePrefix;
+  ls.LastErrorLine = as.line.LineNumber;
+  ls.LastErrorPrefix = as.line.LinePrefix;
 }
 
 void WriteDecimal4(OutputFile& file, int n) {
@@ -235,9 +253,9 @@ void WriteDecimal4(OutputFile& file, int n) {
 }
 
 void WriteHexColumn(OutputFile& file, int value, int digits) {
-  std::string out;
-  AppendHexColumn(out, value, digits);
-  file.write(out);
+  char field[5];
+  PutHexColumn(field, value, digits);
+  file.write(std::string_view(field, 5));
 }
 
 }  // namespace zarn

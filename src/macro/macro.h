@@ -7,30 +7,55 @@
 
 namespace zarn {
 
-struct Assembly;
+struct MacroContext;
 
 /// Module start (both passes): empties the macro table; pass 1 truncates $NLIB.DAT;
 /// the record counter restarts at 0.
-void ResetMacroStore(Assembly& as);
+void ResetMacroStore(MacroContext& as);
 
-MacroEntry* BeginDefinition(Assembly& as, const Name6& name);
-void StoreDefinitionLine(Assembly& as, MacroEntry* entry);
-void EndDefinition(Assembly& as);
-MacroEntry* FindMacro(Assembly& as, const Name6& name);
+MacroEntry* BeginDefinition(MacroContext& as, const Name6& name);
+void StoreDefinitionLine(MacroContext& as, MacroEntry* entry);
+void EndDefinition(MacroContext& as);
+MacroEntry* FindMacro(MacroContext& as, const Name6& name);
 
-/// Expands a call whose head was parsed (label already handled), in the current pass.
-void ExpandMacro(Assembly& as, MacroEntry* entry);
+/// The parts of an expansion that differ between the passes: each pass hands its own
+/// steps to ExpandMacro, which calls them at these points of the expansion.
+class ExpansionSteps {
+ public:
+  /// Before the parameters are bound.
+  virtual void BeginCall() = 0;
+  /// Before each body line is read.
+  virtual void BeginLine() = 0;
+  /// The body line is a macro directive, skipped by a false condition, or past the
+  /// stored lines: it is never listed.
+  virtual void NotListable() = 0;
+  /// A generated line stands in LineBuffer, before the scanner is put on it.
+  virtual void StartStatement() = 0;
+  /// The head of the generated statement is parsed: assemble it as the pass does.
+  virtual void AssembleStatement() = 0;
+  /// After each body line, whatever it held.
+  virtual void EndLine() = 0;
+  /// After the last body line.
+  virtual void EndCall() = 0;
+
+ protected:
+  ~ExpansionSteps() = default;
+};
+
+/// Expands a call whose head was parsed (label already handled) with the steps of
+/// the current pass.
+void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry);
 
 /// The value of a grave-accent reference met by the evaluator ($IF / $ASG operands).
-std::int32_t ReferencePrimary(Assembly& as);
+std::int32_t ReferencePrimary(MacroContext& as);
 
 /// The MLIB statement of both passes, scanner at CurrentChar = first operand character.
-void MlibDirective(Assembly& as);
+void MlibDirective(MacroContext& as);
 
 /// A library macro for `name` (TokenName of the statement), or nullptr.
-MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name);
+MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name);
 
 /// Module end: releases the library entries.
-void ClearLibraryList(Assembly& as);
+void ClearLibraryList(MacroContext& as);
 
 }  // namespace zarn

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -76,7 +76,7 @@ bool Compare(int relation, std::int32_t left, std::int32_t right) {
   }
 }
 
-void StoreVariableText(Assembly& as, MacroVariable& var, const char* value, int length) {
+void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, int length) {
   var.length = length;
   if (length <= kTextInPlace) {
     var.text.assign(kTextInPlace, ' ');
@@ -114,7 +114,7 @@ void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
 
 }  // namespace
 
-bool EvaluateCondition(Assembly& as) {
+bool EvaluateCondition(MacroContext& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   if (!CanStartOperand(scan.TokenKind)) {
@@ -208,7 +208,7 @@ bool EvaluateCondition(Assembly& as) {
   return result;
 }
 
-void AssignVariable(Assembly& as) {
+void AssignVariable(MacroContext& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   char value[kValueWidth];
@@ -301,7 +301,7 @@ void AssignVariable(Assembly& as) {
   }
 }
 
-void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   ++cond.level;
   const bool wasFalse = cond.falseBranch;
   if (cond.level > kMaxIfLevel) {
@@ -323,7 +323,7 @@ void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   entry.falseBranch = cond.falseBranch;
 }
 
-void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
     RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     return;
@@ -342,7 +342,7 @@ void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion) {
   }
 }
 
-void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion) {
+void DoEndif(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
     RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
     endExpansion = true;

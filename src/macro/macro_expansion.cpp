@@ -4,12 +4,9 @@
 #include <cstring>
 #include <memory>
 
-#include "driver/assembly.h"
-#include "listing/listing.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "pass1/pass_one.h"
-#include "pass2/pass_two.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -30,7 +27,7 @@ bool BindingOver(const Scanner& scan) {
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte)
 /// and puts it into LineBuffer.
-void GenerateLine(Assembly& as) {
+void GenerateLine(MacroContext& as) {
   Scanner& scan = as.scan;
   char out[kLineWidth + 1];
   std::memset(out, ' ', sizeof out);
@@ -53,19 +50,14 @@ void GenerateLine(Assembly& as) {
 }
 
 /// Assembles the generated line now in LineBuffer as a statement of the pass.
-void ProcessGeneratedLine(Assembly& as) {
+void ProcessGeneratedLine(MacroContext& as, ExpansionSteps& steps) {
   Scanner& scan = as.scan;
-  if (as.Pass == 2) ++as.listing.LineNumber;
+  steps.StartStatement();
   scan.Column = 0;
   NextChar(scan);
-  if (as.Pass == 1) as.loc.StatementSize = 0;
   if (scan.LineBuffer[1] == '*') return;  // a comment
   ParseStatementHead(scan, as.diag);
-  if (as.Pass == 1) {
-    AssembleOpenStatementPass1(as);
-  } else {
-    AssembleOpenStatementPass2(as);
-  }
+  steps.AssembleStatement();
 }
 
 }  // namespace
@@ -81,7 +73,7 @@ void NextRawChar(Scanner& scan) {
   scan.CharClass = kLetter;
 }
 
-void BindParameters(Assembly& as, int /*variableCount*/, int parameterCount) {
+void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
   // Every entry starts fresh, also those past variableCount, so that a reference
@@ -173,7 +165,7 @@ void BindParameters(Assembly& as, int /*variableCount*/, int parameterCount) {
   }
 }
 
-void ExpandMacro(Assembly& as, MacroEntry* entry) {
+void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (m.expansionDepth >= kMaxExpansionDepth) {
     // The refused call, and every expansion it is nested in, end here.
@@ -182,17 +174,13 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
     return;
   }
   ++m.expansionDepth;
-  if (m.expansionNames.empty()) {
-    m.callSlot = as.sources.StatementSlot;
-    m.callLine = as.sources.SlotLine[as.sources.StatementSlot];
+  SourceStack& src = as.sources;
+  if (src.expansionNames.empty()) {
+    src.callSlot = src.StatementSlot;
+    src.callLine = src.SlotLine[src.StatementSlot];
   }
-  m.expansionNames.push_back(entry->name);
-  int savedLineNumber = 0;
-  if (as.Pass == 2) {
-    if (as.pass2.ListingOn) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
-    savedLineNumber = as.listing.LineNumber;
-    as.listing.LineNumber = 0;
-  }
+  src.expansionNames.push_back(entry->name);
+  steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
   auto table = std::make_unique<VariableTable>();
@@ -204,14 +192,7 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
   int n = 1;
   bool running = true;
   while (running) {
-    if (as.Pass == 1) {
-      as.loc.StatementSize = 0;
-    } else {
-      as.pass2.ListThisLine = true;
-      as.pass2.LineKind = 0;
-      m.OpcodesRedefined = false;
-      m.MacrosRedefined = false;
-    }
+    steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
     ++n;
@@ -220,12 +201,12 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.
-      if (as.Pass == 2) as.pass2.ListThisLine = false;
+      steps.NotListable();
       running = false;
     } else if (scan.CurrentChar == kDirectiveMark) {
       NextRawChar(scan);
       const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
-      if (as.Pass == 2) as.pass2.ListThisLine = false;
+      steps.NotListable();
       while (scan.CurrentChar != '$' && scan.CharClass != kEndOfLine) NextRawChar(scan);
       NextToken(scan, as.diag);
       NextRawChar(scan);
@@ -254,31 +235,22 @@ void ExpandMacro(Assembly& as, MacroEntry* entry) {
       }
       if (endExpansion) running = false;
     } else if (cond.Skipping()) {
-      if (as.Pass == 2) as.pass2.ListThisLine = false;
+      steps.NotListable();
     } else {
       GenerateLine(as);
-      ProcessGeneratedLine(as);
+      ProcessGeneratedLine(as, steps);
     }
 
-    if (as.Pass == 1) {
-      as.loc.LocationCounter =
-          static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
-    } else {
-      ListStatementPass2(as);
-    }
+    steps.EndLine();
     if (m.expansionRefused) running = false;
   }
 
-  if (as.Pass == 1) as.loc.StatementSize = 0;  // every line was counted already
   m.currentTable = outerTable;
   table.reset();
   --m.expansionDepth;
-  m.expansionNames.pop_back();
+  src.expansionNames.pop_back();
   if (m.expansionDepth == 0) m.expansionRefused = false;
-  if (as.Pass == 2) {
-    as.listing.LineNumber = savedLineNumber;
-    as.pass2.ListThisLine = false;
-  }
+  steps.EndCall();
 }
 
 }  // namespace zarn

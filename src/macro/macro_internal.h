@@ -8,7 +8,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct MacroContext;
 struct Scanner;
 
 /// Bytes that mark the encoded parts of a stored body line: a directive line starts
@@ -37,35 +37,35 @@ void NextRawChar(Scanner& scan);
 /// decodes it (TokenKind 5 or 6), finds/creates the symbol of a symbol qualifier,
 /// and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on
 /// the byte after the reference.
-void FetchReference(Assembly& as, bool produce);
+void FetchReference(MacroContext& as, bool produce);
 
 /// Executes the $ASG line being expanded; the scanner stands on the value's first character.
-void AssignVariable(Assembly& as);
+void AssignVariable(MacroContext& as);
 
 /// Evaluates the $IF condition starting at the current token.
-bool EvaluateCondition(Assembly& as);
+bool EvaluateCondition(MacroContext& as);
 
 /// Index of `name` in the VariableNameList of the definition in progress, or -1.
-int FindVariableName(Assembly& as, const Name6& name);
-void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name);
+int FindVariableName(MacroContext& as, const Name6& name);
+void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name);
 
 /// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks and
 /// kMacroProgramError1 without an entry, blanks and kMacroProgramError4 past lineCount, 115 '*'
 /// when not defined, else the record.
-void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer);
+void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer);
 
 /// Fills the current VariableTable from the call's operand field.
-void BindParameters(Assembly& as, int variableCount, int parameterCount);
+void BindParameters(MacroContext& as, int variableCount, int parameterCount);
 
 /// Validates a library path, records its length; false (kInvalidLibraryPath recorded) when
 /// rejected.
-bool CheckLibraryPath(Assembly& as, LibraryEntry& entry);
+bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry);
 /// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
-void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry);
+void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry);
 
 /// FetchReference that also answers the symbol a symbol qualifier (SS SV SA SL)
 /// reached: nullptr for the other qualifiers and after kUndefinedSymbol (text longer than 6).
-SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce);
+SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce);
 
 /// The $IF / $ELSE / $ENDIF state of one expansion (not shared with nested calls).
 /// A body line is skipped while Skipping().
@@ -87,8 +87,8 @@ struct ConditionalState {
 /// skipping) with the scanner on the first character of the operand field (after
 /// the directive word and the one NextRawChar). `endExpansion` is set when the
 /// expansion must end (52; a second $ELSE; an unmatched $ENDIF).
-void DoIf(Assembly& as, ConditionalState& cond, bool& endExpansion);
-void DoElse(Assembly& as, ConditionalState& cond, bool& endExpansion);
-void DoEndif(Assembly& as, ConditionalState& cond, bool& endExpansion);
+void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion);
+void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion);
+void DoEndif(MacroContext& as, ConditionalState& cond, bool& endExpansion);
 
 }  // namespace zarn

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
 #include "source/scanner.h"
@@ -63,7 +63,7 @@ void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
 
 }  // namespace
 
-bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
+bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
   bool ok = IsLetter(entry.path[0]);
   int components = 1;
   int componentLength = 0;
@@ -89,7 +89,7 @@ bool CheckLibraryPath(Assembly& as, LibraryEntry& entry) {
   return true;
 }
 
-void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
+void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
   std::string openedAs;
@@ -110,7 +110,7 @@ void ReadLibraryDirectory(Assembly& as, LibraryEntry& entry) {
   }
 }
 
-void MlibDirective(Assembly& as) {
+void MlibDirective(MacroContext& as) {
   Scanner& scan = as.scan;
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
@@ -149,7 +149,7 @@ void MlibDirective(Assembly& as) {
   as.macros.LibraryList.insert(as.macros.LibraryList.begin(), entry);
 }
 
-MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
+MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
@@ -206,6 +206,6 @@ MacroEntry* LoadLibraryMacro(Assembly& as, const Name6& name) {
   return result;
 }
 
-void ClearLibraryList(Assembly& as) { as.macros.LibraryList.clear(); }
+void ClearLibraryList(MacroContext& as) { as.macros.LibraryList.clear(); }
 
 }  // namespace zarn

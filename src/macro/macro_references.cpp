@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -38,7 +38,7 @@ Name6 VariableName(const MacroVariable& var) {
 
 /// The symbol named by a variable's text; created (undefined, or defined as a macro
 /// name) when the lookup leaves it absent.
-SymbolEntry* QualifierSymbol(Assembly& as, const MacroVariable& var) {
+SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   if (var.storage == 2) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     return nullptr;
@@ -100,7 +100,7 @@ void CopySymbolAttributes(const SymbolEntry& sym, bool out[6]) {
   out[5] = sym.AttrUndf;
 }
 
-void Produce(Assembly& as, const MacroVariable& var, const SymbolEntry* sym) {
+void Produce(MacroContext& as, const MacroVariable& var, const SymbolEntry* sym) {
   ReferenceResult& ref = as.macros.ref;
   std::memset(ref.text, ' ', sizeof ref.text);
   const bool colon = ref.colon;
@@ -197,7 +197,7 @@ void ReturnToColumn(Scanner& scan, int column) {
 /// The attribute list after an A or SA reference: "++" names replace the copy, "&"
 /// names test it. `mode` is the attribute mode flag of the set; `value` the
 /// primary's value, replaced by 1 or 0 for a test.
-void AttributeList(Assembly& as, const char* const* names, int count, bool* copy, bool& mode,
+void AttributeList(MacroContext& as, const char* const* names, int count, bool* copy, bool& mode,
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
@@ -241,7 +241,7 @@ void AttributeList(Assembly& as, const char* const* names, int count, bool* copy
 
 }  // namespace
 
-SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce) {
+SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
@@ -285,9 +285,9 @@ SymbolEntry* FetchReferenceSymbol(Assembly& as, bool produce) {
   return sym;
 }
 
-void FetchReference(Assembly& as, bool produce) { FetchReferenceSymbol(as, produce); }
+void FetchReference(MacroContext& as, bool produce) { FetchReferenceSymbol(as, produce); }
 
-std::int32_t ReferencePrimary(Assembly& as) {
+std::int32_t ReferencePrimary(MacroContext& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   // Take the grave accent again, raw: the reference bytes must not be classified.
@@ -308,5 +308,7 @@ std::int32_t ReferencePrimary(Assembly& as) {
   }
   return value;
 }
+
+std::int32_t MacroContext::GraveReferences::GraveReference() { return ReferencePrimary(context); }
 
 }  // namespace zarn

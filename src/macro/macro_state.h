@@ -10,13 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
+#include "services/services.h"
 #include "source/symbols.h"
 
 namespace zarn {
-
-inline constexpr int kRecordSize = 116;
-using BodyRecord = std::array<char, kRecordSize>;
 
 struct MacroEntry {
   MacroEntry* next = nullptr;
@@ -90,11 +88,6 @@ struct MacroState {
   bool SkipDefinition = false;
   int expansionDepth = 0;
   bool expansionRefused = false;  // a call passed the nesting limit: unwind to the source
-  // The macros being expanded, outermost first, and where the outermost call stands
-  // (source slot and line within that file), for reporting a generated statement.
-  std::vector<Name6> expansionNames;
-  int callSlot = 0;
-  int callLine = 0;
   // Libraries of the module, newest first.
   std::vector<LibraryEntry> LibraryList;
   bool OpcodesRedefined = false;

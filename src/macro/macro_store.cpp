@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "driver/assembly.h"
-#include "driver/services.h"
 #include "macro/macro.h"
+#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/services.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -52,7 +52,7 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// One token scan that records nothing: the line's count is put back afterwards.
-void QuietToken(Assembly& as) {
+void QuietToken(MacroContext& as) {
   int saved = as.diag.DiagnosticCount;
   NextToken(as.scan, as.diag);
   as.diag.DiagnosticCount = saved;
@@ -61,7 +61,7 @@ void QuietToken(Assembly& as) {
 /// Field check of a directive line. Blanks columns 111 to 115 of the line, then
 /// counts the blank runs outside quoted text in columns 1 to 110. False when the
 /// line must not be stored.
-bool FieldCheck(Assembly& as, int code) {
+bool FieldCheck(MacroContext& as, int code) {
   char* line = as.scan.LineBuffer;
   for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
   int runs = 0;
@@ -88,7 +88,7 @@ bool FieldCheck(Assembly& as, int code) {
 
 /// Declares the names of the operand field of a $MACRO or $VAR line; the scanner
 /// stands on the character after the directive word.
-void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
+void DeclareOperands(MacroContext& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
   if (scan.CharClass == kBlank) QuietToken(as);  // the blank run before the operands
   while (scan.CharClass != kBlank && scan.CharClass != kEndOfLine) {
@@ -102,7 +102,7 @@ void DeclareOperands(Assembly& as, MacroEntry* entry, bool parameters) {
 
 /// The encoding walk of an ordinary, $ASG or $IF line into out[1..115]. False when
 /// the line had to be abandoned (kMacroLineTooLong).
-bool EncodeLine(Assembly& as, bool ordinary, char* out) {
+bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
   Scanner& scan = as.scan;
   const char* line = scan.LineBuffer;
   int outCol = 1;
@@ -172,7 +172,7 @@ bool EncodeLine(Assembly& as, bool ordinary, char* out) {
 
 }  // namespace
 
-void ResetMacroStore(Assembly& as) {
+void ResetMacroStore(MacroContext& as) {
   MacroState& m = as.macros;
   std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
   std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
@@ -188,7 +188,7 @@ void ResetMacroStore(Assembly& as) {
   m.VariableNameList.clear();
 }
 
-MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
+MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
   MacroState& m = as.macros;
   const int h = HashName(name);
   MacroEntry* entry = FindMacro(as, name);
@@ -216,7 +216,7 @@ MacroEntry* BeginDefinition(Assembly& as, const Name6& name) {
   return entry;
 }
 
-void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
+void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (entry == nullptr) {
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError1);
@@ -262,9 +262,9 @@ void StoreDefinitionLine(Assembly& as, MacroEntry* entry) {
   ++entry->lineCount;
 }
 
-void EndDefinition(Assembly& as) { as.macros.VariableNameList.clear(); }
+void EndDefinition(MacroContext& as) { as.macros.VariableNameList.clear(); }
 
-MacroEntry* FindMacro(Assembly& as, const Name6& name) {
+MacroEntry* FindMacro(MacroContext& as, const Name6& name) {
   // A blank name can only be a hidden entry, which the index does not hold.
   if (name != kBlankName6) {
     auto it = as.macros.index.find(PackName(name));
@@ -276,7 +276,7 @@ MacroEntry* FindMacro(Assembly& as, const Name6& name) {
   return nullptr;
 }
 
-int FindVariableName(Assembly& as, const Name6& name) {
+int FindVariableName(MacroContext& as, const Name6& name) {
   const std::vector<Name6>& list = as.macros.VariableNameList;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i] == kBlankName6) return -1;
@@ -285,7 +285,7 @@ int FindVariableName(Assembly& as, const Name6& name) {
   return -1;
 }
 
-void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
+void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name) {
   if (FindVariableName(as, name) != -1) {
     RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
@@ -298,7 +298,7 @@ void DeclareVariable(Assembly& as, MacroEntry* entry, const Name6& name) {
   ++entry->variableCount;
 }
 
-void ReadBodyLine(Assembly& as, MacroEntry* entry, int n, char* buffer) {
+void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer) {
   if (entry == nullptr || entry->lineCount < n) {
     std::memset(buffer + 1, ' ', kRecordSize);
     RecordDiagnostic(as.diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1

@@ -1,9 +1,10 @@
 // Pass 1's side of each statement: labels, instruction sizes and the directives.
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
 
-#include "driver/assembly.h"
 #include "macro/macro.h"
+#include "pass1/pass1_context.h"
 #include "pass1/pass_one.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -22,10 +23,10 @@ const Name6 kStatusRegisterName = MakeName6("ST");
 const Name6 kBlankCommonName = MakeName6("$BLANK");
 const Name8 kNoIdtName = MakeName8("NO$IDT");
 
-void Next(Assembly& as) { NextToken(as.scan, as.diag); }
+void Next(Pass1Context& as) { NextToken(as.scan, as.diag); }
 
 /// Source operand of classes 1 to 3 and 8 to 9: an immediate, or a register.
-int SourceOperand(Assembly& as, int low, int high) {
+int SourceOperand(Pass1Context& as, int low, int high) {
   if (as.scan.TokenKind == kTokPercent) {
     SkipToFieldEnd(as.scan, as.diag);
     return kImmediateSource;
@@ -33,12 +34,12 @@ int SourceOperand(Assembly& as, int low, int high) {
   return RegisterOperandValue(as, low, high);
 }
 
-void PassComma(Assembly& as) {
+void PassComma(Pass1Context& as) {
   if (as.scan.TokenKind == kTokComma) Next(as);
 }
 
 /// Bytes of a two-operand instruction (class 1 MOV, class 2 arithmetic).
-int DualOperandSize(Assembly& as, bool isMove) {
+int DualOperandSize(Pass1Context& as, bool isMove) {
   const int source = SourceOperand(as, 0, 255);
   PassComma(as);
   const int dest = RegisterOperandValue(as, 0, 255);
@@ -56,9 +57,9 @@ int DualOperandSize(Assembly& as, bool isMove) {
   return size;
 }
 
-int SingleRegisterSize(Assembly& as) { return RegisterOperandValue(as, 0, 255) > 1 ? 2 : 1; }
+int SingleRegisterSize(Pass1Context& as) { return RegisterOperandValue(as, 0, 255) > 1 ? 2 : 1; }
 
-int PeripheralSize(Assembly& as) {
+int PeripheralSize(Pass1Context& as) {
   const int source = SourceOperand(as, 0, 1);
   PassComma(as);
   RegisterOperandValue(as, 256, 511);
@@ -68,7 +69,7 @@ int PeripheralSize(Assembly& as) {
 /// Handles a comma-separated list of names, stopping at the first token that is
 /// not a name.
 template <typename Handle>
-void ForEachListName(Assembly& as, Handle handle) {
+void ForEachListName(Pass1Context& as, Handle handle) {
   Next(as);
   while (as.scan.TokenKind == kTokName) {
     handle(as.scan.TokenName);
@@ -77,7 +78,7 @@ void ForEachListName(Assembly& as, Handle handle) {
   }
 }
 
-void EquDirective(Assembly& as) {
+void EquDirective(Pass1Context& as) {
   Next(as);
   ExprResult value;
   EvaluateExpression(as, value);
@@ -111,7 +112,7 @@ void EquDirective(Assembly& as) {
   as.scan.HasLabel = false;
 }
 
-void DefDirective(Assembly& as) {
+void DefDirective(Pass1Context& as) {
   ForEachListName(as, [&](const Name6& name) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
@@ -128,7 +129,7 @@ void DefDirective(Assembly& as) {
   });
 }
 
-void RefDirective(Assembly& as, bool secondary) {
+void RefDirective(Pass1Context& as, bool secondary) {
   ForEachListName(as, [&](const Name6& name) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
@@ -146,13 +147,13 @@ void RefDirective(Assembly& as, bool secondary) {
   });
 }
 
-void LoadDirective(Assembly& as) {
+void LoadDirective(Pass1Context& as) {
   auto& list = as.module.LoadList;
   ForEachListName(as, [&](const Name6& name) { list.insert(list.begin(), name); });
 }
 
 /// BSS reserves before the label, BES after it; an unusable size reserves nothing.
-void ReserveDirective(Assembly& as, bool labelAfterBlock) {
+void ReserveDirective(Pass1Context& as, bool labelAfterBlock) {
   Next(as);
   ExprResult value;
   EvaluateExpression(as, value);
@@ -166,7 +167,7 @@ void ReserveDirective(Assembly& as, bool labelAfterBlock) {
 }
 
 /// Each comma-separated item takes `width` bytes; an empty field is one item.
-void DataItems(Assembly& as, int width) {
+void DataItems(Pass1Context& as, int width) {
   int items = 0;
   do {
     Next(as);
@@ -178,7 +179,7 @@ void DataItems(Assembly& as, int width) {
 
 /// Counts the characters of a TEXT string; a doubled quote is one character and
 /// the end of the line also ends the string.
-void TextDirective(Assembly& as) {
+void TextDirective(Pass1Context& as) {
   Scanner& scan = as.scan;
   scan.CollapseBlanks = false;
   int count = 0;
@@ -198,7 +199,7 @@ void TextDirective(Assembly& as) {
   as.loc.StatementSize = count;
 }
 
-void CsegDirective(Assembly& as) {
+void CsegDirective(Pass1Context& as) {
   Name6 name = kBlankCommonName;
   if (as.scan.CurrentChar == '\'') {
     ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
@@ -206,7 +207,7 @@ void CsegDirective(Assembly& as) {
   SelectSection(as, name, kCommonSection);
 }
 
-void IdtDirective(Assembly& as) {
+void IdtDirective(Pass1Context& as) {
   Name8 name;
   ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
   // The first IDT of a module wins.
@@ -215,7 +216,7 @@ void IdtDirective(Assembly& as) {
 
 }  // namespace
 
-void DefineLabel(Assembly& as) {
+void DefineLabel(Pass1Context& as) {
   Scanner& scan = as.scan;
   if (!scan.HasLabel) return;
   scan.HasLabel = false;
@@ -238,7 +239,7 @@ void DefineLabel(Assembly& as) {
   if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
 }
 
-int RegisterOperandValue(Assembly& as, int low, int high) {
+int RegisterOperandValue(Pass1Context& as, int low, int high) {
   ExprResult value;
   EvaluateExpression(as, value);
   int result = low;
@@ -250,7 +251,7 @@ int RegisterOperandValue(Assembly& as, int low, int high) {
   return result;
 }
 
-void SizeInstruction(Assembly& as, const MnemonicEntry& row) {
+void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   // The same token steps as the encoder: the blank, then the first operand token.
   Next(as);
   const int format = row.format;
@@ -305,7 +306,7 @@ void SizeInstruction(Assembly& as, const MnemonicEntry& row) {
   as.loc.StatementSize = size;
 }
 
-void ParseOptions(Assembly& as) {
+void ParseOptions(Pass1Context& as) {
   bool* flags = as.module.OptionFlags;
   while (true) {
     Next(as);
@@ -340,7 +341,7 @@ void ParseOptions(Assembly& as) {
   }
 }
 
-void PassOneDirective(Assembly& as, const MnemonicEntry& row) {
+void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
   // Step over the blank before the operand field, whatever stands there, exactly
   // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
   // the first operand token themselves.

@@ -5,8 +5,8 @@
 #include <array>
 #include <string_view>
 
-#include "driver/assembly.h"
-#include "pass1/sections.h"
+#include "pass1/pass1_context.h"
+#include "sections/sections.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
 
@@ -156,7 +156,7 @@ SectionKind KindOfLetter(char letter) {
 
 }  // namespace
 
-void WriteModuleRecords(Assembly& as) {
+void WriteModuleRecords(Pass1Context& as) {
   LocationState& loc = as.loc;
   ModuleState& module = as.module;
   // The current section's size includes the last statement.
@@ -191,7 +191,7 @@ void WriteModuleRecords(Assembly& as) {
   module.LoadList.clear();
 }
 
-void ReadIntermediateFile(Assembly& as) {
+void ReadIntermediateFile(Pass1Context& as) {
   as.diag.RecordingOn = false;
   ModuleState& module = as.module;
   RecordReader reader(as.temp);

@@ -8,14 +8,14 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass1Context;
 
 struct IntermediateFile {
   std::string data;  // the file's bytes, LF line ends
   std::size_t readPos = 0;
 };
 
-void WriteModuleRecords(Assembly& as);
-void ReadIntermediateFile(Assembly& as);
+void WriteModuleRecords(Pass1Context& as);
+void ReadIntermediateFile(Pass1Context& as);
 
 }  // namespace zarn

@@ -2,10 +2,10 @@
 // giving every label its value. It lists nothing and records no diagnostics.
 #include "pass1/pass_one.h"
 
-#include "driver/assembly.h"
 #include "macro/macro.h"
 #include "pass1/intermediate_file.h"
-#include "pass1/sections.h"
+#include "pass1/pass1_context.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
@@ -26,7 +26,7 @@ bool MnemonicIs(const Scanner& scan, const Name6& name) {
 
 /// One source line whose head has been parsed, in whatever definition state the
 /// loop is in. Definition lines never define labels or add bytes.
-void HandleSourceStatement(Assembly& as) {
+void HandleSourceStatement(Pass1Context& as) {
   MacroState& macros = as.macros;
   Scanner& scan = as.scan;
   if (macros.DefinitionMode) {
@@ -54,7 +54,7 @@ void HandleSourceStatement(Assembly& as) {
 }
 
 /// Pops every COPY file that has ended; the end of the main source ends the module.
-void PopEndedFiles(Assembly& as) {
+void PopEndedFiles(Pass1Context& as) {
   while (SourceAtEnd(as)) {
     if (PopSource(as)) {
       as.module.ModuleEnded = true;
@@ -63,16 +63,34 @@ void PopEndedFiles(Assembly& as) {
   }
 }
 
-void ExpandWithLabel(Assembly& as, MacroEntry* entry) {
+/// Pass 1 expands a call by sizing each generated statement and moving the location
+/// by its bytes; nothing is listed.
+class Pass1Expansion final : public ExpansionSteps {
+ public:
+  explicit Pass1Expansion(Pass1Context& as) : as_(as) {}
+  void BeginCall() override {}
+  void BeginLine() override { as_.loc.StatementSize = 0; }
+  void NotListable() override {}
+  void StartStatement() override { as_.loc.StatementSize = 0; }
+  void AssembleStatement() override { AssembleOpenStatementPass1(as_); }
+  void EndLine() override { AdvanceLocation(as_.loc, as_.loc.StatementSize); }
+  void EndCall() override { as_.loc.StatementSize = 0; }  // every line was counted already
+
+ private:
+  Pass1Context& as_;
+};
+
+void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
   DefineLabel(as);
-  ExpandMacro(as, entry);
+  Pass1Expansion steps(as);
+  ExpandMacro(as, steps, entry);
   // The expansion has added the bytes of its lines itself.
   as.loc.StatementSize = 0;
 }
 
 }  // namespace
 
-void StartModule(Assembly& as) {
+void StartModule(Pass1Context& as) {
   ModuleState& module = as.module;
   for (bool& flag : module.OptionFlags) flag = false;
   module.ModuleName = MakeName8("NO$IDT");
@@ -90,7 +108,7 @@ void StartModule(Assembly& as) {
   EnterPredefinedSymbols(as);
 }
 
-bool ProcessStatement(Assembly& as) {
+bool ProcessStatement(Pass1Context& as) {
   bool found = false;
   // A line with only a label has nothing to look up.
   if (as.scan.TokenKind != kTokBlank) {
@@ -110,7 +128,7 @@ bool ProcessStatement(Assembly& as) {
   return found;
 }
 
-void AssembleOpenStatementPass1(Assembly& as) {
+void AssembleOpenStatementPass1(Pass1Context& as) {
   Scanner& scan = as.scan;
   const bool isName = scan.TokenKind == kTokName;
   const Name6 mnemonic = scan.TokenName;
@@ -124,7 +142,7 @@ void AssembleOpenStatementPass1(Assembly& as) {
   if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
 }
 
-void PassOne(Assembly& as) {
+void PassOne(Pass1Context& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;
@@ -143,8 +161,7 @@ void PassOne(Assembly& as) {
         ParseStatementHead(as.scan, as.diag);
         HandleSourceStatement(as);
       }
-      as.loc.LocationCounter =
-          static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
+      AdvanceLocation(as.loc, as.loc.StatementSize);
       PopEndedFiles(as);
     }
     ClearLibraryList(as);

@@ -3,32 +3,32 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass1Context;
 struct MnemonicEntry;
 
-void PassOne(Assembly& as);
+void PassOne(Pass1Context& as);
 
 /// Per-module reset of options, name, location, sections (program section selected).
-void StartModule(Assembly& as);
+void StartModule(Pass1Context& as);
 
 /// A statement whose head was parsed and whose mnemonic is not a macro: directive
 /// handler or SizeInstruction, then the pending label. False when the mnemonic is
 /// not in the mnemonic table.
-bool ProcessStatement(Assembly& as);
+bool ProcessStatement(Pass1Context& as);
 
 /// Statement after ParseStatementHead, outside a definition: macro call (label
 /// first), ProcessStatement, else a library macro. Shared by source and generated lines.
-void AssembleOpenStatementPass1(Assembly& as);
+void AssembleOpenStatementPass1(Pass1Context& as);
 
-void DefineLabel(Assembly& as);
-void SizeInstruction(Assembly& as, const MnemonicEntry& row);
-int RegisterOperandValue(Assembly& as, int low, int high);
+void DefineLabel(Pass1Context& as);
+void SizeInstruction(Pass1Context& as, const MnemonicEntry& row);
+int RegisterOperandValue(Pass1Context& as, int low, int high);
 
 /// The pass-1 effect of a directive (scanner past the mnemonic field).
-void PassOneDirective(Assembly& as, const MnemonicEntry& row);
+void PassOneDirective(Pass1Context& as, const MnemonicEntry& row);
 
 /// The OPTION keywords (first letters N S X B D T F), scanner past the blank
 /// before the operand field; the list ends at the first token that is not a name.
-void ParseOptions(Assembly& as);
+void ParseOptions(Pass1Context& as);
 
 }  // namespace zarn

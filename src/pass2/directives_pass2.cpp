@@ -3,12 +3,12 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
-#include "pass1/sections.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
+#include "sections/object_writer.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -24,20 +24,20 @@ constexpr int kTextLimit = 53;  // characters one TEXT statement can hold
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-bool ListingCondition(const Assembly& as) {
+bool ListingCondition(const Pass2Context& as) {
   return as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
 }
 
-void WarnTrailing(Assembly& as) {
+void WarnTrailing(Pass2Context& as) {
   if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
-SectionRecord* SectionOf(Assembly& as, const SymbolEntry& entry) {
+SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
   return entry.Section ? entry.Section : ProgramSection(as.loc);
 }
 
 /// The statement line for a handler that lists its line itself (kind 1).
-void ListOwnLine(Assembly& as) {
+void ListOwnLine(Pass2Context& as) {
   if (ListingCondition(as)) {
     ListLine(as, true, 1, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
@@ -46,7 +46,7 @@ void ListOwnLine(Assembly& as) {
 }
 
 // BSS (the label addresses the first byte) and BES (the byte after the block).
-void ReserveDirective(Assembly& as, bool labelLast) {
+void ReserveDirective(Pass2Context& as, bool labelLast) {
   LocationState& loc = as.loc;
   ExprResult& size = as.pass2.LineValue;
   NextToken(as.scan, as.diag);
@@ -76,7 +76,7 @@ void ReserveDirective(Assembly& as, bool labelLast) {
 // A loader places each byte right after the one before, so the counter and the
 // object must never part: a held byte at an odd counter is completed with a zero,
 // a held byte at an even counter (code begun at an odd address) goes out alone.
-void EvenDirective(Assembly& as) {
+void EvenDirective(Pass2Context& as) {
   LocationState& loc = as.loc;
   if (loc.LocationCounter & 1) {
     loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
@@ -90,7 +90,7 @@ void EvenDirective(Assembly& as) {
   }
 }
 
-void SectionEndDirective(Assembly& as, DirectiveCode code) {
+void SectionEndDirective(Pass2Context& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   if (loc.AbsoluteMode) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
@@ -113,7 +113,7 @@ void SectionEndDirective(Assembly& as, DirectiveCode code) {
   SelectSection(as, kBlankName6, kProgramSection);
 }
 
-void CommonDirective(Assembly& as) {
+void CommonDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   Name6 name = MakeName6("$BLANK");
   if (scan.CurrentChar == '\'') {
@@ -125,7 +125,7 @@ void CommonDirective(Assembly& as) {
   if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
-void OptionDirective(Assembly& as) {
+void OptionDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   do {
     NextToken(scan, as.diag);
@@ -141,7 +141,7 @@ void OptionDirective(Assembly& as) {
   as.pass2.LineKind = 0;
 }
 
-void TitleDirective(Assembly& as) {
+void TitleDirective(Pass2Context& as) {
   as.pass2.ListThisLine = false;
   char title[50];
   ReadQuotedString(as.scan, as.diag, title, 50);
@@ -151,7 +151,7 @@ void TitleDirective(Assembly& as) {
   }
 }
 
-void IdentDirective(Assembly& as) {
+void IdentDirective(Pass2Context& as) {
   // The module name was settled by pass 1; only the syntax is checked here.
   char name[8];
   ReadQuotedString(as.scan, as.diag, name, 8);
@@ -160,7 +160,7 @@ void IdentDirective(Assembly& as) {
   as.pass2.LineKind = 0;
 }
 
-void EquateDirective(Assembly& as) {
+void EquateDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   ExprResult& value = as.pass2.LineValue;
   value = ExprResult{};
@@ -207,7 +207,7 @@ void EquateDirective(Assembly& as) {
 enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
 
 // DEF, REF/SREF and LOAD: a comma-separated list of names.
-void NameListDirective(Assembly& as, NameListCheck check) {
+void NameListDirective(Pass2Context& as, NameListCheck check) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
@@ -239,7 +239,7 @@ void NameListDirective(Assembly& as, NameListCheck check) {
   WarnTrailing(as);
 }
 
-void EndDirective(Assembly& as) {
+void EndDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   FlushPendingByte(as);
   as.pass2.LineKind = 0;
@@ -261,7 +261,7 @@ void EndDirective(Assembly& as) {
   }
 }
 
-void CopyDirective(Assembly& as) {
+void CopyDirective(Pass2Context& as) {
   as.pass2.LineKind = 0;
   if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
   // The line is listed under the outer file's numbering before the included file's
@@ -278,7 +278,7 @@ void CopyDirective(Assembly& as) {
 
 /// One value of a BYTE or DATA list; the scanner ends on a comma or kind 1. A comma
 /// where a value should stand is an empty operand, like the end of the field.
-ExprResult ReadDataValue(Assembly& as, bool isByte) {
+ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   Scanner& scan = as.scan;
   ExprResult r;
   NextToken(scan, as.diag);
@@ -302,7 +302,7 @@ ExprResult ReadDataValue(Assembly& as, bool isByte) {
   return r;
 }
 
-std::vector<ExprResult> ReadDataList(Assembly& as, bool isByte) {
+std::vector<ExprResult> ReadDataList(Pass2Context& as, bool isByte) {
   std::vector<ExprResult> values;
   do {
     values.push_back(ReadDataValue(as, isByte));
@@ -312,7 +312,7 @@ std::vector<ExprResult> ReadDataList(Assembly& as, bool isByte) {
 }
 
 /// The string of a TEXT statement, read at CurrentChar with every blank counted.
-std::vector<std::uint8_t> ReadTextString(Assembly& as) {
+std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
   Scanner& scan = as.scan;
   std::vector<std::uint8_t> text;
   scan.CollapseBlanks = false;
@@ -359,7 +359,7 @@ ExprResult ByteValue(std::uint8_t b) {
 }
 
 // BYTE, DATA and TEXT: object output, then the listing of the values.
-void DataDirective(Assembly& as, DirectiveCode code) {
+void DataDirective(Pass2Context& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as);
@@ -418,7 +418,7 @@ void DataDirective(Assembly& as, DirectiveCode code) {
 
 }  // namespace
 
-void DirectivePass2(Assembly& as, const MnemonicEntry& row) {
+void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = 1;

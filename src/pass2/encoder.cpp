@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
-#include "pass1/sections.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
+#include "sections/object_writer.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -35,12 +35,12 @@ struct Instruction {
   void AddToOpcode(int value) { Bytes[1] = static_cast<std::uint8_t>(Bytes[1] + value); }
 };
 
-void Next(Assembly& as) { NextToken(as.scan, as.diag); }
+void Next(Pass2Context& as) { NextToken(as.scan, as.diag); }
 
-bool TokenIs(const Assembly& as, int kind) { return as.scan.TokenKind == kind; }
+bool TokenIs(const Pass2Context& as, int kind) { return as.scan.TokenKind == kind; }
 
 /// The 8-bit immediate after "%" (the current token), as byte 2.
-void ParseImmediate(Assembly& as, Instruction& in, int lowest) {
+void ParseImmediate(Pass2Context& as, Instruction& in, int lowest) {
   ++in.ByteCount;
   Next(as);
   ExprResult r;
@@ -59,7 +59,7 @@ void ParseImmediate(Assembly& as, Instruction& in, int lowest) {
 }
 
 /// An optional "(B)" after an address: true when it was there.
-bool ParseIndex(Assembly& as) {
+bool ParseIndex(Pass2Context& as) {
   if (!TokenIs(as, kTokLParen)) return false;
   Next(as);
   ParseRegisterOperand(as, 1, 1);
@@ -71,7 +71,7 @@ bool ParseIndex(Assembly& as) {
   return true;
 }
 
-void ParseJumpTarget(Assembly& as, Instruction& in) {
+void ParseJumpTarget(Pass2Context& as, Instruction& in) {
   const LocationState& loc = as.loc;
   ++in.ByteCount;  // counted before the displacement is computed
   int displacement = 0;
@@ -99,7 +99,7 @@ void ParseJumpTarget(Assembly& as, Instruction& in) {
 }
 
 // Formats 1 (MOV), 2 (arithmetic and logic) and 3 (BTJO/BTJZ).
-void EncodeDualOperand(Assembly& as, Instruction& in, int format) {
+void EncodeDualOperand(Pass2Context& as, Instruction& in, int format) {
   enum { kSourceA, kSourceB, kSourceRegister, kSourceImmediate } source;
   if (TokenIs(as, kTokPercent)) {
     ParseImmediate(as, in, -256);
@@ -165,7 +165,7 @@ void EncodeDualOperand(Assembly& as, Instruction& in, int format) {
 }
 
 // Formats 4 (one register), 5 (DJNZ) and 6 (PUSH/POP).
-void EncodeSingleOperand(Assembly& as, Instruction& in, const MnemonicEntry& row) {
+void EncodeSingleOperand(Pass2Context& as, Instruction& in, const MnemonicEntry& row) {
   if (row.format == 6 && TokenIs(as, kTokName) && as.scan.TokenName == kStatusRegister) {
     Next(as);
     in.Bytes[1] = row.opcode == kPushBase ? 0x0E : 0x08;
@@ -187,7 +187,7 @@ void EncodeSingleOperand(Assembly& as, Instruction& in, const MnemonicEntry& row
 }
 
 // Formats 7 (MOVP), 8 (ANDP/ORP/XORP) and 9 (BTJOP/BTJZP).
-void EncodePeripheral(Assembly& as, Instruction& in, int format) {
+void EncodePeripheral(Pass2Context& as, Instruction& in, int format) {
   int sourceAdd = 0;
   bool portSource = false;
   if (TokenIs(as, kTokPercent)) {
@@ -230,7 +230,7 @@ void EncodePeripheral(Assembly& as, Instruction& in, int format) {
 }
 
 // Format 10: LDA, STA, BR, CMPA, CALL.
-void EncodeExtended(Assembly& as, Instruction& in) {
+void EncodeExtended(Pass2Context& as, Instruction& in) {
   if (TokenIs(as, kTokStar)) {
     Next(as);
     in.Bytes[2] = static_cast<std::uint8_t>(ParseRegisterOperand(as, 0, 255));
@@ -261,7 +261,7 @@ void EncodeExtended(Assembly& as, Instruction& in) {
 }
 
 // Format 13: MOVD.
-void EncodeDoubleMove(Assembly& as, Instruction& in) {
+void EncodeDoubleMove(Pass2Context& as, Instruction& in) {
   if (TokenIs(as, kTokPercent)) {
     Next(as);
     EvaluateExpression(as, in.AddressWord);
@@ -278,7 +278,7 @@ void EncodeDoubleMove(Assembly& as, Instruction& in) {
 }
 
 // Format 12: TRAP n is the single byte FF - n.
-void EncodeTrap(Assembly& as, Instruction& in) {
+void EncodeTrap(Pass2Context& as, Instruction& in) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
@@ -298,7 +298,7 @@ ExprResult ByteResult(std::uint8_t byte) {
 
 }  // namespace
 
-int ParseRegisterOperand(Assembly& as, int low, int high) {
+int ParseRegisterOperand(Pass2Context& as, int low, int high) {
   ExprResult r;
   EvaluateExpression(as, r);
   if (r.Reloc != kAbsolute) {
@@ -314,7 +314,7 @@ int ParseRegisterOperand(Assembly& as, int low, int high) {
   return n;
 }
 
-void EncodeInstruction(Assembly& as, const MnemonicEntry& row) {
+void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   Instruction in;

@@ -3,15 +3,15 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass2Context;
 struct MnemonicEntry;
 
 /// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
 /// advances LocationCounter, clears ListThisLine.
-void EncodeInstruction(Assembly& as, const MnemonicEntry& row);
+void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row);
 
 /// Evaluates a register operand; kInvalidExpression (not absolute) or
 /// kInvalidRegister (out of range) give `low`.
-int ParseRegisterOperand(Assembly& as, int low, int high);
+int ParseRegisterOperand(Pass2Context& as, int low, int high);
 
 }  // namespace zarn

@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "driver/assembly.h"
 #include "listing/cross_reference.h"
 #include "listing/listing.h"
-#include "pass1/module_state.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
+#include "sections/object_writer.h"
+#include "source/module_state.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -17,13 +17,13 @@ namespace {
 constexpr int kPageLength = 60;
 
 /// Writes the same line to the listing and (unless quiet) the console.
-void WriteBoth(Assembly& as, const std::string& text) {
+void WriteBoth(Pass2Context& as, const std::string& text) {
   WriteListingLine(as, text);
   if (!as.report.quiet) as.host.consoleWrite(text + "\n");
 }
 
 /// Lists every Undefined symbol in chain order, newest of a chain first.
-void ListUndefinedSymbols(Assembly& as) {
+void ListUndefinedSymbols(Pass2Context& as) {
   Listing& ls = as.listing;
   bool first = true;
   for (SymbolEntry* head : as.symbols.Heads) {
@@ -83,7 +83,7 @@ void AppendConsoleCount(std::string& out, int count, const char* word) {
 
 }  // namespace
 
-void EndModulePass2(Assembly& as) {
+void EndModulePass2(Pass2Context& as) {
   WriteObjectTrailer(as);
 
   ListUndefinedSymbols(as);

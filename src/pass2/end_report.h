@@ -3,8 +3,8 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass2Context;
 
-void EndModulePass2(Assembly& as);
+void EndModulePass2(Pass2Context& as);
 
 }  // namespace zarn

@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "driver/assembly.h"
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "pass1/intermediate_file.h"
-#include "pass1/sections.h"
 #include "pass2/encoder.h"
 #include "pass2/end_report.h"
-#include "pass2/object_writer.h"
+#include "pass2/pass2_context.h"
+#include "sections/object_writer.h"
+#include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
@@ -29,12 +29,12 @@ bool MnemonicIs(const Scanner& scan, const Name6& word) {
 }
 
 /// One line of the main source or a COPY file, from reading to listing.
-void ProcessSourceLine(Assembly& as) {
+void ProcessSourceLine(Pass2Context& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
   ReadSourceLine(as);
   NextChar(scan);
-  ++as.listing.LineNumber;
+  ++as.line.LineNumber;
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
@@ -83,7 +83,7 @@ void ProcessSourceLine(Assembly& as) {
 
 }  // namespace
 
-void RunPass2(Assembly& as) {
+void RunPass2(Pass2Context& as) {
   as.Pass = 2;
   ReopenMainSource(as);
   if (as.module.TempFileInUse) as.temp.readPos = 0;
@@ -105,7 +105,7 @@ void RunPass2(Assembly& as) {
   }
 }
 
-void StartModulePass2(Assembly& as) {
+void StartModulePass2(Pass2Context& as) {
   as.object.ObjectEnabled = true;
   as.object.LoadAddressDue = true;
   as.loc.AbsoluteMode = false;
@@ -123,9 +123,9 @@ void StartModulePass2(Assembly& as) {
   Listing& listing = as.listing;
   std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
   as.pass2.ListingOn = !as.module.OptionFlags[kOptN];
-  listing.LinePrefix = ' ';
+  as.line.LinePrefix = ' ';
   listing.PageLineCount = 100;
-  listing.LineNumber = 0;
+  as.line.LineNumber = 0;
   as.object.records.startModule();
   listing.LastErrorLine = 0;
   listing.ErrorCount = 0;
@@ -139,7 +139,7 @@ void StartModulePass2(Assembly& as) {
   EnterPredefinedSymbols(as);
 }
 
-void CheckLabelPass2(Assembly& as) {
+void CheckLabelPass2(Pass2Context& as) {
   LocationState& loc = as.loc;
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
   if (entry == nullptr || entry->Kind != kDefined) {
@@ -159,7 +159,7 @@ void CheckLabelPass2(Assembly& as) {
   as.scan.HasLabel = false;
 }
 
-bool AssembleStatementPass2(Assembly& as) {
+bool AssembleStatementPass2(Pass2Context& as) {
   bool found = true;
   if (as.scan.TokenKind == kTokBlank) {
     as.pass2.LineKind = 1;
@@ -178,28 +178,68 @@ bool AssembleStatementPass2(Assembly& as) {
   return found;
 }
 
-void AssembleOpenStatementPass2(Assembly& as) {
+namespace {
+
+/// Pass 2 lists the call line, numbers the generated lines from 1 within the call's
+/// prefix, and assembles and lists each of them like a source line.
+class Pass2Expansion final : public ExpansionSteps {
+ public:
+  explicit Pass2Expansion(Pass2Context& as) : as_(as) {}
+  void BeginCall() override {
+    if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
+    savedLineNumber_ = as_.line.LineNumber;
+    as_.line.LineNumber = 0;
+  }
+  void BeginLine() override {
+    as_.pass2.ListThisLine = true;
+    as_.pass2.LineKind = 0;
+    as_.macros.OpcodesRedefined = false;
+    as_.macros.MacrosRedefined = false;
+  }
+  void NotListable() override { as_.pass2.ListThisLine = false; }
+  void StartStatement() override { ++as_.line.LineNumber; }
+  void AssembleStatement() override { AssembleOpenStatementPass2(as_); }
+  void EndLine() override { ListStatementPass2(as_); }
+  void EndCall() override {
+    as_.line.LineNumber = savedLineNumber_;
+    // The call line was listed before its expansion.
+    as_.pass2.ListThisLine = false;
+  }
+
+ private:
+  Pass2Context& as_;
+  int savedLineNumber_ = 0;
+};
+
+void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
+  Pass2Expansion steps(as);
+  ExpandMacro(as, steps, macro);
+}
+
+}  // namespace
+
+void AssembleOpenStatementPass2(Pass2Context& as) {
   Scanner& scan = as.scan;
   const bool isName = scan.TokenKind == kTokName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
     if (MacroEntry* macro = FindMacro(as, mnemonic)) {
       if (scan.HasLabel) CheckLabelPass2(as);
-      ExpandMacro(as, macro);
+      ExpandMacroPass2(as, macro);
       return;
     }
   }
   if (AssembleStatementPass2(as)) return;
   if (isName) {
     if (MacroEntry* macro = LoadLibraryMacro(as, mnemonic)) {
-      ExpandMacro(as, macro);
+      ExpandMacroPass2(as, macro);
       return;
     }
   }
   RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOpcode);
 }
 
-void ListStatementPass2(Assembly& as) {
+void ListStatementPass2(Pass2Context& as) {
   if ((as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0) {
     ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
   }
@@ -217,25 +257,25 @@ void ListStatementPass2(Assembly& as) {
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
 }
 
-void PushLineNumbering(Assembly& as) {
+void PushLineNumbering(Pass2Context& as) {
   Pass2State& p = as.pass2;
-  p.LinePrefixStack[p.PrefixDepth].LineNumber = as.listing.LineNumber;
+  p.LinePrefixStack[p.PrefixDepth].LineNumber = as.line.LineNumber;
   if (p.PrefixDepth < kSourceSlots - 1) ++p.PrefixDepth;
   p.LinePrefixStack[p.PrefixDepth].LinePrefix = p.NextLinePrefix;
-  as.listing.LineNumber = 0;
-  as.listing.LinePrefix = p.NextLinePrefix;
+  as.line.LineNumber = 0;
+  as.line.LinePrefix = p.NextLinePrefix;
   // The letter after Z is simply the next character code.
   p.NextLinePrefix = static_cast<char>(p.NextLinePrefix + 1);
 }
 
-void PopLineNumbering(Assembly& as) {
+void PopLineNumbering(Pass2Context& as) {
   Pass2State& p = as.pass2;
   // The depth never goes below 0: a COPY file left open by an END in it ends in a
   // later module, which then takes the numbering saved in entry 0 (the main
   // source's line of the last COPY there, as module starts reset only its prefix).
   if (p.PrefixDepth > 0) --p.PrefixDepth;
-  as.listing.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
-  as.listing.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
+  as.line.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
+  as.line.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
 }
 
 }  // namespace zarn

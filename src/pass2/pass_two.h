@@ -5,7 +5,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct Pass2Context;
 struct MnemonicEntry;
 
 struct Pass2State {
@@ -22,29 +22,29 @@ struct Pass2State {
   char NextLinePrefix = 'A';
 };
 
-void RunPass2(Assembly& as);
-void StartModulePass2(Assembly& as);
-void CheckLabelPass2(Assembly& as);
+void RunPass2(Pass2Context& as);
+void StartModulePass2(Pass2Context& as);
+void CheckLabelPass2(Pass2Context& as);
 
 /// A statement whose mnemonic is not a macro; false (not found) when the name is
 /// neither a directive nor an instruction.
-bool AssembleStatementPass2(Assembly& as);
+bool AssembleStatementPass2(Pass2Context& as);
 
 /// Statement after ParseStatementHead, outside a definition: macro call (label
 /// checked first), AssembleStatementPass2, the libraries, else 17.
-void AssembleOpenStatementPass2(Assembly& as);
+void AssembleOpenStatementPass2(Pass2Context& as);
 
 /// Steps 5..7 of the statement loop: list the line when listable (or faulty), the
 /// library notices, the diagnostics.
-void ListStatementPass2(Assembly& as);
+void ListStatementPass2(Pass2Context& as);
 
-void DirectivePass2(Assembly& as, const MnemonicEntry& row);
+void DirectivePass2(Pass2Context& as, const MnemonicEntry& row);
 
 /// After a COPY file was opened: saves the outer numbering and starts the file's
 /// own (next prefix letter, lines from 1).
-void PushLineNumbering(Assembly& as);
+void PushLineNumbering(Pass2Context& as);
 
 /// After a COPY file ended: the outer file's numbering again.
-void PopLineNumbering(Assembly& as);
+void PopLineNumbering(Pass2Context& as);
 
 }  // namespace zarn

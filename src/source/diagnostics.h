@@ -6,7 +6,6 @@
 
 namespace zarn {
 
-struct Assembly;
 struct Scanner;
 
 struct Diagnostics {

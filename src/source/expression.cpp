@@ -4,8 +4,7 @@
 
 #include <climits>
 
-#include "driver/assembly.h"
-#include "macro/macro.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
@@ -41,7 +40,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   return r.Reloc == kAbsolute && r.Value == v;
 }
 
-void SymbolTerm(Assembly& as, ExprResult& term) {
+void SymbolTerm(SourceContext& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
@@ -68,7 +67,7 @@ void SymbolTerm(Assembly& as, ExprResult& term) {
   }
 }
 
-void LocationTerm(Assembly& as, ExprResult& term) {
+void LocationTerm(SourceContext& as, ExprResult& term) {
   term.Value = as.loc.LocationCounter;
   if (!as.loc.AbsoluteMode) {
     term.Reloc = kRelocatable;
@@ -155,10 +154,10 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
   }
 }
 
-void Evaluate(Assembly& as, ExprResult& result);
+void Evaluate(SourceContext& as, ExprResult& result);
 
 /// Step 3: one term, its sign already read. Returns whether it was a '#' term.
-bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
+bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   term = ExprResult{};
@@ -177,7 +176,8 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
       LocationTerm(as, term);
       return false;
     case kTokGrave:
-      term.Value = ReferencePrimary(as);
+      // Only macro-time text holds references; without a macro processor one reads as 0.
+      term.Value = as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
       return false;
     case kTokHash: {
       NextToken(scan, diag);
@@ -201,7 +201,7 @@ bool ReadTerm(Assembly& as, Op pending, ExprResult& term) {
   }
 }
 
-void Evaluate(Assembly& as, ExprResult& result) {
+void Evaluate(SourceContext& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   if (!CanStartOperand(scan.TokenKind)) {
@@ -278,6 +278,6 @@ void Evaluate(Assembly& as, ExprResult& result) {
 
 }  // namespace
 
-void EvaluateExpression(Assembly& as, ExprResult& result) { Evaluate(as, result); }
+void EvaluateExpression(SourceContext& as, ExprResult& result) { Evaluate(as, result); }
 
 }  // namespace zarn

@@ -6,7 +6,7 @@
 
 namespace zarn {
 
-struct Assembly;
+struct SourceContext;
 struct SectionRecord;
 
 enum RelocKind : std::uint8_t { kAbsolute = 0, kExternalReloc = 1, kRelocatable = 2 };
@@ -22,12 +22,23 @@ struct ExprResult {
   std::int32_t Base = 0;
 };
 
+/// What the evaluator asks of the macro processor above it: the value of the
+/// grave-accent reference at the current token.
+class ReferenceValues {
+ public:
+  virtual std::int32_t GraveReference() = 0;
+
+ protected:
+  ~ReferenceValues() = default;
+};
+
 struct EvaluatorState {
   bool ConditionMode = false;  // evaluating a $IF condition: '>' after a term compares
   int RelocCount = 0;
+  ReferenceValues* references = nullptr;  // set by the context that owns the macros
 };
 
 /// Evaluates the expression starting at the current token into `result`.
-void EvaluateExpression(Assembly& as, ExprResult& result);
+void EvaluateExpression(SourceContext& as, ExprResult& result);
 
 }  // namespace zarn

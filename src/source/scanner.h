@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "source/names.h"
+#include "services/names.h"
 
 namespace zarn {
 

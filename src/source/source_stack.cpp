@@ -2,8 +2,8 @@
 // files above it, each resuming where it stopped when the file above it ends.
 #include "source/source_stack.h"
 
-#include "driver/assembly.h"
 #include "source/file_search.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
@@ -21,7 +21,7 @@ void CloseCopySlots(SourceStack& src) {
 
 }  // namespace
 
-bool OpenMainSource(Assembly& as, const std::string& name) {
+bool OpenMainSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
@@ -33,7 +33,7 @@ bool OpenMainSource(Assembly& as, const std::string& name) {
   return src.Slot[1] != nullptr;
 }
 
-bool ReopenMainSource(Assembly& as) {
+bool ReopenMainSource(SourceContext& as) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
@@ -43,13 +43,13 @@ bool ReopenMainSource(Assembly& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool SourceAtEnd(Assembly& as) {
+bool SourceAtEnd(SourceContext& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
   return file == nullptr || file->atEnd();
 }
 
-void ReadSourceLine(Assembly& as) {
+void ReadSourceLine(SourceContext& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
   if (file == nullptr || !file->readLine(src.lineScratch)) {
@@ -61,7 +61,7 @@ void ReadSourceLine(Assembly& as) {
   LoadLine(as.scan, src.lineScratch);
 }
 
-bool PushSource(Assembly& as, const std::string& name) {
+bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   if (src.CopyLevel >= kSourceSlots) return true;
   std::string openedAs;
@@ -75,7 +75,7 @@ bool PushSource(Assembly& as, const std::string& name) {
   return false;
 }
 
-bool PopSource(Assembly& as) {
+bool PopSource(SourceContext& as) {
   SourceStack& src = as.sources;
   if (src.CopyLevel <= 1) return true;
   src.Slot[src.CopyLevel].reset();
@@ -85,7 +85,7 @@ bool PopSource(Assembly& as) {
   return false;
 }
 
-bool OpenCopyFile(Assembly& as) {
+bool OpenCopyFile(SourceContext& as) {
   Scanner& scan = as.scan;
   if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
     RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);

@@ -3,12 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
+#include "services/names.h"
 
 namespace zarn {
 
-struct Assembly;
+struct SourceContext;
 
 inline constexpr int kSourceSlots = 11;
 
@@ -17,34 +19,39 @@ struct SourceStack {
   std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
   int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
   int CopyLevel = 1;
-  int StatementSlot = 1;       // the slot of the line read last: the statement in hand
+  int StatementSlot = 1;  // the slot of the line read last: the statement in hand
+  // The macros being expanded, outermost first, and where the outermost call stands
+  // (slot, and line within that slot's file), for placing a generated statement.
+  std::vector<Name6> expansionNames;
+  int callSlot = 0;
+  int callLine = 0;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   std::string lineScratch;     // reused by ReadSourceLine
 };
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be opened.
-bool OpenMainSource(Assembly& as, const std::string& name);
+bool OpenMainSource(SourceContext& as, const std::string& name);
 
 /// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.
-bool ReopenMainSource(Assembly& as);
+bool ReopenMainSource(SourceContext& as);
 
 /// True when the file of slot CopyLevel is at its end.
-bool SourceAtEnd(Assembly& as);
+bool SourceAtEnd(SourceContext& as);
 
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
-void ReadSourceLine(Assembly& as);
+void ReadSourceLine(SourceContext& as);
 
 /// Opens `name` in the next slot, looked up from the directory of the current file
 /// (see OpenSearched); true when it FAILED (full stack or open error).
-bool PushSource(Assembly& as, const std::string& name);
+bool PushSource(SourceContext& as, const std::string& name);
 
 /// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).
-bool PopSource(Assembly& as);
+bool PopSource(SourceContext& as);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
 /// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
 /// Returns true when the file was opened.
-bool OpenCopyFile(Assembly& as);
+bool OpenCopyFile(SourceContext& as);
 
 }  // namespace zarn

@@ -2,13 +2,11 @@
 // register pattern, cross-reference occurrences and the per-module release.
 #include "source/symbols.h"
 
-#include "driver/assembly.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
 namespace {
-
-inline constexpr int kChains = 61;
 
 SymbolEntry* NewRegister(SymbolTable& table, char letter, std::uint16_t value) {
   SymbolEntry* e = NewSymbol(table, MakeName6(std::string_view(&letter, 1)));
@@ -56,15 +54,6 @@ bool MatchRegisterName(const Name6& name, std::uint16_t& value) {
 
 }  // namespace
 
-int HashName(const Name6& name) {
-  int sum = static_cast<unsigned char>(name[0]);
-  for (int i = 2; i <= 6; ++i) {
-    char c = name[i - 1];
-    if (c != ' ') sum += i * static_cast<unsigned char>(c);
-  }
-  return sum % kChains;
-}
-
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
   table.owned.push_back(std::make_unique<SymbolEntry>());
   SymbolEntry* e = table.owned.back().get();
@@ -84,7 +73,7 @@ void InitSymbolTable(SymbolTable& table) {
   LinkAtHead(table, table.B);
 }
 
-void InsertSymbol(Assembly& as, SymbolEntry* entry) {
+void InsertSymbol(SourceContext& as, SymbolEntry* entry) {
   SymbolTable& table = as.symbols;
   if (FindChained(table, entry->Name) != nullptr) {
     RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
@@ -93,7 +82,7 @@ void InsertSymbol(Assembly& as, SymbolEntry* entry) {
   LinkAtHead(table, entry);
 }
 
-SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name) {
+SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
   SymbolTable& table = as.symbols;
   SymbolEntry* result = FindChained(table, name);
   if (result == nullptr) {
@@ -118,17 +107,17 @@ SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name) {
   return result;
 }
 
-void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition) {
+void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition) {
   as.symbols.ownedRefs.push_back(std::make_unique<ReferenceEntry>());
   ReferenceEntry* r = as.symbols.ownedRefs.back().get();
-  r->LinePrefix = as.listing.LinePrefix;
-  r->LineNumber = as.listing.LineNumber;
+  r->LinePrefix = as.line.LinePrefix;
+  r->LineNumber = as.line.LineNumber;
   r->IsDefinition = isDefinition;
   r->Next = entry->References;
   entry->References = r;
 }
 
-void EnterPredefinedSymbols(Assembly& as) {
+void EnterPredefinedSymbols(SourceContext& as) {
   SymbolTable& table = as.symbols;
   for (const PredefinedSymbol& p : as.predefined) {
     SymbolEntry* entry = FindChained(table, p.name);

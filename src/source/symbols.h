@@ -8,14 +8,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "source/names.h"
+#include "services/names.h"
 
 namespace zarn {
 
-struct Assembly;
+struct SourceContext;
 struct SectionRecord;
-
-inline constexpr int kHashHeads = 62;
 
 enum SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
 
@@ -75,15 +73,6 @@ struct SymbolTable {
   std::unordered_map<std::uint64_t, SymbolEntry*> index;
 };
 
-/// The 6 characters of a name packed into one integer (the index key).
-inline std::uint64_t PackName(const Name6& name) {
-  std::uint64_t key = 0;
-  for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
-  return key;
-}
-
-int HashName(const Name6& name);
-
 /// A new entry owned by the table (not in any chain) with Name set.
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name);
 
@@ -91,21 +80,21 @@ SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name);
 void InitSymbolTable(SymbolTable& table);
 
 /// Enters `entry` at the head of its chain unless the name is present (then 15).
-void InsertSymbol(Assembly& as, SymbolEntry* entry);
+void InsertSymbol(SourceContext& as, SymbolEntry* entry);
 
 /// Finds a symbol (or the register template for R n / P n). In pass 2 (recording
 /// on) creates an Undefined entry when absent and, with option X, records a
 /// ReferenceEntry (IsDefinition = !isUse) for non-register results.
-SymbolEntry* LookupSymbol(Assembly& as, bool isUse, const Name6& name);
+SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name);
 
 /// Records a cross-reference occurrence on `entry` at the current listing line.
-void AddReference(Assembly& as, SymbolEntry* entry, bool isDefinition);
+void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition);
 
 /// Enters the command-line symbols at the start of a module, before its first line,
 /// as EQU would. In pass 2 (called after the module header) they count as already
 /// defined (DefMark), so that the source's own definition of such a name is a
 /// DUPLICATE DEFINITION.
-void EnterPredefinedSymbols(Assembly& as);
+void EnterPredefinedSymbols(SourceContext& as);
 
 /// Empties every chain except the register entries and frees all user symbols and
 /// references (module end). Any pointer to a user symbol is dangling afterwards.

@@ -5,8 +5,6 @@
 #include <array>
 #include <string_view>
 
-#include "driver/assembly.h"
-
 namespace zarn {
 
 namespace {
@@ -146,14 +144,6 @@ void ClearMnemonicTable(MnemonicTable& table) {
   table.rows.clear();
 }
 
-bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
-  file = as.host.create(name);
-  if (file != nullptr) return true;
-  ReportRunProblem(as.host, as.report, "Unable to create " + name);
-  as.outputFailed = true;
-  return false;
-}
-
 }  // namespace
 
 void BuildMnemonicRows(MnemonicTable& table) {
@@ -180,28 +170,9 @@ MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
   return nullptr;
 }
 
-MnemonicEntry* LookupMnemonic(Assembly& as) {
-  if (as.scan.TokenKind != kTokName) return as.mnemonics.NoSuchMnemonic();
-  MnemonicEntry* row = FindMnemonicRow(as.mnemonics, as.scan.TokenName);
-  return row != nullptr ? row : as.mnemonics.NoSuchMnemonic();
-}
-
-bool StartAssembly(Assembly& as) {
-  if (!CreateOutput(as, as.object.file, as.names.object)) return false;
-  as.temp.data.clear();
-  as.temp.readPos = 0;
-  if (!CreateOutput(as, as.listing.file, as.names.listing)) return false;
-
-  ClearMnemonicTable(as.mnemonics);
-  BuildMnemonicRows(as.mnemonics);
-  as.mnemonics.noSuch = std::make_unique<MnemonicEntry>();
-  InitSymbolTable(as.symbols);
-  return true;
-}
-
-void RebuildMnemonicTable(Assembly& as) {
-  ClearMnemonicTable(as.mnemonics);
-  BuildMnemonicRows(as.mnemonics);
+void RebuildMnemonicTable(MnemonicTable& table) {
+  ClearMnemonicTable(table);
+  BuildMnemonicRows(table);
 }
 
 }  // namespace zarn

@@ -1,17 +1,14 @@
 // The mnemonic table: 29 directive rows and 68 instruction rows on the shared name
-// hash, the NoSuchMnemonic row, and StartAssembly / RebuildMnemonicTable.
+// hash and the NoSuchMnemonic row.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "source/names.h"
-#include "source/symbols.h"
+#include "services/names.h"
 
 namespace zarn {
-
-struct Assembly;
 
 enum DirectiveCode : std::uint8_t {
   kAORG = 0,
@@ -64,19 +61,11 @@ struct MnemonicTable {
 /// Builds the rows (directives then instructions, in the documented order).
 void BuildMnemonicRows(MnemonicTable& table);
 
-/// The row for the scanner's current token, or NoSuchMnemonic when the token is not
-/// a name or no row has its 6 characters. Does not advance the scanner.
-MnemonicEntry* LookupMnemonic(Assembly& as);
-
 /// The first row of that name in its chain, or nullptr (used to hide rows).
 MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name);
 
-/// Creates the object file, (the in-memory) $TEMP.DAT and the listing file, clears
-/// the tables, builds the mnemonic rows, NoSuchMnemonic and the register symbols.
-/// False when an output file could not be created (a console line says which).
-bool StartAssembly(Assembly& as);
-
-/// Releases every row and builds the built-in rows again (between the passes).
-void RebuildMnemonicTable(Assembly& as);
+/// Releases every row and builds the built-in rows again (at the start and between
+/// the passes).
+void RebuildMnemonicTable(MnemonicTable& table);
 
 }  // namespace zarn

@@ -1,0 +1,31 @@
+#include "driver/assembly.h"
+
+#include <memory>
+
+namespace zarn {
+
+namespace {
+
+bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
+  file = as.host.create(name);
+  if (file != nullptr) return true;
+  ReportRunProblem(as.host, as.report, "Unable to create " + name);
+  as.outputFailed = true;
+  return false;
+}
+
+}  // namespace
+
+bool StartAssembly(Assembly& as) {
+  if (!CreateOutput(as, as.object.file, as.names.object)) return false;
+  as.temp.data.clear();
+  as.temp.readPos = 0;
+  if (!CreateOutput(as, as.listing.file, as.names.listing)) return false;
+
+  RebuildMnemonicTable(as.mnemonics);
+  as.mnemonics.noSuch = std::make_unique<MnemonicEntry>();
+  InitSymbolTable(as.symbols);
+  return true;
+}
+
+}  // namespace zarn

@@ -1,0 +1,582 @@
+// The link: read every file, pull library modules, place the sections, resolve the
+// symbols, apply the code records to a 64 KB image, then write the outputs.
+#include "link/linker.h"
+
+#include <cstdio>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "link/image.h"
+#include "link/messages.h"
+#include "link/object_input.h"
+#include "link/options.h"
+#include "link/outputs.h"
+
+namespace zarn::link {
+
+namespace {
+
+using objfmt::Tag;
+
+constexpr std::string_view kUsage =
+    "Usage: zarnlink [options] FILE...\n"
+    "Links the object modules of every FILE into one program.\n"
+    "\n"
+    "Options:\n"
+    "  -o FILE              output file (default a.hex)\n"
+    "  -f FORMAT            ihex, srec, bin or mpo (default: by the output's extension:\n"
+    "                       .hex .ihx ihex, .s19 .srec .mot srec, .bin .rom bin, .mpo mpo)\n"
+    "  -m FILE              write a map file\n"
+    "  -s FILE              write a symbol file (NAME = $XXXX per line)\n"
+    "  -T program=ADDR      base of the program sections (default 0)\n"
+    "  -T data=ADDR         base of the data sections (default: after the program)\n"
+    "  -T common=ADDR       base of the commons (default: after the data)\n"
+    "  -T COMMON:NAME=ADDR  base of the common NAME ($BLANK or empty: the blank common)\n"
+    "  -l FILE              object library: its modules are loaded when needed\n"
+    "  -e NAME|ADDR         entry point, overriding any END entry\n"
+    "  --fill=BYTE          bin: value of the gap bytes (default 0xFF)\n"
+    "  --range=LO-HI        bin: write exactly this address range\n"
+    "  -q                   no warnings\n"
+    "  --help, --version    this text, the version\n"
+    "\n"
+    "Addresses: 0xF000, 61440, 0170000 (octal) or >F000.\n"
+    "\n"
+    "Exit status: 0 linked, 1 link errors, 2 unreadable or invalid input, an output\n"
+    "that cannot be written, or bad usage.\n";
+
+constexpr std::string_view kVersion = "zarnlink 1.0\n";
+
+std::string AddressText(std::uint32_t address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%04X", static_cast<unsigned>(address));
+  return text;
+}
+
+std::string RangeText(std::uint32_t lo, std::uint32_t hi) {
+  if (lo == hi) return "byte " + AddressText(lo);
+  return "bytes " + AddressText(lo) + "-" + AddressText(hi);
+}
+
+/// A section of `size` bytes at `base` that goes above 0xFFFF (an empty one never does).
+bool RunsPastTop(std::uint32_t base, std::uint32_t size) {
+  return size > 0 && base + size > kMemorySize;
+}
+
+std::string Padded6(std::string name) {
+  name.resize(objfmt::kNameWidth, ' ');
+  return name;
+}
+
+/// Messages in the order they arise; warnings are dropped with -q.
+struct Report {
+  Host& host;
+  bool quiet = false;
+  int errors = 0;
+
+  void error(const std::string& text) {
+    ++errors;
+    host.errorWrite(text + "\n");
+  }
+  void warning(const std::string& text) {
+    if (!quiet) host.errorWrite(text + "\n");
+  }
+};
+
+class Linker {
+ public:
+  Linker(const Options& options, Host& host) : options_(options), host_(host) {
+    report_.quiet = options.quiet;
+  }
+
+  int run() {
+    if (!readInputs()) return kLinkFailure;
+    searchLibraries();
+    place();
+    defineGlobals();
+    checkReferences();
+    collectLocals();
+    applyCode();
+    chooseEntry();
+    checkRange();
+    if (report_.errors > 0) return kLinkErrors;
+    return writeOutputs() ? kLinked : kLinkFailure;
+  }
+
+ private:
+  // ---- Input -------------------------------------------------------------------
+  bool readInputs() {
+    InputReport input;
+    bool ok = true;
+    for (const std::string& name : options_.inputs) {
+      link_.files.push_back(name);
+      ok &= ReadObjectFile(host_, name, static_cast<int>(link_.files.size()) - 1, loaded_, input);
+    }
+    for (const std::string& name : options_.libraries) {
+      link_.files.push_back(name);
+      libraries_.emplace_back();
+      ok &= ReadObjectFile(host_, name, static_cast<int>(link_.files.size()) - 1, libraries_.back(),
+                           input);
+    }
+    for (const std::string& message : input.errors) host_.errorWrite(message + "\n");
+    return ok;
+  }
+
+  std::string label(const Module& module) const {
+    return Trimmed(module.name) + " (" + link_.files[module.file] + ")";
+  }
+
+  std::string at(const Module& module, int line) const {
+    return link_.files[module.file] + ":" + std::to_string(line) + ": ";
+  }
+
+  // ---- Library search ----------------------------------------------------------
+  void take(Module&& module) {
+    const int index = static_cast<int>(link_.modules.size());
+    for (const NamedRecord& entry : module.entries) defined_.emplace(entry.name, index);
+    for (const NamedRecord& external : module.externals) {
+      if (external.tag == Tag::kReference) wanted_.insert(external.name);
+    }
+    for (const NamedRecord& load : module.loadNames) wanted_.insert(load.name);
+    link_.modules.push_back(std::move(module));
+  }
+
+  bool needed(const Module& module) const {
+    for (const NamedRecord& entry : module.entries) {
+      if (!defined_.count(entry.name) && wanted_.count(entry.name)) return true;
+    }
+    return false;
+  }
+
+  void searchLibraries() {
+    for (Module& module : loaded_) take(std::move(module));
+    loaded_.clear();
+    std::vector<std::vector<bool>> taken;
+    for (const auto& library : libraries_) taken.emplace_back(library.size(), false);
+    // Scan every library in order until a whole scan loads nothing: a module pulled
+    // in late may need one from a library named before its own.
+    for (bool again = true; again;) {
+      again = false;
+      for (size_t l = 0; l < libraries_.size(); ++l) {
+        for (size_t m = 0; m < libraries_[l].size(); ++m) {
+          if (taken[l][m] || !needed(libraries_[l][m])) continue;
+          taken[l][m] = true;
+          take(std::move(libraries_[l][m]));
+          again = true;
+        }
+      }
+    }
+  }
+
+  // ---- Placement -----------------------------------------------------------------
+  void overflow(const std::string& what, std::uint32_t base, std::uint32_t size,
+                const std::string& where) {
+    report_.error(where +
+                  Text(Message::kSectionOverflow, {what, AddressText(base), std::to_string(size)}));
+  }
+
+  void place() {
+    std::uint32_t cursor = options_.programBase.value_or(0);
+    for (Module& module : link_.modules) {
+      module.programBase = cursor;
+      if (RunsPastTop(cursor, module.programSize)) {
+        overflow("program section of " + Trimmed(module.name), cursor, module.programSize,
+                 at(module, module.headerLine));
+        sectionOverflow_.insert(&module - link_.modules.data());
+      }
+      cursor += module.programSize;
+    }
+    cursor = options_.dataBase ? *options_.dataBase : cursor;
+    for (Module& module : link_.modules) {
+      module.dataBase = cursor;
+      if (RunsPastTop(cursor, module.dataSize)) {
+        overflow("data section of " + Trimmed(module.name), cursor, module.dataSize,
+                 at(module, module.headerLine));
+        sectionOverflow_.insert(&module - link_.modules.data());
+      }
+      cursor += module.dataSize;
+    }
+
+    std::unordered_map<std::string, int> byName;
+    for (Module& module : link_.modules) {
+      for (ModuleCommon& common : module.commons) {
+        auto [it, added] = byName.emplace(common.name, static_cast<int>(link_.commons.size()));
+        if (added) link_.commons.push_back({common.name, 0, 0});
+        Common& global = link_.commons[it->second];
+        if (common.size > global.size) global.size = common.size;
+        common.global = it->second;
+      }
+    }
+    cursor = options_.commonBase ? *options_.commonBase : cursor;
+    for (Common& common : link_.commons) {
+      const CommonBase* given = givenBase(common.name);
+      common.base = given ? given->address : cursor;
+      if (!given) cursor += common.size;
+      if (RunsPastTop(common.base, common.size)) {
+        overflow("common " + Trimmed(common.name), common.base, common.size, "zarnlink: ");
+      }
+    }
+    for (const CommonBase& given : options_.commonBases) {
+      if (!byName.count(given.name6)) {
+        report_.warning("zarnlink: " + Text(Message::kCommonOptionUnused, {Trimmed(given.name6)}));
+      }
+    }
+  }
+
+  const CommonBase* givenBase(const std::string& name) const {
+    // -T names are upper-cased; module names are compared the same way.
+    std::string upper = name;
+    for (char& c : upper) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    for (const CommonBase& given : options_.commonBases) {
+      if (given.name6 == upper) return &given;
+    }
+    return nullptr;
+  }
+
+  std::uint32_t sectionBase(const Module& module, std::uint16_t number) const {
+    if (number == 0) return module.dataBase;
+    for (const ModuleCommon& common : module.commons) {
+      if (common.number == number) return link_.commons[common.global].base;
+    }
+    return 0;  // the reader admits only numbers of the module's commons
+  }
+
+  std::uint16_t relocated(const Module& module, const NamedRecord& symbol) const {
+    std::uint32_t base = 0;
+    switch (symbol.tag) {
+      case Tag::kEntryProgram:
+      case Tag::kLocalProgram:
+        base = module.programBase;
+        break;
+      case Tag::kEntrySection:
+      case Tag::kLocalSection:
+        base = sectionBase(module, symbol.section);
+        break;
+      default:
+        break;
+    }
+    return static_cast<std::uint16_t>(base + symbol.value);
+  }
+
+  // ---- Symbols -------------------------------------------------------------------
+  void defineGlobals() {
+    struct Definitions {
+      std::vector<std::pair<int, const NamedRecord*>> by;
+    };
+    std::unordered_map<std::string, int> index;
+    std::vector<Definitions> definitions;
+    std::vector<int> duplicateOrder;
+    for (size_t m = 0; m < link_.modules.size(); ++m) {
+      const Module& module = link_.modules[m];
+      for (const NamedRecord& entry : module.entries) {
+        auto [it, added] = index.emplace(entry.name, static_cast<int>(link_.globals.size()));
+        if (added) {
+          link_.globals.push_back({entry.name, relocated(module, entry), static_cast<int>(m)});
+          definitions.emplace_back();
+        }
+        Definitions& d = definitions[it->second];
+        d.by.emplace_back(static_cast<int>(m), &entry);
+        if (d.by.size() == 2) duplicateOrder.push_back(it->second);
+      }
+    }
+    for (int g : duplicateOrder) {
+      const Definitions& d = definitions[g];
+      std::string modules;
+      for (const auto& [m, entry] : d.by) {
+        if (!modules.empty()) modules += ", ";
+        modules += label(link_.modules[m]);
+      }
+      const auto& [secondModule, secondEntry] = d.by[1];
+      report_.error(at(link_.modules[secondModule], secondEntry->line) +
+                    Text(Message::kDuplicate, {Trimmed(link_.globals[g].name), modules}));
+    }
+    for (size_t g = 0; g < link_.globals.size(); ++g)
+      globalIndex_.emplace(link_.globals[g].name, g);
+  }
+
+  const GlobalSymbol* global(const std::string& name6) const {
+    auto it = globalIndex_.find(name6);
+    return it == globalIndex_.end() ? nullptr : &link_.globals[it->second];
+  }
+
+  void checkReferences() {
+    std::unordered_map<std::string, std::string> referrers;  // undefined name -> modules
+    for (const Module& module : link_.modules) {
+      for (const NamedRecord& external : module.externals) {
+        if (external.tag != Tag::kReference || global(external.name)) continue;
+        std::string& list = referrers[external.name];
+        const std::string me = label(module);
+        if (list.find(me) == std::string::npos) list += (list.empty() ? "" : ", ") + me;
+      }
+    }
+    for (size_t m = 0; m < link_.modules.size(); ++m) {
+      const Module& module = link_.modules[m];
+      for (const NamedRecord& external : module.externals) {
+        if (global(external.name)) continue;
+        if (external.tag == Tag::kReference) {
+          report_.error(
+              at(module, external.line) +
+              Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name]}));
+        } else {
+          link_.unresolved.push_back({external.name, static_cast<int>(m)});
+        }
+      }
+      for (const NamedRecord& load : module.loadNames) {
+        if (!global(load.name)) {
+          report_.warning(at(module, load.line) +
+                          Text(Message::kLoadNameUndefined, {Trimmed(load.name)}));
+        }
+      }
+    }
+  }
+
+  void collectLocals() {
+    for (size_t m = 0; m < link_.modules.size(); ++m) {
+      const Module& module = link_.modules[m];
+      for (const NamedRecord& local : module.locals) {
+        link_.locals.push_back({local.name, relocated(module, local), static_cast<int>(m)});
+      }
+    }
+  }
+
+  // ---- Code ----------------------------------------------------------------------
+  struct Clash {
+    bool open = false;
+    int other = -1;
+    std::uint32_t lo = 0;
+    std::uint32_t hi = 0;
+    int line = 0;
+  };
+
+  void reportClash(int m, const Clash& clash) {
+    if (!clash.open) return;
+    const Module& module = link_.modules[m];
+    const std::string range = RangeText(clash.lo, clash.hi);
+    if (clash.other == m) {
+      report_.error(at(module, clash.line) + Text(Message::kOverlapSelf, {range, label(module)}));
+    } else {
+      report_.error(
+          at(module, clash.line) +
+          Text(Message::kOverlap, {range, label(link_.modules[clash.other]), label(module)}));
+    }
+  }
+
+  std::uint16_t externalAddress(const Module& module, std::uint16_t number) const {
+    const GlobalSymbol* symbol = global(module.externals[number].name);
+    return symbol ? symbol->value : 0;  // an unresolved SREF is 0
+  }
+
+  void applyCode() {
+    for (size_t mi = 0; mi < link_.modules.size(); ++mi) {
+      const int m = static_cast<int>(mi);
+      const Module& module = link_.modules[mi];
+      std::uint32_t point = 0;
+      bool overflowReported = sectionOverflow_.count(m) > 0;
+      Clash clash;
+      int line = 0;
+      auto put = [&](std::uint8_t byte) {
+        const std::uint32_t address = point++;
+        if (address >= kMemorySize) {
+          if (!overflowReported) {
+            report_.error(at(module, line) + Text(Message::kCodeOverflow, {Trimmed(module.name)}));
+            overflowReported = true;
+          }
+          return;
+        }
+        const std::int32_t previous = link_.writer[address];
+        if (previous < 0) {
+          link_.writer[address] = m;
+          link_.memory[address] = byte;
+          return;
+        }
+        if (clash.open && clash.other == previous && address == clash.hi + 1) {
+          clash.hi = address;
+          return;
+        }
+        reportClash(m, clash);
+        clash = {true, previous, address, address, line};
+      };
+      auto word = [&](std::uint32_t value) {
+        put(static_cast<std::uint8_t>(value >> 8));
+        put(static_cast<std::uint8_t>(value));
+      };
+      for (const CodeRecord& record : module.code) {
+        line = record.line;
+        switch (record.tag) {
+          case Tag::kLoadAbsolute:
+            point = record.first;
+            break;
+          case Tag::kLoadProgram:
+            point = module.programBase + record.first;
+            break;
+          case Tag::kLoadData:
+            point = module.dataBase + record.first;
+            break;
+          case Tag::kLoadCommon:
+            point = sectionBase(module, record.second) + record.first;
+            break;
+          case Tag::kWordAbsolute:
+            word(record.first);
+            break;
+          case Tag::kWordProgram:
+            word(record.first + module.programBase);
+            break;
+          case Tag::kWordData:
+            word(record.first + module.dataBase);
+            break;
+          case Tag::kWordCommon:
+            word(record.first + sectionBase(module, record.second));
+            break;
+          case Tag::kWordExternal:
+            word(externalAddress(module, record.first) + record.second);
+            break;
+          case Tag::kByte:
+            put(static_cast<std::uint8_t>(record.first));
+            break;
+          case Tag::kByteExternal:
+            put(static_cast<std::uint8_t>(externalAddress(module, record.first) + record.second));
+            break;
+          case Tag::kStartAbsolute:
+          case Tag::kStartProgram: {
+            const std::uint32_t base = record.tag == Tag::kStartProgram ? module.programBase : 0;
+            starts_.push_back({m, static_cast<std::uint16_t>(base + record.first), record.line});
+            break;
+          }
+          default:
+            break;
+        }
+      }
+      reportClash(m, clash);
+    }
+  }
+
+  void chooseEntry() {
+    if (options_.entryAddress) {
+      link_.entry = options_.entryAddress;
+      return;
+    }
+    if (!options_.entrySymbol.empty()) {
+      const GlobalSymbol* symbol = options_.entrySymbol.size() <= objfmt::kNameWidth
+                                       ? global(Padded6(options_.entrySymbol))
+                                       : nullptr;
+      if (symbol) {
+        link_.entry = symbol->value;
+      } else {
+        report_.error("zarnlink: " + Text(Message::kEntryUndefined, {options_.entrySymbol}));
+      }
+      return;
+    }
+    for (size_t i = 0; i < starts_.size(); ++i) {
+      if (i == 0) {
+        link_.entry = starts_[0].value;
+        continue;
+      }
+      const Module& module = link_.modules[starts_[i].module];
+      report_.error(
+          at(module, starts_[i].line) +
+          Text(Message::kTwoEntryPoints, {label(link_.modules[starts_[0].module]), label(module)}));
+    }
+  }
+
+  void checkRange() {
+    if (options_.format != Format::kBin) {
+      if (options_.range)
+        report_.warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--range"}));
+      if (options_.fillGiven)
+        report_.warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--fill"}));
+      return;
+    }
+    if (!options_.range) return;
+    const auto [lo, hi] = *options_.range;
+    const std::string range = AddressText(lo) + "-" + AddressText(hi);
+    for (const AddressRun& run : WrittenRuns(link_)) {
+      if (run.lo < lo) {
+        report_.error("zarnlink: " +
+                      Text(Message::kOutsideRange,
+                           {RangeText(run.lo, std::min<std::uint32_t>(run.hi, lo - 1u)), range}));
+      }
+      if (run.hi > hi) {
+        report_.error("zarnlink: " +
+                      Text(Message::kOutsideRange,
+                           {RangeText(std::max<std::uint32_t>(run.lo, hi + 1u), run.hi), range}));
+      }
+    }
+  }
+
+  // ---- Outputs -------------------------------------------------------------------
+  bool writeOutputs() {
+    std::vector<std::pair<std::string, std::string>> outputs;
+    outputs.emplace_back(options_.output, ImageText(link_, options_, host_.now()));
+    if (!options_.mapFile.empty()) outputs.emplace_back(options_.mapFile, MapText(link_));
+    if (!options_.symbolFile.empty()) {
+      outputs.emplace_back(options_.symbolFile, SymbolText(link_));
+    }
+    for (const auto& [name, text] : outputs) {
+      if (!host_.replaceFile(name, text)) {
+        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  struct Start {
+    int module;
+    std::uint16_t value;
+    int line;
+  };
+
+  const Options& options_;
+  Host& host_;
+  Report report_{host_};
+  Link link_;
+  std::vector<Module> loaded_;  // the input files' modules before they are taken
+  std::vector<std::vector<Module>> libraries_;
+  std::unordered_map<std::string, int> defined_;  // name -> first defining module
+  std::unordered_set<std::string> wanted_;        // REF and LOAD names of loaded modules
+  std::unordered_map<std::string, size_t> globalIndex_;
+  std::unordered_set<std::ptrdiff_t> sectionOverflow_;
+  std::vector<Start> starts_;
+};
+
+}  // namespace
+
+std::vector<AddressRun> WrittenRuns(const Link& link) {
+  std::vector<AddressRun> runs;
+  for (std::uint32_t a = 0; a < kMemorySize; ++a) {
+    if (link.writer[a] < 0) continue;
+    if (!runs.empty() && runs.back().hi + 1 == a) {
+      runs.back().hi = a;
+    } else {
+      runs.push_back({a, a});
+    }
+  }
+  return runs;
+}
+
+}  // namespace zarn::link
+
+namespace zarn {
+
+int RunLinker(const std::vector<std::string>& args, Host& host) {
+  using namespace link;
+  Options options;
+  std::string error;
+  if (!ParseOptions(args, options, error)) {
+    host.errorWrite("zarnlink: " + error + "\n");
+    return kLinkFailure;
+  }
+  if (options.help) {
+    host.consoleWrite(kUsage);
+    return kLinked;
+  }
+  if (options.version) {
+    host.consoleWrite(kVersion);
+    return kLinked;
+  }
+  Linker linker(options, host);
+  return linker.run();
+}
+
+}  // namespace zarn

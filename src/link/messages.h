@@ -1,0 +1,54 @@
+// Every message of the linker by name, with its text in one table.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace zarn::link {
+
+enum class Message {
+  // Usage (status 2).
+  kUnknownOption,
+  kMissingArgument,
+  kNoArgumentAllowed,
+  kBadNumber,
+  kNumberTooLarge,
+  kBadRange,
+  kBadFormat,
+  kBadSectionBase,
+  kCommonNameTooLong,
+  kNoInput,
+  // Files (status 2).
+  kCannotOpen,
+  kCannotWrite,
+  kEmptyFile,
+  kEndsInsideModule,
+  // Module structure (status 2).
+  kDataSectionTwice,
+  kSectionZeroNotData,
+  kCommonNumberTwice,
+  kUnknownExternal,
+  kUnknownCommon,
+  kCodeBeforeLoadAddress,
+  kSecondStartRecord,
+  // Link errors (status 1).
+  kDuplicate,
+  kUndefined,
+  kOverlap,
+  kOverlapSelf,
+  kSectionOverflow,
+  kCodeOverflow,
+  kTwoEntryPoints,
+  kEntryUndefined,
+  kOutsideRange,
+  // Warnings.
+  kLoadNameUndefined,
+  kCommonOptionUnused,
+  kBinOnlyOption,
+};
+
+/// The text of `message` with each `{}` filled from `args` in order.
+std::string Text(Message message, std::initializer_list<std::string_view> args = {});
+
+}  // namespace zarn::link

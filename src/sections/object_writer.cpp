@@ -1,0 +1,170 @@
+// The object module writer: the assembler's side of code-byte pairing, load addresses,
+// relocation kinds and the module header; records, checksums and line layout are
+// written by objfmt::RecordWriter.
+#include "sections/object_writer.h"
+
+#include "sections/section_context.h"
+#include "source/expression.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+namespace {
+
+/// The section number carried by "P", "N", "J" and "W" records: 0 for the data
+/// section, the common's number for a common section.
+std::uint16_t SectionNumber(const SectionRecord* section) {
+  return section && section->kind == kCommonSection ? static_cast<std::uint16_t>(section->number)
+                                                    : 0;
+}
+
+bool IsProgramSection(const SectionRecord* section) {
+  return section == nullptr || section->kind == kProgramSection;
+}
+
+/// The record writer, reading the module name where the module keeps it.
+objfmt::RecordWriter& Records(SectionContext& as) {
+  as.object.records.setModuleName(View(as.module.ModuleName));
+  return as.object.records;
+}
+
+}  // namespace
+
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second) {
+  Records(as).numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
+}
+
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
+                     std::uint16_t second) {
+  Records(as).namedField(as.object, static_cast<objfmt::Tag>(tag), first,
+                         std::string_view(name6, objfmt::kNameWidth), second);
+}
+
+void WriteOddByte(SectionContext& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
+
+void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
+  ObjectWriter& ow = as.object;
+  if (ow.BytePending) {
+    if (ow.ObjectEnabled) WriteTaggedField(as, 'B', (ow.PendingByte << 8) | byte);
+    ow.BytePending = false;
+  } else {
+    ow.PendingByte = byte;
+    ow.BytePending = true;
+  }
+}
+
+void FlushPendingByte(SectionContext& as) {
+  ObjectWriter& ow = as.object;
+  if (!ow.BytePending) return;
+  if (ow.ObjectEnabled) WriteOddByte(as, ow.PendingByte);
+  ow.BytePending = false;
+}
+
+void PadPendingByte(SectionContext& as) {
+  ObjectWriter& ow = as.object;
+  if (!ow.BytePending || as.Pass != 2) return;
+  if (ow.ObjectEnabled) WriteTaggedField(as, 'B', ow.PendingByte << 8);
+  ow.BytePending = false;
+}
+
+void EmitCodeWord(SectionContext& as, const ExprResult& word) {
+  // Code placed by DORG is listed but never written.
+  if (!as.object.ObjectEnabled) return;
+  const auto value = static_cast<std::uint16_t>(word.Value);
+  switch (word.Reloc) {
+    case kExternalReloc:
+      WriteTaggedField(as, 'E', static_cast<std::uint16_t>(word.Base), value);
+      break;
+    case kRelocatable: {
+      const SectionRecord* section = FindSectionById(as.loc, word.Base);
+      if (IsProgramSection(section)) {
+        WriteTaggedField(as, 'C', value);
+      } else if (section->kind == kDataSection) {
+        WriteTaggedField(as, 'T', value);
+      } else {
+        WriteTaggedField(as, 'N', value, SectionNumber(section));
+      }
+      break;
+    }
+    default:
+      WriteTaggedField(as, 'B', value);
+      break;
+  }
+}
+
+void WriteLoadAddress(SectionContext& as) {
+  ObjectWriter& ow = as.object;
+  ow.BytePending = false;
+  ow.LoadAddressDue = false;
+  if (!ow.ObjectEnabled) return;
+  const std::uint16_t location = as.loc.LocationCounter;
+  const SectionRecord* section = as.loc.CurrentSection;
+  if (as.loc.AbsoluteMode) {
+    WriteTaggedField(as, '9', location);
+  } else if (IsProgramSection(section)) {
+    WriteTaggedField(as, 'A', location);
+  } else if (section->kind == kDataSection) {
+    WriteTaggedField(as, 'S', location);
+  } else {
+    WriteTaggedField(as, 'P', location, SectionNumber(section));
+  }
+}
+
+void WriteModuleHeader(SectionContext& as) {
+  const SectionRecord* program = ProgramSection(as.loc);
+  Records(as).moduleHeader(as.object, program ? program->size : 0);
+
+  std::int16_t commons = 0;
+  for (auto& section : as.loc.SectionList) {
+    if (section->kind == kDataSection) {
+      WriteNamedField(as, 'M', section->size, "$DATA ", 0);
+    } else if (section->kind == kCommonSection) {
+      section->number = ++commons;
+      WriteNamedField(as, 'M', section->size, section->name.data(), section->number);
+    }
+  }
+  for (auto& section : as.loc.SectionList) section->size = 0;
+
+  for (const Name6& name : as.module.LoadList) WriteNamedField(as, 'U', 0, name.data());
+
+  const bool withSymbols = as.module.OptionFlags[kOptS];
+  std::uint16_t externals = 0;
+  for (SymbolEntry* head : as.symbols.Heads) {
+    for (SymbolEntry* e = head; e; e = e->Link) {
+      if (e->Kind == kRegister) continue;
+      e->AttrUndf = true;
+      if (e->Kind == kExternal) {
+        WriteNamedField(as, e->IsSecondary ? 'V' : '4', 0, e->Name.data());
+        e->ExternalNumber = externals++;
+      } else if (e->Kind == kDefined) {
+        if (withSymbols) {
+          if (e->IsAbsolute) {
+            WriteNamedField(as, 'H', e->Value, e->Name.data());
+          } else if (IsProgramSection(e->Section)) {
+            WriteNamedField(as, 'G', e->Value, e->Name.data());
+          } else {
+            WriteNamedField(as, 'J', e->Value, e->Name.data(), SectionNumber(e->Section));
+          }
+        }
+        if (e->DefMark) {
+          e->DefMark = false;
+          if (e->IsAbsolute) {
+            WriteNamedField(as, '6', e->Value, e->Name.data());
+          } else if (IsProgramSection(e->Section)) {
+            WriteNamedField(as, '5', e->Value, e->Name.data());
+          } else {
+            WriteNamedField(as, 'W', e->Value, e->Name.data(), SectionNumber(e->Section));
+          }
+        }
+      }
+    }
+  }
+}
+
+void WriteObjectTrailer(SectionContext& as) {
+  FlushPendingByte(as);
+  Records(as).writeTrailer(as.object, std::string_view(as.module.RunDate, 8),
+                           std::string_view(as.module.RunTime, 8));
+}
+
+}  // namespace zarn

@@ -1,0 +1,52 @@
+// The object module writer: 80-column tagged hexadecimal records with checksums,
+// code-byte pairing, load addresses, the module header and the trailer.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "host/host.h"
+#include "objfmt/object_format.h"
+
+namespace zarn {
+
+struct SectionContext;
+struct ExprResult;
+
+/// The module's object file (none when it goes to the null device) and the code-byte
+/// pairing; the record layout comes from the object-format library.
+struct ObjectWriter : objfmt::LineSink {
+  void write(std::string_view text) override {
+    if (file) file->write(text);
+  }
+  void endLine() override {
+    if (file) file->endLine();
+  }
+
+  std::unique_ptr<OutputFile> file;
+  objfmt::RecordWriter records;
+  bool ObjectEnabled = true;
+  bool LoadAddressDue = true;
+  bool BytePending = false;
+  std::uint8_t PendingByte = 0;
+};
+
+void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second = 0);
+void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
+                     std::uint16_t second = 0);
+void WriteOddByte(SectionContext& as, std::uint8_t byte);
+
+void EmitCodeByte(SectionContext& as, std::uint8_t byte);
+void EmitCodeWord(SectionContext& as, const ExprResult& word);
+void FlushPendingByte(SectionContext& as);
+void PadPendingByte(SectionContext& as);
+void WriteLoadAddress(SectionContext& as);
+
+/// Module start: "K", "M" per data/common section (numbers the commons, sizes back
+/// to 0), "U" per LOAD name, then externals, option-S symbols and entries.
+void WriteModuleHeader(SectionContext& as);
+
+/// Module end: flush, close the record, the ":" line.
+void WriteObjectTrailer(SectionContext& as);
+
+}  // namespace zarn

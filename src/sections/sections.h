@@ -1,0 +1,21 @@
+// The section directives of both passes: selecting a section and the origin handlers.
+#pragma once
+
+#include "services/names.h"
+#include "source/location.h"
+
+namespace zarn {
+
+struct SectionContext;
+
+/// Makes the section of that kind (and name, for commons) current, creating it
+/// when absent. In pass 2 every selection writes out a held byte and sets
+/// LoadAddressDue.
+void SelectSection(SectionContext& as, const Name6& name, SectionKind kind);
+
+/// The origin handlers; the scanner stands on the first operand token.
+void AorgDirective(SectionContext& as);
+void RorgDirective(SectionContext& as);
+void DorgDirective(SectionContext& as);
+
+}  // namespace zarn

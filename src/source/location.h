@@ -1,0 +1,57 @@
+// Sections and the location counter as data: the section records of a module, the
+// current section and location, and the high-water marks. The directives that move
+// them are in sections/sections.h.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "services/names.h"
+
+namespace zarn {
+
+enum SectionKind : std::uint8_t { kProgramSection = 0, kDataSection = 1, kCommonSection = 2 };
+
+struct SectionRecord {
+  std::uint16_t size = 0;  // highest location reached; where the section resumes
+  SectionKind kind = kProgramSection;
+  std::int16_t number = 0;   // commons: number given by the object-module header
+  Name6 name = kBlankName6;  // commons only ("$BLANK" for the blank common)
+  int id = 0;                // unique in the run, >= 2: the ExprResult Base of the section
+};
+
+/// Location state shared by both passes and the writers.
+/// SectionList order: program section, data section, "$BLANK", named commons.
+struct LocationState {
+  std::uint16_t LocationCounter = 0;
+  bool AbsoluteMode = false;
+  SectionRecord* CurrentSection = nullptr;
+  std::uint16_t AbsoluteHighWater = 0;
+  std::vector<std::unique_ptr<SectionRecord>> SectionList;
+  int nextSectionId = 2;
+  int StatementSize = 0;  // pass 1: bytes of the current statement
+};
+
+/// `location` moved by `n` bytes; locations wrap at 65536.
+constexpr std::uint16_t LocationPlus(std::uint16_t location, int n) {
+  return static_cast<std::uint16_t>(location + n);
+}
+
+/// Moves the location counter by `n` bytes (wrapping at 65536).
+inline void AdvanceLocation(LocationState& loc, int n) {
+  loc.LocationCounter = LocationPlus(loc.LocationCounter, n);
+}
+
+/// The section whose id is `id`, or nullptr.
+SectionRecord* FindSectionById(LocationState& loc, int id);
+
+/// The program section (first of SectionList), or nullptr when the list is empty.
+SectionRecord* ProgramSection(LocationState& loc);
+
+/// Empties SectionList (releasing the records).
+void ClearSections(LocationState& loc);
+
+void UpdateHighWater(LocationState& loc);
+
+}  // namespace zarn

@@ -1,0 +1,24 @@
+// Module results carried from pass 1 to pass 2: options, IDT name, LOAD names.
+#pragma once
+
+#include <vector>
+
+#include "services/names.h"
+
+namespace zarn {
+
+enum OptionFlag : int { kOptN = 0, kOptS = 1, kOptX = 2, kOptB = 3, kOptD = 4, kOptT = 5 };
+
+struct ModuleState {
+  bool OptionFlags[6] = {};
+  Name8 ModuleName = MakeName8("NO$IDT");
+  std::vector<Name6> LoadList;  // front = newest
+  bool ModuleEnded = false;
+  bool TempFileInUse = false;
+  // The module's time stamp, read at its start in pass 2 for the listing headers and
+  // the object module's last line.
+  char RunDate[8] = {'0', '0', '-', '0', '0', '-', '0', '0'};  // MM-DD-YY
+  char RunTime[8] = {'0', '0', ':', '0', '0', ':', '0', '0'};  // HH:MM:SS
+};
+
+}  // namespace zarn

@@ -1,0 +1,51 @@
+// The state the source layer works on: the files being read, the scanner, the
+// statement's diagnostics, the evaluator, the symbol table, the location, the
+// module's results and the numbering of the current line. Each layer above extends
+// this context with the state it owns.
+#pragma once
+
+#include <vector>
+
+#include "host/host.h"
+#include "services/reporting.h"
+#include "source/diagnostics.h"
+#include "source/expression.h"
+#include "source/file_search.h"
+#include "source/location.h"
+#include "source/module_state.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+/// Prefix and number of the current line: the prefix is a blank in the main source
+/// and the letter of a COPY file; pass 2 keeps them, the listing and the cross
+/// reference show them.
+struct LineNumbering {
+  char LinePrefix = ' ';
+  int LineNumber = 0;
+};
+
+struct SourceContext {
+  explicit SourceContext(Host& h) : host(h) {}
+  SourceContext(const SourceContext&) = delete;
+  SourceContext& operator=(const SourceContext&) = delete;
+
+  Host& host;
+  Reporting report;
+  FileSearch search;
+  std::vector<PredefinedSymbol> predefined;  // -D, entered at the start of every module
+  int Pass = 0;                              // 1 or 2 while a pass runs
+
+  SourceStack sources;
+  Scanner scan;
+  Diagnostics diag;
+  EvaluatorState eval;
+  SymbolTable symbols;
+  LocationState loc;
+  ModuleState module;
+  LineNumbering line;
+};
+
+}  // namespace zarn
