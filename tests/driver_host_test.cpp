@@ -290,7 +290,8 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
   EXPECT_FALSE(late->close());
   EXPECT_FALSE(late->close());
   EXPECT_EQ(host.files.count("BAD.LST"), 0u);
-  EXPECT_EQ(host.files["LATE.MPO"], "written\n");
+  // A file that could not be written completely is not left under its name.
+  EXPECT_EQ(host.files.count("LATE.MPO"), 0u);
 }
 
 TEST(MemoryHost, OutputVisibleAsWritten) {

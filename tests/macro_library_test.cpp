@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,35 @@ TEST_F(LibraryTest, NewestLibraryFirstAndMissingFiles) {
 
   ClearLibraryList(as);
   EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("ONLY")));
+}
+
+TEST_F(LibraryTest, ALibraryNamedAgainIsSearchedOnceAndAnAbsentFileProbedOnce) {
+  std::map<std::string, int> opened;
+  host.beforeOpen = [&opened](MemoryHost&, const std::string& name) { ++opened[name]; };
+  host.files["A/PRMLIST"] = "SHOW\n";
+  host.files["B/QQSAVE"] = "SAVE   $MACRO\n       $END\n";
+  DefineMacro("SHOW");
+  Mlib("'A/PR'");
+  EXPECT_TRUE(as.macros.MacrosRedefined);
+  Mlib("'B/QQ'");
+  DefineMacro("SHOW");
+  Mlib("'A/PR'");
+  // Named again, the library still reads its directory and hides what it lists.
+  EXPECT_TRUE(as.macros.MacrosRedefined);
+  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SHOW")));
+  EXPECT_EQ(opened["A/PRMLIST"], 2);
+  ASSERT_EQ(as.macros.LibraryList.size(), 2u);
+  EXPECT_EQ(PathOf(as.macros.LibraryList[0]), "A/PR");
+  EXPECT_EQ(PathOf(as.macros.LibraryList[1]), "B/QQ");
+
+  Statement("       NONE");
+  for (int i = 0; i < 100; ++i) EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));
+  EXPECT_EQ(opened["A/PRNONE"], 1);
+  EXPECT_EQ(opened["B/QQNONE"], 1);
+  // A member found is read at each call that does not leave it defined.
+  for (int i = 0; i < 3; ++i) ASSERT_NE(nullptr, LoadLibraryMacro(as, MakeName6("SAVE")));
+  EXPECT_EQ(opened["A/PRSAVE"], 1);
+  EXPECT_EQ(opened["B/QQSAVE"], 3);
 }
 
 // A whole run: hiding an instruction, a directive and a source macro; a file that

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/dialogue.h"
+#include "support/binary_run.h"
 
 namespace zarn {
 namespace {
@@ -46,20 +47,9 @@ class RhostBinaryTest : public ::testing::Test {
   /// Starts the binary in `dir` with `arg`, standard input empty, standard output to
   /// `out`; returns the process id.
   pid_t start(const fs::path& dir, const std::string& arg, const fs::path& out) {
-    pid_t pid = fork();
-    if (pid == 0) {
-      int in = open("/dev/null", O_RDONLY);
-      int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (in < 0 || fd < 0 || dup2(in, 0) < 0 || dup2(fd, 1) < 0 || chdir(dir.c_str()) != 0) {
-        _exit(127);
-      }
-      setenv("SOURCE_DATE_EPOCH", "1798282800", 1);
-      std::string program = ZARN_BINARY;
-      std::string copy = arg;
-      char* argv[] = {program.data(), copy.data(), nullptr};
-      execv(program.c_str(), argv);
-      _exit(127);
-    }
+    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = test::StartAssembler(dir, arg, fd, "1798282800");
+    close(fd);
     return pid;
   }
 

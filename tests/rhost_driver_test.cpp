@@ -25,7 +25,8 @@ TEST(RhostDriver, AnOutputThatCannotBeCreatedStopsTheCreationsAfterIt) {
   };
   const Case cases[] = {
       {"PROG.MPO", "Unable to create PROG.MPO\n", false, false},
-      {"PROG.LST", "Unable to create PROG.LST\n", true, true},
+      // The object created before it is not kept: an empty object is no result.
+      {"PROG.LST", "Unable to create PROG.LST\n", false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.unwritable);

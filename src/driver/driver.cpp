@@ -30,7 +30,7 @@ std::string CommandLineText(const std::vector<std::string>& args) {
   return text;
 }
 
-/// Closes one output; a failed close is reported and fails the run.
+/// Puts one output in place; a failed close is reported and fails the run.
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
@@ -38,6 +38,42 @@ void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::str
     as.outputFailed = true;
   }
   file.reset();
+}
+
+/// Drops the outputs of a run that could not do its job: the names keep what they had.
+void DiscardOutputs(Assembly& as) {
+  for (std::unique_ptr<OutputFile>* file : {&as.object.file, &as.listing.file}) {
+    if (*file) (*file)->discard();
+    file->reset();
+  }
+}
+
+/// True (and reported) when the output `output` would overwrite the file `other`
+/// (described by `role`), which the run reads or writes as well.
+bool Clashes(Assembly& as, const std::string& output, const std::string& other,
+             const std::string& role) {
+  if (!as.host.sameFile(output, other)) return false;
+  ReportRunProblem(as.host, as.report,
+                   "Unable to write " + output + ": the same file as " + role + " " + other);
+  return true;
+}
+
+/// An output named like the source, like the other output or (once pass 1 has seen
+/// them) like a COPY file is refused before anything is put under its name.
+bool OutputsClash(Assembly& as, bool withCopyFiles) {
+  const FileNames& n = as.names;
+  if (!withCopyFiles) {
+    return Clashes(as, n.listing, n.source, "the source") ||
+           Clashes(as, n.object, n.source, "the source") ||
+           Clashes(as, n.object, n.listing, "the listing");
+  }
+  for (const std::string& copied : as.sources.CopiedNames) {
+    if (Clashes(as, n.listing, copied, "the COPY file") ||
+        Clashes(as, n.object, copied, "the COPY file")) {
+      return true;
+    }
+  }
+  return false;
 }
 
 /// Leaves a file of the run in place of any older one.
@@ -69,18 +105,36 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
   if (!OpenMainSource(as, as.names.source)) {
     // Nothing is created when the source cannot be read.
-    ReportRunProblem(host, as.report, "Unable to open " + as.names.source);
+    ReportRunProblem(
+        host, as.report,
+        "Unable to open " + as.names.source +
+            (as.sources.MainOpenError == OpenError::kNotRegular ? ": not a regular file" : ""));
+    host.flushConsole();
+    return kExitFailure;
+  }
+  if (OutputsClash(as, false)) {
+    host.flushConsole();
     return kExitFailure;
   }
 
   bool halted = false;
+  bool aborted = false;  // no output is kept
+  bool startFailed = false;
   try {
-    if (StartAssembly(as)) {
-      PassOne(as);
-      RebuildMnemonicTable(as.mnemonics);
-      RunPass2(as);
-    } else {
+    if (!StartAssembly(as)) {
       as.outputFailed = true;
+      startFailed = aborted = true;
+    } else {
+      PassOne(as);
+      if (OutputsClash(as, true)) {
+        aborted = true;
+      } else {
+        RebuildMnemonicTable(as.mnemonics);
+        if (!RunPass2(as)) {
+          ReportRunProblem(host, as.report, "Unable to read " + as.names.source + " again");
+          aborted = true;
+        }
+      }
     }
   } catch (const FatalHaltError&) {
     halted = true;
@@ -94,17 +148,28 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     halted = true;
   }
 
+  if (aborted) {
+    // $TEMP.DAT still comes with a created object, also when the listing could not
+    // be created after it; the object itself is not kept.
+    if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
+      LeaveFile(as, "$TEMP.DAT", as.temp.data);
+    }
+    DiscardOutputs(as);
+    host.flushConsole();
+    return kExitFailure;
+  }
+
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
   if (extras.scratchFiles) {
     if (as.object.file != nullptr) LeaveFile(as, "$TEMP.DAT", as.temp.data);
     if (as.macros.NlibCreated) LeaveFile(as, "$NLIB.DAT", NlibBytes(as.macros));
   }
-  const bool objectCreated = as.object.file != nullptr;
   CloseOutput(as, as.object.file, as.names.object);
   CloseOutput(as, as.listing.file, as.names.listing);
 
-  if (extras.dependencies && !halted && objectCreated && !as.outputFailed) {
+  // The rule describes a finished object; a halted or failed run leaves none.
+  if (extras.dependencies && !halted && !as.outputFailed) {
     std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
     if (extras.dependencyFile.empty()) {
       host.consoleWrite(rule);
@@ -113,6 +178,10 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     }
   }
 
+  if (!host.flushConsole()) {
+    host.errorWrite("Unable to write the console output\n");
+    return kExitFailure;
+  }
   if (halted || as.outputFailed) return kExitFailure;
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
 }
@@ -125,6 +194,7 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host) {
     WriteProgramLine(host,
                      "no usable file name was given; names with directories need option mode "
                      "(see zarnasm --help)");
+    host.flushConsole();
     return kExitFailure;
   }
   return Assemble(as, RunExtras{});

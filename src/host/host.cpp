@@ -2,6 +2,7 @@
 // the name rules, in-memory text input and the null sink.
 #include "host/host.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zarn {
@@ -53,7 +54,7 @@ class TextInput : public InputFile {
     if (end == std::string::npos) end = data_.size();
     // The CR of a CRLF pair is not part of the line.
     if (end > pos_ && data_[end - 1] == '\r' && end < data_.size()) --end;
-    line.assign(data_, pos_, end - pos_);
+    line.assign(data_, pos_, std::min(end - pos_, kLineLimit));
     pos_ = next;
     return true;
   }
@@ -67,6 +68,7 @@ class NullOutput : public OutputFile {
  public:
   NullOutput() : OutputFile(Buffering::kNull) {}
   bool close() override { return true; }
+  void discard() override {}
 
  protected:
   void append(std::string_view) override {}

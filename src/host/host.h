@@ -12,9 +12,14 @@
 
 namespace zarn {
 
+/// Characters of a line past this many are read over and dropped, so that memory
+/// stays bounded on a file without line ends; every reader uses far fewer.
+inline constexpr std::size_t kLineLimit = 4096;
+
 /// A text file opened for reading. Lines end at LF or CRLF (the CR is not part of
 /// the line); a last line without a line end is still a line. Every byte, NUL
-/// included, is an ordinary character.
+/// included, is an ordinary character. A file is read as it is consumed, so memory
+/// does not grow with its size.
 class InputFile {
  public:
   virtual ~InputFile() = default;
@@ -26,8 +31,10 @@ class InputFile {
 
 /// A text file being written. Tracks the column of the current line for
 /// NextOutputColumn. Output is collected in one buffer per file and handed to the
-/// host in large blocks, so a write is a copy and no call through the host;
-/// close() reports whether every write worked.
+/// host in large blocks, so a write is a copy and no call through the host. The text
+/// goes to a temporary name beside the final one: close() puts the complete file
+/// under its name, discard() removes it, and the file under the final name is
+/// untouched until close() succeeds.
 class OutputFile {
  public:
   virtual ~OutputFile() = default;
@@ -54,9 +61,13 @@ class OutputFile {
   /// True for the null device: what is written is counted for the column and
   /// dropped, so a writer may skip composing text nobody reads.
   bool isNull() const { return null_; }
-  /// Flushes and closes; false when the file could not be written completely.
-  /// Calling it again does nothing and returns the first answer.
+  /// Flushes, closes and puts the file under its name; false when it could not be
+  /// written completely (then nothing is put under the name). Calling it again does
+  /// nothing and returns the first answer.
   virtual bool close() = 0;
+  /// Removes the unfinished file; the final name keeps what it had. Nothing after
+  /// close(). An output dropped without close() is discarded.
+  virtual void discard() = 0;
 
  protected:
   /// How a file takes its text: in large blocks, at every write (an output that
@@ -85,19 +96,33 @@ class OutputFile {
   bool null_;
 };
 
+/// Why openRead gave no file.
+enum class OpenError {
+  kNone,
+  kMissing,     // no such file (or it cannot be opened)
+  kNotRegular,  // a directory, a FIFO, a device: read once it could not be read again
+};
+
 class Host {
  public:
   virtual ~Host() = default;
 
-  /// Opens a file for reading; nullptr when it cannot be opened. A name whose
-  /// last component has the base name NUL (any extension, any case) reads as an
-  /// empty file. A '\' in the name is a path separator. When the exact name does
-  /// not exist, a name matching it ignoring case, component by component, is used.
-  virtual std::unique_ptr<InputFile> openRead(const std::string& name) = 0;
+  /// Opens a file for reading; nullptr when it cannot be opened, with the reason in
+  /// `why` when given. Only regular files are read. A name whose last component has
+  /// the base name NUL (any extension, any case) reads as an empty file. A '\' in
+  /// the name is a path separator. When the exact name does not exist, a name
+  /// matching it ignoring case, component by component, is used.
+  virtual std::unique_ptr<InputFile> openRead(const std::string& name,
+                                              OpenError* why = nullptr) = 0;
 
-  /// Creates (truncates) a file for writing; nullptr when it cannot be created.
+  /// Starts a file for writing (see OutputFile); nullptr when it cannot be created.
   /// The base name NUL gives a sink that swallows everything and creates nothing.
   virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+
+  /// True when the names `a` and `b` (as openRead and create take them) reach the
+  /// same file: the same existing file, or the same name when it does not exist
+  /// yet. The null device is never the same as anything.
+  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
 
   /// Replaces the file `name` with `data` atomically (write a unique temporary
   /// name, then rename). Used for the scratch files left behind after a run.
@@ -105,6 +130,8 @@ class Host {
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
+  /// Writes out what the console holds; false when any console write so far failed.
+  virtual bool flushConsole() = 0;
   /// Error output (standard error), no line end added. Diagnostics for editors and
   /// logs go here, apart from the console text.
   virtual void errorWrite(std::string_view text) = 0;

@@ -13,27 +13,66 @@ bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
   return false;
 }
 
+/// The key of `files` that `path` reads: itself, else one equal to it ignoring case.
+std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std::string>& files,
+                                                      const std::string& path) {
+  auto it = files.find(path);
+  if (it != files.end()) return it;
+  for (auto f = files.begin(); f != files.end(); ++f) {
+    if (SameNameIgnoringCase(HostPathName(f->first), path)) return f;
+  }
+  return files.end();
+}
+
 /// Writes straight into the host's map entry; std::map keeps the entry in place.
+/// A failed close or a discard gives the entry back what it held before.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(std::string& target, bool failClose)
-      : OutputFile(Buffering::kEachWrite), target_(target), failClose_(failClose) {}
+  MemoryOutput(std::map<std::string, std::string>& files, const std::string& path, bool failClose)
+      : OutputFile(Buffering::kEachWrite), files_(files), path_(path), failClose_(failClose) {
+    auto it = files_.find(path_);
+    existed_ = it != files_.end();
+    if (existed_) before_ = std::move(it->second);
+    target_ = &files_[path_];
+    target_->clear();
+  }
+  ~MemoryOutput() override { discard(); }
 
   bool close() override {
     if (!closed_) {
       closed_ = true;
       result_ = !failClose_;
+      if (!result_) restore();
     }
     return result_;
   }
 
+  void discard() override {
+    if (closed_) return;
+    closed_ = true;
+    result_ = false;
+    restore();
+  }
+
  protected:
   void append(std::string_view text) override {
-    if (!closed_) target_.append(text);
+    if (!closed_) target_->append(text);
   }
 
  private:
-  std::string& target_;
+  void restore() {
+    if (existed_) {
+      *target_ = std::move(before_);
+    } else {
+      files_.erase(path_);
+    }
+  }
+
+  std::map<std::string, std::string>& files_;
+  std::string path_;
+  std::string* target_ = nullptr;
+  std::string before_;
+  bool existed_ = false;
   bool failClose_;
   bool closed_ = false;
   bool result_ = true;
@@ -52,42 +91,45 @@ MemoryHost::MemoryHost() {
   clock.tm_yday = 354;
 }
 
-namespace {
-
-/// The entry of `files` that openRead reads for `name`.
-std::map<std::string, std::string>::const_iterator FindFile(
-    const std::map<std::string, std::string>& files, const std::string& name) {
-  std::string path = HostPathName(name);
-  auto it = files.find(path);
-  if (it != files.end()) return it;
-  for (auto f = files.begin(); f != files.end(); ++f) {
-    if (SameNameIgnoringCase(HostPathName(f->first), path)) return f;
-  }
-  return files.end();
-}
-
-}  // namespace
-
-std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name) {
+std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, OpenError* why) {
+  if (beforeOpen) beforeOpen(*this, name);
+  if (why != nullptr) *why = OpenError::kNone;
   if (IsNullDeviceName(name)) return MakeTextInput({});
-  auto it = FindFile(files, name);
-  if (it == files.end()) return nullptr;
+  std::string path = HostPathName(name);
+  auto it = FindFile(files, path);
+  if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {
+    if (why != nullptr) *why = OpenError::kMissing;
+    return nullptr;
+  }
+  if (notRegular.count(path) || notRegular.count(name) ||
+      (it != files.end() && notRegular.count(it->first))) {
+    if (why != nullptr) *why = OpenError::kNotRegular;
+    return nullptr;
+  }
   return MakeTextInput(it->second);
 }
 
 std::string MemoryHost::existingName(const std::string& name) {
   if (IsNullDeviceName(name)) return name;
-  auto it = FindFile(files, name);
+  auto it = FindFile(files, HostPathName(name));
   return it == files.end() ? std::string() : it->first;
+}
+
+bool MemoryHost::sameFile(const std::string& a, const std::string& b) {
+  if (IsNullDeviceName(a) || IsNullDeviceName(b)) return false;
+  auto key = [this](const std::string& name) {
+    std::string path = HostPathName(name);
+    auto it = FindFile(files, path);
+    return it == files.end() ? path : it->first;
+  };
+  return key(a) == key(b);
 }
 
 std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name) {
   if (IsNullDeviceName(name)) return MakeNullOutput();
   std::string path = HostPathName(name);
   if (Marked(unwritable, name, path)) return nullptr;
-  std::string& target = files[path];
-  target.clear();
-  return std::make_unique<MemoryOutput>(target, Marked(unclosable, name, path));
+  return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
 }
 
 bool MemoryHost::replaceFile(const std::string& name, std::string_view data) {
@@ -98,7 +140,9 @@ bool MemoryHost::replaceFile(const std::string& name, std::string_view data) {
   return true;
 }
 
-void MemoryHost::consoleWrite(std::string_view text) { console.append(text); }
+void MemoryHost::consoleWrite(std::string_view text) {
+  if (!consoleBroken) console.append(text);
+}
 
 bool MemoryHost::consoleReadLine(std::string& line) {
   if (consoleInput.empty()) return false;

@@ -1,10 +1,13 @@
 // An in-memory host for tests: files served from strings, every written file and the
-// console captured, a fixed clock, scripted console replies.
+// console captured, a fixed clock, scripted console replies, and the failures of a
+// real file system on demand.
 #pragma once
 
 #include <ctime>
 #include <deque>
+#include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "host/host.h"
@@ -14,14 +17,18 @@ namespace zarn {
 /// Names follow the rules of every host: the base name NUL is the null device, '\'
 /// is '/', and a name to be read that is not in `files` falls back to a key equal to
 /// it ignoring case. A created file appears in `files` at once (empty) and grows as
-/// it is written, so a test can read it back before or after close().
+/// it is written, so a test can read it back before or after close(); when it is
+/// discarded instead, the entry gets back what it held before (or goes), as a file
+/// written under a temporary name leaves the final name untouched.
 class MemoryHost : public Host {
  public:
   MemoryHost();
-  std::unique_ptr<InputFile> openRead(const std::string& name) override;
+  std::unique_ptr<InputFile> openRead(const std::string& name, OpenError* why) override;
   std::unique_ptr<OutputFile> create(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
   bool replaceFile(const std::string& name, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
+  bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
   std::tm now() override { return clock; }
@@ -34,6 +41,14 @@ class MemoryHost : public Host {
   std::map<std::string, bool> unwritable;
   /// Names whose close() fails after the writes (to test "Unable to write").
   std::map<std::string, bool> unclosable;
+  /// Names that exist but are no regular file (a directory, a FIFO, a device).
+  std::set<std::string> notRegular;
+  /// Called with the name before every openRead, so a test can change, add or
+  /// remove files between the reads of one run (e.g. between the passes).
+  std::function<void(MemoryHost&, const std::string&)> beforeOpen;
+  /// Set, every console write fails (a full disk behind standard output): the text
+  /// is lost and flushConsole() reports it.
+  bool consoleBroken = false;
   std::string console;                   // everything written to the console
   std::string errors;                    // everything written to standard error
   std::deque<std::string> consoleInput;  // replies; empty = input ended

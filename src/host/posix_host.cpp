@@ -7,7 +7,9 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,89 +100,260 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// The temporary files of the outputs being written, so that a signal that ends the
+// run can remove them and leave every final name as it was. This is the one piece of
+// process-wide state of the program: a signal handler can reach nothing else. A slot
+// is filled (path first, then `used`) with the signals blocked and emptied before
+// the file is renamed or removed; the handler only reads the slots and calls the
+// async-signal-safe unlink(), signal() and raise(). Outputs beyond the slots are
+// written all the same, only without the clean-up on a signal.
+constexpr int kPendingSlots = 8;
+constexpr std::size_t kPendingPathSize = 4096;
+struct PendingTemporary {
+  volatile std::sig_atomic_t used;
+  char path[kPendingPathSize];
+};
+PendingTemporary gPendingTemporaries[kPendingSlots];
+
+constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+extern "C" void RemoveTemporariesAndDie(int sig) {
+  for (PendingTemporary& slot : gPendingTemporaries) {
+    if (slot.used) ::unlink(slot.path);
+  }
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+/// Blocks the clean-up signals for one scope.
+class SignalBlock {
+ public:
+  SignalBlock() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int sig : kCleanupSignals) sigaddset(&set, sig);
+    ::sigprocmask(SIG_BLOCK, &set, &old_);
+  }
+  ~SignalBlock() { ::sigprocmask(SIG_SETMASK, &old_, nullptr); }
+
+ private:
+  sigset_t old_;
+};
+
+/// Creates a unique temporary file beside `path` with the mode an ordinary creation
+/// would give and registers it for the clean-up; -1 when it cannot be created.
+/// `slot` is the registration (-1 when every slot is taken).
+int CreateTemporary(const std::string& path, std::string& temp, int& slot) {
+  std::vector<char> name(path.begin(), path.end());
+  const char suffix[] = ".tmpXXXXXX";
+  name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the final NUL
+  SignalBlock block;
+  int fd = ::mkstemp(name.data());
+  if (fd < 0) return -1;
+  // mkstemp creates the file private; give it the mode an ordinary creation would.
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  temp.assign(name.data());
+  slot = -1;
+  if (temp.size() < kPendingPathSize) {
+    for (int i = 0; i < kPendingSlots; ++i) {
+      if (!gPendingTemporaries[i].used) {
+        std::memcpy(gPendingTemporaries[i].path, temp.c_str(), temp.size() + 1);
+        gPendingTemporaries[i].used = 1;
+        slot = i;
+        break;
+      }
+    }
+  }
+  return fd;
+}
+
+void ReleaseSlot(int slot) {
+  if (slot >= 0) gPendingTemporaries[slot].used = 0;
+}
+
+/// Written to a temporary name and renamed into place by close(); a name that is
+/// not a regular file (a terminal, /dev/null, a FIFO) is written directly.
 class PosixOutput : public OutputFile {
  public:
-  explicit PosixOutput(int fd) : fd_(fd) {}
-  ~PosixOutput() override { close(); }
+  PosixOutput(int fd, std::string finalPath, std::string tempPath, int slot)
+      : fd_(fd), final_(std::move(finalPath)), temp_(std::move(tempPath)), slot_(slot) {}
+  ~PosixOutput() override { discard(); }
 
   bool close() override {
-    if (fd_ >= 0) {
-      spill();
-      if (::close(fd_) != 0) ok_ = false;
-      fd_ = -1;
-    }
+    if (done_) return ok_;
+    spill();
+    done_ = true;
+    if (::close(fd_) != 0) ok_ = false;
+    fd_ = -1;
+    if (temp_.empty()) return ok_;
+    ReleaseSlot(slot_);
+    if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) ok_ = false;
+    if (!ok_) ::unlink(temp_.c_str());
     return ok_;
+  }
+
+  void discard() override {
+    if (done_) return;
+    done_ = true;
+    ok_ = false;
+    ::close(fd_);
+    fd_ = -1;
+    if (temp_.empty()) return;
+    ReleaseSlot(slot_);
+    ::unlink(temp_.c_str());
   }
 
  protected:
   void append(std::string_view text) override {
-    if (fd_ >= 0 && ok_ && !WriteAll(fd_, text.data(), text.size())) ok_ = false;
+    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) ok_ = false;
   }
 
  private:
   int fd_;
+  std::string final_;
+  std::string temp_;  // empty when written directly
+  int slot_;
   bool ok_ = true;
+  bool done_ = false;
+};
+
+/// Reads a regular file a buffer at a time.
+class PosixInput : public InputFile {
+ public:
+  explicit PosixInput(int fd) : fd_(fd) {}
+  ~PosixInput() override { ::close(fd_); }
+
+  bool atEnd() override { return !fill(); }
+
+  bool readLine(std::string& line) override {
+    if (!fill()) return false;
+    line.clear();
+    std::size_t length = 0;  // of the line as it is in the file
+    char last = 0;
+    for (;;) {
+      const char* begin = buffer_ + pos_;
+      const char* nl = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
+      const std::size_t n = nl == nullptr ? size_ - pos_ : static_cast<std::size_t>(nl - begin);
+      if (line.size() < kLineLimit) line.append(begin, std::min(n, kLineLimit - line.size()));
+      if (n > 0) last = begin[n - 1];
+      length += n;
+      pos_ += n;
+      if (nl != nullptr) {
+        ++pos_;
+        // The CR of a CRLF pair is not part of the line.
+        if (last == '\r' && length <= kLineLimit) line.pop_back();
+        return true;
+      }
+      if (!fill()) return true;  // a last line without a line end
+    }
+  }
+
+ private:
+  /// Makes bytes available; false at the end of the file (or a read error).
+  bool fill() {
+    if (pos_ < size_) return true;
+    if (eof_) return false;
+    pos_ = size_ = 0;
+    for (;;) {
+      ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        eof_ = true;
+        return false;
+      }
+      size_ = static_cast<std::size_t>(n);
+      return true;
+    }
+  }
+
+  int fd_;
+  char buffer_[1 << 16];
+  std::size_t pos_ = 0;
+  std::size_t size_ = 0;
+  bool eof_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name) {
+std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, OpenError* why) {
+  if (why != nullptr) *why = OpenError::kNone;
   if (IsNullDeviceName(name)) return MakeTextInput({});
-  std::string path = ResolveExisting(HostPathName(name));
-  if (path.empty()) return nullptr;
-  int fd = ::open(path.c_str(), O_RDONLY);
-  if (fd < 0) return nullptr;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
+  auto fail = [why](OpenError e) {
+    if (why != nullptr) *why = e;
     return nullptr;
+  };
+  std::string path = ResolveExisting(HostPathName(name));
+  if (path.empty()) return fail(OpenError::kMissing);
+  // A FIFO, a terminal or a device is refused before it is opened: opening a FIFO
+  // blocks, reading a device may never end, and the second pass reads the file again.
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return fail(OpenError::kMissing);
+  if (!S_ISREG(st.st_mode)) return fail(OpenError::kNotRegular);
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0) return fail(OpenError::kMissing);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail(OpenError::kNotRegular);
   }
-  std::string data;
-  if (S_ISREG(st.st_mode) && st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[1 << 16];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ::close(fd);
-      return nullptr;
-    }
-    if (n == 0) break;
-    data.append(chunk, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  return MakeTextInput(std::move(data));
+  return std::make_unique<PosixInput>(fd);
 }
 
 std::unique_ptr<OutputFile> PosixHost::create(const std::string& name) {
   if (IsNullDeviceName(name)) return MakeNullOutput();
   std::string path = CreationPath(name);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // A device or FIFO is written in place (a directory fails to open); a FIFO
+    // without a reader fails at once instead of blocking.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<PosixOutput>(fd, path, std::string(), -1);
+  }
+  std::string temp;
+  int slot = -1;
+  int fd = CreateTemporary(path, temp, slot);
   if (fd < 0) return nullptr;
-  return std::make_unique<PosixOutput>(fd);
+  return std::make_unique<PosixOutput>(fd, path, temp, slot);
+}
+
+bool PosixHost::sameFile(const std::string& a, const std::string& b) {
+  if (IsNullDeviceName(a) || IsNullDeviceName(b)) return false;
+  std::string pa = ResolveExisting(HostPathName(a));
+  std::string pb = ResolveExisting(HostPathName(b));
+  struct stat sa;
+  struct stat sb;
+  const bool ea = !pa.empty() && ::stat(pa.c_str(), &sa) == 0;
+  const bool eb = !pb.empty() && ::stat(pb.c_str(), &sb) == 0;
+  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (ea || eb) return false;
+  return CreationPath(a) == CreationPath(b);
 }
 
 bool PosixHost::replaceFile(const std::string& name, std::string_view data) {
   if (IsNullDeviceName(name)) return true;
   std::string path = CreationPath(name);
-  std::vector<char> temp(path.begin(), path.end());
-  const char suffix[] = ".tmpXXXXXX";
-  temp.insert(temp.end(), suffix, suffix + sizeof suffix);  // with the final NUL
-  int fd = ::mkstemp(temp.data());
+  std::string temp;
+  int slot = -1;
+  int fd = CreateTemporary(path, temp, slot);
   if (fd < 0) return false;
-  // mkstemp creates the file private; give it the mode an ordinary creation would.
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  bool ok = ::fchmod(fd, 0666 & ~mask) == 0;
-  ok = WriteAll(fd, data.data(), data.size()) && ok;
+  bool ok = WriteAll(fd, data.data(), data.size());
   ok = ::close(fd) == 0 && ok;
-  if (ok) ok = ::rename(temp.data(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.data());
+  ReleaseSlot(slot);
+  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(temp.c_str());
   return ok;
 }
 
 void PosixHost::consoleWrite(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) consoleFailed_ = true;
+}
+
+bool PosixHost::flushConsole() {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout)) consoleFailed_ = true;
+  return !consoleFailed_;
 }
 
 void PosixHost::errorWrite(std::string_view text) {
@@ -246,6 +419,20 @@ std::string PosixHost::clockFault() {
 std::string PosixHost::existingName(const std::string& name) {
   if (IsNullDeviceName(name)) return name;
   return ResolveExisting(HostPathName(name));
+}
+
+PosixHost::PosixHost() {
+  // A closed pipe on standard output is a failed console write, not the end of the run.
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction action {};
+  action.sa_handler = RemoveTemporariesAndDie;
+  sigemptyset(&action.sa_mask);
+  for (int sig : kCleanupSignals) {
+    struct sigaction old {};
+    // A signal ignored by whoever started the run stays ignored.
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
 PosixHost::~PosixHost() { std::fflush(stdout); }

@@ -5,18 +5,29 @@
 
 namespace zarn {
 
+/// Creating one installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove
+/// the temporary files of unfinished outputs before the signal ends the process, and
+/// ignores SIGPIPE (a closed standard output then fails the run like a full disk).
 class PosixHost : public Host {
  public:
-  std::unique_ptr<InputFile> openRead(const std::string& name) override;
+  PosixHost();
+  PosixHost(const PosixHost&) = delete;
+  PosixHost& operator=(const PosixHost&) = delete;
+  std::unique_ptr<InputFile> openRead(const std::string& name, OpenError* why) override;
   std::unique_ptr<OutputFile> create(const std::string& name) override;
+  bool sameFile(const std::string& a, const std::string& b) override;
   bool replaceFile(const std::string& name, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
+  bool flushConsole() override;
   void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name) override;
   ~PosixHost() override;
+
+ private:
+  bool consoleFailed_ = false;
 };
 
 }  // namespace zarn

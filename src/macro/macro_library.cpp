@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "macro/macro.h"
 #include "macro/macro_context.h"
@@ -37,6 +39,26 @@ std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) 
     field[n++] = c;
   }
   return BindLongName(field);
+}
+
+/// Opens a library file unless it is known to be absent; an absent one is noted.
+std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
+                                           const std::string& containingFile) {
+  std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
+  // Whether a name is found depends on where the search starts: the key holds both.
+  std::string key = DirectoryOf(containingFile);
+  key += '\n';
+  key += name;
+  if (absent.count(key) != 0) return nullptr;
+  std::string openedAs;
+  std::unique_ptr<InputFile> file =
+      OpenSearched(as.host, as.search, name, containingFile, openedAs);
+  if (!file) absent.insert(std::move(key));
+  return file;
+}
+
+bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
+  return a.length == b.length && std::memcmp(a.path, b.path, sizeof a.path) == 0;
 }
 
 bool IsEndStatement(const Scanner& scan) {
@@ -92,9 +114,8 @@ bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
 void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
-  std::string openedAs;
-  std::unique_ptr<InputFile> file = OpenSearched(
-      as.host, as.search, LibraryFileName(entry, "MLIST"), entry.containingFile, openedAs);
+  std::unique_ptr<InputFile> file =
+      OpenLibraryFile(as, LibraryFileName(entry, "MLIST"), entry.containingFile);
   if (!file) return;  // no directory: nothing is hidden
   std::string line;
   while (file->readLine(line)) {
@@ -146,15 +167,19 @@ void MlibDirective(MacroContext& as) {
   if (!CheckLibraryPath(as, entry)) return;
   entry.containingFile = as.sources.SlotName[as.sources.CopyLevel];
   ReadLibraryDirectory(as, entry);
-  as.macros.LibraryList.insert(as.macros.LibraryList.begin(), entry);
+  // A library named again moves to the front: the search finds in it what it found
+  // before, and the libraries after it are visited once.
+  std::vector<LibraryEntry>& list = as.macros.LibraryList;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&entry](const LibraryEntry& e) { return SamePath(e, entry); }),
+             list.end());
+  list.insert(list.begin(), entry);
 }
 
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
-  std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = OpenSearched(as.host, as.search, LibraryFileName(library, View(name)),
-                        library.containingFile, openedAs);
+    file = OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile);
     if (file) break;
   }
   if (!file) return nullptr;

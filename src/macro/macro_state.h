@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "services/names.h"
@@ -88,8 +89,11 @@ struct MacroState {
   bool SkipDefinition = false;
   int expansionDepth = 0;
   bool expansionRefused = false;  // a call passed the nesting limit: unwind to the source
-  // Libraries of the module, newest first.
+  // Libraries of the module, newest first, each path once.
   std::vector<LibraryEntry> LibraryList;
+  // Library files (directories and members) found absent in this run: a probe for
+  // them does not go to the file system again.
+  std::unordered_set<std::string> absentLibraryFiles;
   bool OpcodesRedefined = false;
   bool MacrosRedefined = false;
 };

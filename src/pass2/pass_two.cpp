@@ -83,9 +83,10 @@ void ProcessSourceLine(Pass2Context& as) {
 
 }  // namespace
 
-void RunPass2(Pass2Context& as) {
+bool RunPass2(Pass2Context& as) {
   as.Pass = 2;
-  ReopenMainSource(as);
+  // A source gone or replaced by something unreadable since pass 1 ends the run.
+  if (!ReopenMainSource(as)) return false;
   if (as.module.TempFileInUse) as.temp.readPos = 0;
   as.diag.RecordingOn = true;
   as.diag.DiagnosticCount = 0;
@@ -103,6 +104,7 @@ void RunPass2(Pass2Context& as) {
     ClearLibraryList(as);
     EndModulePass2(as);
   }
+  return true;
 }
 
 void StartModulePass2(Pass2Context& as) {
@@ -115,6 +117,9 @@ void StartModulePass2(Pass2Context& as) {
   as.diag.DiagnosticCount = 0;
 
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
+  // Pass 2 can meet a module pass 1 did not record (a macro that ends the module in
+  // one pass only, a source changed in between): it starts with a new program section.
+  if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, kProgramSection);
 
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;

@@ -22,7 +22,9 @@ struct Pass2State {
   char NextLinePrefix = 'A';
 };
 
-void RunPass2(Pass2Context& as);
+/// Pass 2 over the source read again from its start; false (nothing done) when the
+/// source cannot be opened again.
+bool RunPass2(Pass2Context& as);
 void StartModulePass2(Pass2Context& as);
 void CheckLabelPass2(Pass2Context& as);
 

@@ -28,7 +28,7 @@ bool OpenMainSource(SourceContext& as, const std::string& name) {
   src.MainSourceName = name;
   src.SlotName[1] = name;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(name);
+  src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
   if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name);
   return src.Slot[1] != nullptr;
 }
@@ -39,7 +39,7 @@ bool ReopenMainSource(SourceContext& as) {
   src.CopyLevel = 1;
   src.SlotName[1] = src.MainSourceName;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(src.MainSourceName);
+  src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 
@@ -72,6 +72,7 @@ bool PushSource(SourceContext& as, const std::string& name) {
   src.Slot[src.CopyLevel] = std::move(file);
   src.SlotName[src.CopyLevel] = std::move(openedAs);
   src.SlotLine[src.CopyLevel] = 0;
+  src.CopiedNames.insert(src.SlotName[src.CopyLevel]);
   return false;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,10 +27,13 @@ struct SourceStack {
   int callSlot = 0;
   int callLine = 0;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
-  std::string lineScratch;     // reused by ReadSourceLine
+  OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
+  std::set<std::string> CopiedNames;           // every COPY file opened, by its name
+  std::string lineScratch;                     // reused by ReadSourceLine
 };
 
-/// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be opened.
+/// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
+/// opened, with the reason in MainOpenError.
 bool OpenMainSource(SourceContext& as, const std::string& name);
 
 /// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.

@@ -1,0 +1,74 @@
+#include "inputs.h"
+
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "host/memory_host.h"
+
+namespace zarn::fuzz {
+
+namespace {
+
+// Every input that makes the run ask for a file name gets no reply.
+int Run(MemoryHost& host, const std::vector<std::string>& args) { return RunAssembler(args, host); }
+
+std::vector<std::string_view> SplitParts(std::string_view text) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  std::size_t lineStart = 0;
+  while (lineStart <= text.size()) {
+    std::size_t end = text.find('\n', lineStart);
+    std::size_t lineEnd = end == std::string_view::npos ? text.size() : end;
+    if (text.substr(lineStart, lineEnd - lineStart) == kPartSeparator) {
+      parts.push_back(text.substr(start, lineStart - start));
+      start = lineEnd == text.size() ? text.size() : lineEnd + 1;
+    }
+    if (end == std::string_view::npos) break;
+    lineStart = end + 1;
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+}  // namespace
+
+int RunAssembleInput(const std::uint8_t* data, std::size_t size) {
+  MemoryHost host;
+  std::string source = "       OPTION X\n";
+  source.append(reinterpret_cast<const char*>(data), size);
+  host.files["T.ASM"] = std::move(source);
+  return Run(host, {"T;"});
+}
+
+int RunProjectInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned options = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::string_view> parts = SplitParts(text);
+
+  MemoryHost host;
+  std::string main;
+  if (options & 0x04) main += "       OPTION S\n";
+  if (options & 0x08) main += "       OPTION X\n";
+  main.append(parts[0]);
+  host.files["T.ASM"] = std::move(main);
+  if (parts.size() > 1) host.files["C1.ASM"] = std::string(parts[1]);
+  if (parts.size() > 2) host.files["C2.ASM"] = std::string(parts[2]);
+  if (parts.size() > 3) host.files["LIB/MMLIST"] = std::string(parts[3]);
+  for (std::size_t i = 4; i < parts.size(); ++i) {
+    std::string_view member = parts[i];
+    std::size_t nameEnd = member.find('\n');
+    if (nameEnd == std::string_view::npos) nameEnd = member.size();
+    std::string name = "LIB/M" + std::string(member.substr(0, nameEnd));
+    host.files[name] = std::string(member.substr(std::min(member.size(), nameEnd + 1)));
+  }
+  // Bits 0 and 1 drop the listing and the object; bit 4 names every file in full.
+  const std::string listing = (options & 0x01) ? "" : "T";
+  const std::string object = (options & 0x02) ? "" : "T";
+  if (options & 0x10) return Run(host, {"T.ASM," + listing + "," + object});
+  if ((options & 0x03) == 0) return Run(host, {"T;"});
+  return Run(host, {"T," + listing + "," + object});
+}
+
+}  // namespace zarn::fuzz

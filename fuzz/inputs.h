@@ -1,0 +1,24 @@
+// The fuzz targets' in-process runs: each turns one input into the files of a memory
+// host and runs the whole assembler on it. The libFuzzer targets and the regression
+// replay in the test suite call the same functions, so a crash input replays the same
+// way on every machine.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace zarn::fuzz {
+
+/// The line that separates the parts of a project input.
+inline constexpr std::string_view kPartSeparator = "%%%%";
+
+/// The input is the main source; listing, object and cross reference are on.
+int RunAssembleInput(const std::uint8_t* data, std::size_t size);
+
+/// The first byte chooses the options; the rest, split at separator lines, is the
+/// main source, two COPY files, the macro library's directory file and its members
+/// (each member part starts with a line holding the member's name).
+int RunProjectInput(const std::uint8_t* data, std::size_t size);
+
+}  // namespace zarn::fuzz
