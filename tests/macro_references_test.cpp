@@ -136,7 +136,7 @@ TEST_F(ReferenceTest, QualifierTable) {
     EXPECT_EQ(c.index + 1, ref.variableNumber);
     EXPECT_EQ(c.colon, ref.colon);
     EXPECT_EQ(c.qual == kNone ? kS : c.qual, ref.qualifierCode);
-    EXPECT_EQ(c.qual == kNone ? kTokPlainRef : kTokQualRef, as.scan.TokenKind);
+    EXPECT_EQ(c.qual == kNone ? Token::kPlainRef : Token::kQualRef, as.scan.TokenKind);
     EXPECT_EQ('Z', as.scan.CurrentChar) << "the scanner ends on the byte after the reference";
     EXPECT_EQ(c.qual == kA, ref.AttributeMode);
     EXPECT_EQ(c.qual == kSA, ref.SymbolAttributeMode);
@@ -269,7 +269,7 @@ TEST_F(ReferenceTest, DamagedReferencesKeepThePreviousDecoding) {
   EXPECT_EQ(std::vector<int>{58}, Diagnostics());
   EXPECT_EQ(1, as.macros.ref.variableNumber);
   EXPECT_EQ(kV, as.macros.ref.qualifierCode);
-  EXPECT_EQ(kTokQualRef, as.scan.TokenKind);
+  EXPECT_EQ(Token::kQualRef, as.scan.TokenKind);
   EXPECT_EQ('Z', as.scan.CurrentChar);
 }
 
@@ -284,18 +284,19 @@ TEST_F(ReferenceTest, ReferenceBeyondTheDeclaredVariablesReadsFresh) {
 TEST_F(ReferenceTest, PrimaryValueAndResynchronisation) {
   Var(0, "AB", -3);
   LoadOperand(Ref(0, kV) + "+1 ");
-  ASSERT_EQ(kTokGrave, as.scan.TokenKind);
+  ASSERT_EQ(Token::kGrave, as.scan.TokenKind);
   EXPECT_EQ(-3, ReferencePrimary(as));
   EXPECT_EQ('+', as.scan.CurrentChar);
-  EXPECT_EQ(kSpecial, as.scan.CharClass) << "the character after the reference is classified";
-  EXPECT_EQ(kTokQualRef, as.scan.TokenKind);
+  EXPECT_EQ(CharKind::kSpecial, as.scan.CharClass)
+      << "the character after the reference is classified";
+  EXPECT_EQ(Token::kQualRef, as.scan.TokenKind);
 
   LoadOperand("1+" + Ref(0) + " ");
   NextToken(as.scan, as.diag);
   NextToken(as.scan, as.diag);
-  ASSERT_EQ(kTokGrave, as.scan.TokenKind);
+  ASSERT_EQ(Token::kGrave, as.scan.TokenKind);
   EXPECT_EQ('A' + 256 * 'B', ReferencePrimary(as));
-  EXPECT_EQ(kBlank, as.scan.CharClass);
+  EXPECT_EQ(CharKind::kBlank, as.scan.CharClass);
 }
 
 TEST_F(ReferenceTest, ParameterAttributeLists) {

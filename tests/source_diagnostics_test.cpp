@@ -35,20 +35,20 @@ struct SeparatorCase {
   std::string text;  // the scanner starts on its first token
   bool answer;
   std::vector<int> codes;
-  int tokenAfter;
+  Token tokenAfter;
 };
 
 TEST(Diagnostics, ExpectCommaOperand) {
   const std::vector<SeparatorCase> cases = {
-      {",B", true, {}, kTokName},
-      {",%5", true, {}, kTokPercent},
-      {" B", false, {32}, kTokBlank},
-      {"", false, {32}, kTokBlank},
-      {",", false, {32}, kTokBlank},
-      {", B", false, {32}, kTokBlank},
+      {",B", true, {}, Token::kName},
+      {",%5", true, {}, Token::kPercent},
+      {" B", false, {32}, Token::kBlank},
+      {"", false, {32}, Token::kBlank},
+      {",", false, {32}, Token::kBlank},
+      {", B", false, {32}, Token::kBlank},
       // Text that is not a comma is one syntax error, however long it is.
-      {"X+Y,B", true, {40}, kTokName},
-      {"XY Z", false, {40, 32}, kTokBlank},
+      {"X+Y,B", true, {40}, Token::kName},
+      {"XY Z", false, {40, 32}, Token::kBlank},
   };
   for (const SeparatorCase& c : cases) {
     SCOPED_TRACE("text: [" + c.text + "]");
@@ -66,10 +66,10 @@ TEST(Diagnostics, ExpectCommaOperand) {
 
 TEST(Diagnostics, SkipToFieldEnd) {
   const std::vector<SeparatorCase> cases = {
-      {",B", true, {}, kTokComma},
-      {" B", true, {}, kTokBlank},
-      {"(B)+1,C", true, {40}, kTokComma},
-      {"(B)+1 C", true, {40}, kTokBlank},
+      {",B", true, {}, Token::kComma},
+      {" B", true, {}, Token::kBlank},
+      {"(B)+1,C", true, {40}, Token::kComma},
+      {"(B)+1 C", true, {40}, Token::kBlank},
   };
   for (const SeparatorCase& c : cases) {
     SCOPED_TRACE("text: [" + c.text + "]");

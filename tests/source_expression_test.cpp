@@ -245,12 +245,12 @@ TEST_F(ExpressionTest, AbsoluteModeMakesTheLocationAbsolute) {
 TEST_F(ExpressionTest, LeavesTheScannerOnTheTokenThatEndedIt) {
   struct Stop {
     std::string text;
-    int kind;
+    Token kind;
     char current;
   };
   const std::vector<Stop> cases = {
-      {"1+2,X", kTokComma, 'X'}, {"(1)+2 X", kTokBlank, 'X'}, {"2+3)", kTokRParen, ' '},
-      {"X>1", kTokGreater, '1'}, {"#1+2,Y", kTokComma, 'Y'},  {"A=B", kTokEqual, 'B'},
+      {"1+2,X", Token::kComma, 'X'}, {"(1)+2 X", Token::kBlank, 'X'}, {"2+3)", Token::kRParen, ' '},
+      {"X>1", Token::kGreater, '1'}, {"#1+2,Y", Token::kComma, 'Y'},  {"A=B", Token::kEqual, 'B'},
   };
   for (const Stop& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
@@ -264,14 +264,14 @@ TEST_F(ExpressionTest, ConditionModeTakesGreaterThanAsComparison) {
   // After "=" a '>' would start a hexadecimal constant; in a condition it compares.
   ExprResult r = Eval("(5=>3");
   EXPECT_EQ(r.Value, 5);
-  EXPECT_EQ(as.scan.TokenKind, kTokNumber);
+  EXPECT_EQ(as.scan.TokenKind, Token::kNumber);
   EXPECT_EQ(as.scan.TokenValue, 3);
 
   as.eval.ConditionMode = true;
   r = Eval("(5=>3");
   EXPECT_EQ(r.Value, 5);
   EXPECT_EQ(Codes(), std::vector<int>{36});
-  EXPECT_EQ(as.scan.TokenKind, kTokGreater);
+  EXPECT_EQ(as.scan.TokenKind, Token::kGreater);
   EXPECT_EQ(as.scan.CurrentChar, '3');
 }
 

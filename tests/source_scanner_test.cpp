@@ -21,17 +21,17 @@ std::string Trimmed(const Name6& n) {
 /// One token as text: "3(NAME)", "4(NAME.Q)", "2=value", or just the kind.
 std::string Describe(const Scanner& scan) {
   switch (scan.TokenKind) {
-    case kTokName:
+    case Token::kName:
       return "3(" + Trimmed(scan.TokenName) + ")";
-    case kTokQualified: {
+    case Token::kQualified: {
       std::string q(scan.TokenQualifier.begin(), scan.TokenQualifier.end());
       while (!q.empty() && q.back() == ' ') q.pop_back();
       return "4(" + Trimmed(scan.TokenName) + "." + q + ")";
     }
-    case kTokNumber:
+    case Token::kNumber:
       return "2=" + std::to_string(scan.TokenValue);
     default:
-      return std::to_string(scan.TokenKind);
+      return std::to_string(static_cast<int>(scan.TokenKind));
   }
 }
 
@@ -55,7 +55,7 @@ Scanned ScanLine(const std::string& line, bool inMacroBody = false) {
     NextToken(scan, diag);
     if (!out.tokens.empty()) out.tokens += ' ';
     out.tokens += Describe(scan);
-    if (scan.CharClass == kEndOfLine) break;
+    if (scan.CharClass == CharKind::kEndOfLine) break;
   }
   out.codes = Codes(diag);
   return out;
@@ -163,7 +163,7 @@ TEST(Scanner, BlankRunCountsAsOneCharacterAndKeepsItsFirst) {
   NextChar(scan);
   NextChar(scan);
   EXPECT_EQ(scan.CurrentChar, '\t');
-  EXPECT_EQ(scan.CharClass, kBlank);
+  EXPECT_EQ(scan.CharClass, CharKind::kBlank);
   EXPECT_EQ(scan.Column, 4);
   NextChar(scan);
   EXPECT_EQ(scan.CurrentChar, 'B');
@@ -187,13 +187,13 @@ TEST(Scanner, EndOfLineIsColumnZeroAndTokensStopThere) {
   EXPECT_EQ(scan.LineBuffer[116], ' ');
   NextChar(scan);
   NextToken(scan, diag);
-  EXPECT_EQ(scan.CharClass, kEndOfLine);
+  EXPECT_EQ(scan.CharClass, CharKind::kEndOfLine);
   EXPECT_EQ(scan.Column, 0);
   EXPECT_EQ(scan.CurrentChar, ' ');
   NextToken(scan, diag);
-  EXPECT_EQ(scan.TokenKind, kTokBlank);
+  EXPECT_EQ(scan.TokenKind, Token::kBlank);
   EXPECT_EQ(scan.Column, 0);
-  EXPECT_EQ(scan.CharClass, kEndOfLine);
+  EXPECT_EQ(scan.CharClass, CharKind::kEndOfLine);
 }
 
 TEST(Scanner, TokenStartIsTheColumnWhereTheScanBegan) {

@@ -106,7 +106,7 @@ TEST_F(MnemonicTableTest, Rows) {
     MnemonicEntry* r = Lookup(c.name);
     ASSERT_NE(r, as.mnemonics.NoSuchMnemonic());
     EXPECT_EQ(r->isDirective, c.isDirective);
-    EXPECT_EQ(c.isDirective ? r->code : r->format, c.code);
+    EXPECT_EQ(c.isDirective ? r->code : static_cast<int>(r->format), c.code);
     if (!c.isDirective) {
       EXPECT_EQ(r->opcode, c.opcode);
     }
@@ -139,14 +139,14 @@ TEST_F(MnemonicTableTest, NamesThatAreNotRows) {
   MnemonicEntry* none = as.mnemonics.NoSuchMnemonic();
   EXPECT_FALSE(none->isDirective);
   EXPECT_EQ(none->code, 0);
-  EXPECT_EQ(none->format, 0);
+  EXPECT_EQ(none->format, FormatClass::kNone);
   EXPECT_EQ(none->opcode, 0);
 }
 
 TEST_F(MnemonicTableTest, LookupLeavesTheScannerOnTheMnemonic) {
   MnemonicEntry* r = Lookup("MOV %5,A");
   ASSERT_NE(r, as.mnemonics.NoSuchMnemonic());
-  EXPECT_EQ(as.scan.TokenKind, kTokName);
+  EXPECT_EQ(as.scan.TokenKind, Token::kName);
   EXPECT_EQ(as.scan.CurrentChar, ' ');
 }
 
@@ -159,7 +159,7 @@ TEST_F(MnemonicTableTest, RebuildMakesAHiddenRowVisibleAgain) {
   RebuildMnemonicTable(as.mnemonics);
   MnemonicEntry* again = Lookup("ADD");
   ASSERT_NE(again, none);
-  EXPECT_EQ(again->format, 2);
+  EXPECT_EQ(again->format, FormatClass::kDual);
   EXPECT_EQ(again->opcode, 0x08);
   EXPECT_EQ(as.mnemonics.NoSuchMnemonic(), none);
   EXPECT_EQ(as.mnemonics.rows.size(), 97u);

@@ -21,30 +21,31 @@ constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-bool IsLogical(int kind) {
-  return kind == kTokAmpersand || kind == kTokPlusPlus || kind == kTokMinusMinus;
+bool IsLogical(Token kind) {
+  return kind == Token::kAmpersand || kind == Token::kPlusPlus || kind == Token::kMinusMinus;
 }
 
-bool IsRelational(int kind) {
-  return kind == kTokEqual || kind == kTokNotEqual || kind == kTokGreater || kind == kTokLess;
+bool IsRelational(Token kind) {
+  return kind == Token::kEqual || kind == Token::kNotEqual || kind == Token::kGreater ||
+         kind == Token::kLess;
 }
 
 /// A blank (the end of the operand), ")" or "," ends a condition.
-bool EndsCondition(int kind) {
-  return kind == kTokBlank || kind == kTokRParen || kind == kTokComma;
+bool EndsCondition(Token kind) {
+  return kind == Token::kBlank || kind == Token::kRParen || kind == Token::kComma;
 }
 
-bool CanStartOperand(int kind) {
+bool CanStartOperand(Token kind) {
   switch (kind) {
-    case kTokNumber:
-    case kTokName:
-    case kTokPlus:
-    case kTokMinus:
-    case kTokMinusMinus:
-    case kTokLParen:
-    case kTokGrave:
-    case kTokLocation:
-    case kTokHash:
+    case Token::kNumber:
+    case Token::kName:
+    case Token::kPlus:
+    case Token::kMinus:
+    case Token::kMinusMinus:
+    case Token::kLParen:
+    case Token::kGrave:
+    case Token::kLocation:
+    case Token::kHash:
       return true;
     default:
       return false;
@@ -58,18 +59,18 @@ void Resynchronise(Scanner& scan) {
   NextChar(scan);
 }
 
-bool Compare(int relation, std::int32_t left, std::int32_t right) {
+bool Compare(Token relation, std::int32_t left, std::int32_t right) {
   // The difference in 32-bit arithmetic, wrapping like the machine word.
   auto diff = static_cast<std::int32_t>(static_cast<std::uint32_t>(left) -
                                         static_cast<std::uint32_t>(right));
   switch (relation) {
-    case kTokEqual:
+    case Token::kEqual:
       return diff == 0;
-    case kTokNotEqual:
+    case Token::kNotEqual:
       return diff != 0;
-    case kTokGreater:
+    case Token::kGreater:
       return diff > 0;
-    case kTokLess:
+    case Token::kLess:
       return diff < 0;
     default:
       return false;
@@ -119,14 +120,15 @@ bool EvaluateCondition(MacroContext& as) {
   ReferenceResult& ref = as.macros.ref;
   if (!CanStartOperand(scan.TokenKind)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, as.diag);
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
+      NextToken(scan, as.diag);
   }
   bool notPending = false, andPending = false, orPending = false;
   ref.AttributeMode = false;
   bool result = false;
   bool leftOperand = false;  // the result before a pending "&" or "++"
   std::int32_t leftValue = 0;
-  int relation = 0;  // pending relational operator (token kind), 0 when none
+  Token relation = Token::kInvalid;  // pending relational operator, kInvalid when none
 
   auto applyPending = [&] {
     if (notPending) {
@@ -143,33 +145,33 @@ bool EvaluateCondition(MacroContext& as) {
   };
 
   for (;;) {
-    const int kind = scan.TokenKind;
+    const Token kind = scan.TokenKind;
     const int startColumn = scan.Column;
     const int startToken = scan.TokenStart;
     const bool logical = IsLogical(kind);
     if (logical) {
-      if (kind == kTokMinusMinus) {
+      if (kind == Token::kMinusMinus) {
         if (notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
         notPending = true;
       } else if (notPending || andPending || orPending) {
         RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       } else {
-        (kind == kTokAmpersand ? andPending : orPending) = true;
+        (kind == Token::kAmpersand ? andPending : orPending) = true;
         leftOperand = result;
       }
       NextToken(scan, as.diag);
-    } else if (kind == kTokLParen) {
+    } else if (kind == Token::kLParen) {
       // Also after a relational operator: the nested truth value replaces the comparison.
-      relation = 0;
+      relation = Token::kInvalid;
       NextToken(scan, as.diag);
       result = EvaluateCondition(as);
-      if (scan.TokenKind != kTokRParen) {
+      if (scan.TokenKind != Token::kRParen) {
         RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
       } else {
         NextToken(scan, as.diag);
       }
       applyPending();
-    } else if (relation == 0) {
+    } else if (relation == Token::kInvalid) {
       as.eval.ConditionMode = true;
       ExprResult left;
       EvaluateExpression(as, left);
@@ -186,11 +188,11 @@ bool EvaluateCondition(MacroContext& as) {
       EvaluateExpression(as, right);
       result = Compare(relation, leftValue, right.Value);
       as.eval.ConditionMode = false;
-      relation = 0;
+      relation = Token::kInvalid;
       applyPending();
     }
 
-    const int now = scan.TokenKind;
+    const Token now = scan.TokenKind;
     if (logical || IsLogical(now)) continue;
     if (IsRelational(now)) {
       relation = now;
@@ -219,15 +221,15 @@ void AssignVariable(MacroContext& as) {
   };
 
   const auto first = static_cast<unsigned char>(scan.CurrentChar);
-  if (scan.CharClass != kEndOfLine && (first == '\'' || first == kColonMark)) {
+  if (scan.CharClass != CharKind::kEndOfLine && (first == '\'' || first == kColonMark)) {
     // A string value: quoted parts and colon references, without blanks between.
-    while (scan.CharClass != kEndOfLine) {
+    while (scan.CharClass != CharKind::kEndOfLine) {
       if (scan.CurrentChar == '\'') {
         NextRawChar(scan);
-        while (scan.CharClass != kEndOfLine) {
+        while (scan.CharClass != CharKind::kEndOfLine) {
           if (scan.CurrentChar == '\'') {
             NextRawChar(scan);
-            if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') break;
+            if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
           }
           append(scan.CurrentChar);
           NextRawChar(scan);
@@ -249,19 +251,21 @@ void AssignVariable(MacroContext& as) {
   }
 
   // "TO" and the target, a plain reference.
-  while (scan.CharClass != kEndOfLine && IsBlankOrTab(scan.CurrentChar)) NextRawChar(scan);
-  if (scan.CharClass == kEndOfLine) {
+  while (scan.CharClass != CharKind::kEndOfLine && IsBlankOrTab(scan.CurrentChar))
+    NextRawChar(scan);
+  if (scan.CharClass == CharKind::kEndOfLine) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   Resynchronise(scan);
   NextToken(scan, as.diag);
-  if (scan.TokenKind != kTokName || scan.TokenName != MakeName6("TO")) {
+  if (scan.TokenKind != Token::kName || scan.TokenName != MakeName6("TO")) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  while (scan.CharClass == kBlank) NextChar(scan);
-  if (scan.CharClass == kEndOfLine || static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
+  while (scan.CharClass == CharKind::kBlank) NextChar(scan);
+  if (scan.CharClass == CharKind::kEndOfLine ||
+      static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -271,7 +275,7 @@ void AssignVariable(MacroContext& as) {
   }
   MacroVariable& var = as.macros.currentTable->entry[ref.variableNumber];
 
-  if (scan.TokenKind == kTokPlainRef) {
+  if (scan.TokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
     var.number = ref.numeric;
     StoreVariableText(as, var, value, length);

@@ -28,7 +28,7 @@ struct MacroContext : ListingContext {
 /// The row for the scanner's current token, or NoSuchMnemonic when the token is not
 /// a name or no row has its 6 characters. Does not advance the scanner.
 inline MnemonicEntry* LookupMnemonic(MacroContext& as) {
-  if (as.scan.TokenKind != kTokName) return as.mnemonics.NoSuchMnemonic();
+  if (as.scan.TokenKind != Token::kName) return as.mnemonics.NoSuchMnemonic();
   MnemonicEntry* row = FindMnemonicRow(as.mnemonics, as.scan.TokenName);
   return row != nullptr ? row : as.mnemonics.NoSuchMnemonic();
 }

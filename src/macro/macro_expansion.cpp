@@ -22,7 +22,7 @@ bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// Binding is over when the current character is a blank or tab or the line ended.
 bool BindingOver(const Scanner& scan) {
-  return scan.CharClass == kEndOfLine || IsBlankOrTab(scan.CurrentChar);
+  return scan.CharClass == CharKind::kEndOfLine || IsBlankOrTab(scan.CurrentChar);
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte)
@@ -36,7 +36,7 @@ void GenerateLine(MacroContext& as) {
     ++outCol;
     if (outCol <= kLineWidth) out[outCol] = c;  // later characters are dropped
   };
-  while (scan.CharClass != kEndOfLine) {
+  while (scan.CharClass != CharKind::kEndOfLine) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
@@ -66,11 +66,11 @@ void NextRawChar(Scanner& scan) {
   ++scan.Column;
   if (scan.Column > kLineWidth) {
     scan.CurrentChar = ' ';
-    scan.CharClass = kEndOfLine;
+    scan.CharClass = CharKind::kEndOfLine;
     return;
   }
   scan.CurrentChar = scan.LineBuffer[scan.Column];
-  scan.CharClass = kLetter;
+  scan.CharClass = CharKind::kLetter;
 }
 
 void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount) {
@@ -84,7 +84,7 @@ void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount)
   }
 
   // A call whose mnemonic reached the end of the line has no operand field.
-  if (scan.CharClass == kEndOfLine) return;
+  if (scan.CharClass == CharKind::kEndOfLine) return;
   NextRawChar(scan);
   bool quoted = false;  // persists across operands
   for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
@@ -97,7 +97,7 @@ void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount)
     bool candidate = scan.CurrentChar == '(';
     for (;;) {
       char c = scan.CurrentChar;
-      if (scan.CharClass == kEndOfLine) break;
+      if (scan.CharClass == CharKind::kEndOfLine) break;
       if (c == '\'') quoted = !quoted;
       if (c == ',' && depth == 0 && !last) break;
       if (IsBlankOrTab(c) && !quoted) break;
@@ -148,7 +148,7 @@ void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount)
       // The operand as an expression; its diagnostics are not the call's.
       const int resume = scan.Column;
       const char resumeChar = scan.CurrentChar;
-      const int resumeClass = scan.CharClass;
+      const CharKind resumeClass = scan.CharClass;
       bool skipFirst = first == '*' || (first == '@' && !v.attributes[kIndexed]);
       scan.Column = s - 1 + (skipFirst ? 1 : 0);
       NextChar(scan);
@@ -207,7 +207,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
       NextRawChar(scan);
       const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
       steps.NotListable();
-      while (scan.CurrentChar != '$' && scan.CharClass != kEndOfLine) NextRawChar(scan);
+      while (scan.CurrentChar != '$' && scan.CharClass != CharKind::kEndOfLine) NextRawChar(scan);
       NextToken(scan, as.diag);
       NextRawChar(scan);
       bool endExpansion = false;

@@ -62,7 +62,7 @@ bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
 }
 
 bool IsEndStatement(const Scanner& scan) {
-  return scan.TokenKind == kTokName && scan.TokenName == MakeName6("$END");
+  return scan.TokenKind == Token::kName && scan.TokenName == MakeName6("$END");
 }
 
 /// Takes `entry` off its chain of the macro table.
@@ -137,7 +137,7 @@ void MlibDirective(MacroContext& as) {
   as.macros.MacrosRedefined = false;
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
-  if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') {
+  if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -148,8 +148,8 @@ void MlibDirective(MacroContext& as) {
   scan.CollapseBlanks = false;
   int count = 0;
   NextChar(scan);
-  while (count < kPathWidth && scan.CharClass != kEndOfLine && scan.CurrentChar != '\'') {
-    if (scan.CharClass == kBlank) {
+  while (count < kPathWidth && scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '\'') {
+    if (scan.CharClass == CharKind::kBlank) {
       RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
@@ -158,9 +158,9 @@ void MlibDirective(MacroContext& as) {
   }
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
-  if (scan.CharClass != kEndOfLine) NextChar(scan);
+  if (scan.CharClass != CharKind::kEndOfLine) NextChar(scan);
   scan.CollapseBlanks = true;
-  if (scan.CharClass != kEndOfLine && scan.CharClass != kBlank) {
+  if (scan.CharClass != CharKind::kEndOfLine && scan.CharClass != CharKind::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
@@ -198,7 +198,8 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     NextChar(scan);
     ParseStatementHead(scan, as.diag);
     if (!begun) {
-      if (!(scan.HasLabel && scan.TokenKind == kTokName && scan.TokenName == MakeName6("$MACRO"))) {
+      if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
+            scan.TokenName == MakeName6("$MACRO"))) {
         break;  // not a definition
       }
       entry = BeginDefinition(as, scan.LabelName);

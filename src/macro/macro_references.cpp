@@ -180,7 +180,7 @@ constexpr const char* kSymbolAttributeNames[6] = {"$REL", "$REF", "$DEF", "$STR"
 
 /// Index of the current name token in `names`, or -1.
 int AttributeIndex(const Scanner& scan, const char* const* names, int count) {
-  if (scan.TokenKind != kTokName) return -1;
+  if (scan.TokenKind != Token::kName) return -1;
   for (int i = 0; i < count; ++i) {
     if (scan.TokenName == MakeName6(names[i])) return i;
   }
@@ -201,10 +201,10 @@ void AttributeList(MacroContext& as, const char* const* names, int count, bool* 
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokPlusPlus) {
+  if (scan.TokenKind == Token::kPlusPlus) {
     std::fill(copy, copy + count, false);
     int noted = scan.Column;
-    while (scan.TokenKind == kTokPlusPlus) {
+    while (scan.TokenKind == Token::kPlusPlus) {
       NextToken(scan, as.diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
@@ -217,10 +217,10 @@ void AttributeList(MacroContext& as, const char* const* names, int count, bool* 
     }
     ReturnToColumn(scan, noted);
     mode = false;
-  } else if (scan.TokenKind == kTokAmpersand) {
+  } else if (scan.TokenKind == Token::kAmpersand) {
     bool result = true;
     int noted = scan.Column;
-    while (scan.TokenKind == kTokAmpersand) {
+    while (scan.TokenKind == Token::kAmpersand) {
       NextToken(scan, as.diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
@@ -250,7 +250,7 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   if (static_cast<unsigned char>(scan.CurrentChar) >= 0x80) {
     ref.variableNumber = static_cast<unsigned char>(scan.CurrentChar) - 0x80 + 1;
     NextRawChar(scan);
-    if (scan.CharClass != kEndOfLine && scan.CurrentChar == '.') {
+    if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar == '.') {
       qualified = true;
       NextRawChar(scan);
       int code = static_cast<unsigned char>(scan.CurrentChar) - 0x80;
@@ -268,14 +268,14 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
     // A damaged reference: the previous number and code stay.
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
     NextRawChar(scan);
-    if (scan.CharClass != kEndOfLine && scan.CurrentChar == '.') {
+    if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar == '.') {
       qualified = true;
       NextRawChar(scan);
       NextRawChar(scan);
     }
   }
   ref.qualified = qualified;
-  scan.TokenKind = qualified ? kTokQualRef : kTokPlainRef;
+  scan.TokenKind = qualified ? Token::kQualRef : Token::kPlainRef;
 
   const MacroVariable fresh;
   const MacroVariable& var = VariableOf(as.macros, ref.variableNumber, fresh);

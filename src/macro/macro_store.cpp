@@ -90,10 +90,10 @@ bool FieldCheck(MacroContext& as, int code) {
 /// stands on the character after the directive word.
 void DeclareOperands(MacroContext& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
-  if (scan.CharClass == kBlank) QuietToken(as);  // the blank run before the operands
-  while (scan.CharClass != kBlank && scan.CharClass != kEndOfLine) {
+  if (scan.CharClass == CharKind::kBlank) QuietToken(as);  // the blank run before the operands
+  while (scan.CharClass != CharKind::kBlank && scan.CharClass != CharKind::kEndOfLine) {
     QuietToken(as);
-    if (scan.TokenKind == kTokName) {
+    if (scan.TokenKind == Token::kName) {
       DeclareVariable(as, entry, scan.TokenName);
       if (parameters) ++entry->parameterCount;
     }
@@ -122,11 +122,11 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
   int s = 1;  // the first token is taken to start in column 1
   while (!abandoned) {
     QuietToken(as);
-    if (scan.CharClass == kEndOfLine) break;  // the token reaching the end is not copied
+    if (scan.CharClass == CharKind::kEndOfLine) break;  // the token reaching the end is not copied
     int e = scan.Column - 1;
-    bool isName = scan.TokenKind == kTokName || scan.TokenKind == kTokQualified;
+    bool isName = scan.TokenKind == Token::kName || scan.TokenKind == Token::kQualified;
     int index = isName ? FindVariableName(as, scan.TokenName) : -1;
-    bool qualified = scan.TokenKind == kTokQualified;
+    bool qualified = scan.TokenKind == Token::kQualified;
     bool betweenColons = s >= 2 && line[s - 1] == ':' && scan.CurrentChar == ':';
     bool encode = index != -1 && !(ordinary && !qualified && !betweenColons);
     if (!encode) {
@@ -157,14 +157,14 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
       emit('.');
       emit(static_cast<char>(0x80 + qualifier));
     }
-    bool blanksToEnd =
-        scan.CharClass == kEndOfLine || (scan.CharClass == kBlank && scan.Column == kLineWidth);
+    bool blanksToEnd = scan.CharClass == CharKind::kEndOfLine ||
+                       (scan.CharClass == CharKind::kBlank && scan.Column == kLineWidth);
     if (!blanksToEnd) {
       for (int c = s; c <= e; ++c) {
         if (IsBlankOrTab(line[c])) emit(line[c]);
       }
     }
-    if (scan.CharClass == kEndOfLine) break;
+    if (scan.CharClass == CharKind::kEndOfLine) break;
     s = scan.Column;
   }
   return !abandoned;
@@ -236,9 +236,9 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   scan.Column = 0;
   NextChar(scan);
   QuietToken(as);
-  if (scan.TokenKind == kTokName) QuietToken(as);
-  if (scan.TokenKind == kTokBlank) QuietToken(as);
-  int code = scan.TokenKind == kTokName ? DirectiveCodeOf(scan.TokenName) : kNotDirective;
+  if (scan.TokenKind == Token::kName) QuietToken(as);
+  if (scan.TokenKind == Token::kBlank) QuietToken(as);
+  int code = scan.TokenKind == Token::kName ? DirectiveCodeOf(scan.TokenName) : kNotDirective;
 
   char out[kRecordSize + 1];
   std::memset(out, ' ', sizeof out);

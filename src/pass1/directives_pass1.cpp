@@ -2,6 +2,7 @@
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
 
 #include "macro/macro.h"
+#include "pass1/instruction_forms.h"
 #include "pass1/pass1_context.h"
 #include "pass1/pass_one.h"
 #include "sections/sections.h"
@@ -16,54 +17,13 @@ namespace zarn {
 
 namespace {
 
-/// The source operand of a two-operand instruction when it is an immediate.
-constexpr int kImmediateSource = -1;
-
-const Name6 kStatusRegisterName = MakeName6("ST");
 const Name6 kBlankCommonName = MakeName6("$BLANK");
 const Name8 kNoIdtName = MakeName8("NO$IDT");
 
 void Next(Pass1Context& as) { NextToken(as.scan, as.diag); }
 
-/// Source operand of classes 1 to 3 and 8 to 9: an immediate, or a register.
-int SourceOperand(Pass1Context& as, int low, int high) {
-  if (as.scan.TokenKind == kTokPercent) {
-    SkipToFieldEnd(as.scan, as.diag);
-    return kImmediateSource;
-  }
-  return RegisterOperandValue(as, low, high);
-}
-
 void PassComma(Pass1Context& as) {
-  if (as.scan.TokenKind == kTokComma) Next(as);
-}
-
-/// Bytes of a two-operand instruction (class 1 MOV, class 2 arithmetic).
-int DualOperandSize(Pass1Context& as, bool isMove) {
-  const int source = SourceOperand(as, 0, 255);
-  PassComma(as);
-  const int dest = RegisterOperandValue(as, 0, 255);
-  int size = 1;
-  if (source == kImmediateSource || source > 1) ++size;
-  if (dest == 0) {
-    if (source == 0) ++size;
-  } else if (dest > 1) {
-    ++size;
-  } else if (isMove && source == 1) {
-    ++size;  // MOV B,B
-  }
-  // The arithmetic forms encode an accumulator source as a register byte.
-  if (!isMove && dest > 0 && (source == 0 || source == 1)) ++size;
-  return size;
-}
-
-int SingleRegisterSize(Pass1Context& as) { return RegisterOperandValue(as, 0, 255) > 1 ? 2 : 1; }
-
-int PeripheralSize(Pass1Context& as) {
-  const int source = SourceOperand(as, 0, 1);
-  PassComma(as);
-  RegisterOperandValue(as, 256, 511);
-  return source == kImmediateSource ? 3 : 2;
+  if (as.scan.TokenKind == Token::kComma) Next(as);
 }
 
 /// Handles a comma-separated list of names, stopping at the first token that is
@@ -71,7 +31,7 @@ int PeripheralSize(Pass1Context& as) {
 template <typename Handle>
 void ForEachListName(Pass1Context& as, Handle handle) {
   Next(as);
-  while (as.scan.TokenKind == kTokName) {
+  while (as.scan.TokenKind == Token::kName) {
     handle(as.scan.TokenName);
     Next(as);
     PassComma(as);
@@ -172,8 +132,8 @@ void DataItems(Pass1Context& as, int width) {
   do {
     Next(as);
     ++items;
-    while (as.scan.TokenKind != kTokComma && as.scan.TokenKind != kTokBlank) Next(as);
-  } while (as.scan.TokenKind == kTokComma);
+    while (as.scan.TokenKind != Token::kComma && as.scan.TokenKind != Token::kBlank) Next(as);
+  } while (as.scan.TokenKind == Token::kComma);
   as.loc.StatementSize = items * width;
 }
 
@@ -186,10 +146,10 @@ void TextDirective(Pass1Context& as) {
   if (scan.CurrentChar == '-') NextChar(scan);
   if (scan.CurrentChar == '\'') {
     NextChar(scan);
-    while (scan.CharClass != kEndOfLine) {
+    while (scan.CharClass != CharKind::kEndOfLine) {
       if (scan.CurrentChar == '\'') {
         NextChar(scan);
-        if (scan.CurrentChar != '\'' || scan.CharClass == kEndOfLine) break;
+        if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
       }
       ++count;
       NextChar(scan);
@@ -239,78 +199,19 @@ void DefineLabel(Pass1Context& as) {
   if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
 }
 
-int RegisterOperandValue(Pass1Context& as, int low, int high) {
-  ExprResult value;
-  EvaluateExpression(as, value);
-  int result = low;
-  if (value.Reloc == kAbsolute) {
-    result = static_cast<std::uint16_t>(value.Value) + (value.Base == 1 ? 256 : 0);
-    if (result < low || result > high) result = low;
-  }
-  SkipToFieldEnd(as.scan, as.diag);
-  return result;
-}
-
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
-  // The same token steps as the encoder: the blank, then the first operand token.
-  Next(as);
-  const int format = row.format;
-  if (format >= 1 && format <= 13) Next(as);
-  const int first = as.scan.TokenKind;
-  int size = 1;
-  switch (format) {
-    case 1:
-      size = DualOperandSize(as, true);
-      break;
-    case 2:
-      size = DualOperandSize(as, false);
-      break;
-    case 3:
-      size = DualOperandSize(as, false) + 1;
-      break;
-    case 4:
-      size = SingleRegisterSize(as);
-      break;
-    case 5:
-      size = SingleRegisterSize(as) + 1;
-      break;
-    case 6:
-      if (first == kTokName && as.scan.TokenName == kStatusRegisterName) {
-        size = 1;
-      } else {
-        size = SingleRegisterSize(as);
-      }
-      break;
-    case 7:
-      size = first == kTokPercent ? 3 : 2;
-      break;
-    case 8:
-      size = PeripheralSize(as);
-      break;
-    case 9:
-      size = PeripheralSize(as) + 1;
-      break;
-    case 10:
-      size = first == kTokStar ? 2 : 3;
-      break;
-    case 11:
-      size = 2;
-      break;
-    case 13:
-      size = (first == kTokPercent || first == kTokAt) ? 4 : 3;
-      break;
-    default:  // 0 and 12: the opcode byte alone
-      size = 1;
-      break;
-  }
-  as.loc.StatementSize = size;
+  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
+  InstructionBytes in;
+  ReadInstruction(as, row, in);
+  as.loc.StatementSize = in.ReservedBytes();
+  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
 }
 
 void ParseOptions(Pass1Context& as) {
   bool* flags = as.module.OptionFlags;
   while (true) {
     Next(as);
-    if (as.scan.TokenKind != kTokName) break;
+    if (as.scan.TokenKind != Token::kName) break;
     switch (as.scan.TokenName[0]) {
       case 'N':
         flags[kOptN] = true;
@@ -337,7 +238,7 @@ void ParseOptions(Pass1Context& as) {
         break;  // pass 2 reports the unknown option
     }
     Next(as);
-    if (as.scan.TokenKind != kTokComma) break;
+    if (as.scan.TokenKind != Token::kComma) break;
   }
 }
 

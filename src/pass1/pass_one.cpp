@@ -21,7 +21,7 @@ const Name6 kEndDirective = MakeName6("$END");
 
 /// Only a name in the mnemonic field can be a macro, $MACRO or $END.
 bool MnemonicIs(const Scanner& scan, const Name6& name) {
-  return scan.TokenKind == kTokName && scan.TokenName == name;
+  return scan.TokenKind == Token::kName && scan.TokenName == name;
 }
 
 /// One source line whose head has been parsed, in whatever definition state the
@@ -111,7 +111,7 @@ void StartModule(Pass1Context& as) {
 bool ProcessStatement(Pass1Context& as) {
   bool found = false;
   // A line with only a label has nothing to look up.
-  if (as.scan.TokenKind != kTokBlank) {
+  if (as.scan.TokenKind != Token::kBlank) {
     MnemonicEntry* row = LookupMnemonic(as);
     if (row != as.mnemonics.NoSuchMnemonic()) {
       found = true;
@@ -130,7 +130,7 @@ bool ProcessStatement(Pass1Context& as) {
 
 void AssembleOpenStatementPass1(Pass1Context& as) {
   Scanner& scan = as.scan;
-  const bool isName = scan.TokenKind == kTokName;
+  const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
     if (MacroEntry* entry = FindMacro(as, mnemonic)) {
@@ -148,6 +148,7 @@ void PassOne(Pass1Context& as) {
   as.module.TempFileInUse = false;
   while (!SourceAtEnd(as)) {
     StartModule(as);
+    StartSizeCheckModule(as.sizeCheck, 1);
     ClearLibraryList(as);
     ResetMacroStore(as);
     as.macros.DefinitionMode = false;

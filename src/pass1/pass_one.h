@@ -22,7 +22,6 @@ void AssembleOpenStatementPass1(Pass1Context& as);
 
 void DefineLabel(Pass1Context& as);
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row);
-int RegisterOperandValue(Pass1Context& as, int low, int high);
 
 /// The pass-1 effect of a directive (scanner past the mnemonic field).
 void PassOneDirective(Pass1Context& as, const MnemonicEntry& row);

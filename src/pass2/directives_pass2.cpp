@@ -29,7 +29,8 @@ bool ListingCondition(const Pass2Context& as) {
 }
 
 void WarnTrailing(Pass2Context& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  if (as.scan.TokenKind != Token::kBlank)
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
@@ -129,14 +130,14 @@ void OptionDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   do {
     NextToken(scan, as.diag);
-    if (scan.TokenKind != kTokName) {
+    if (scan.TokenKind != Token::kName) {
       RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
     } else {
       if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr)
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOption);
       NextToken(scan, as.diag);
     }
-  } while (scan.TokenKind == kTokComma);
+  } while (scan.TokenKind == Token::kComma);
   WarnTrailing(as);
   as.pass2.LineKind = 0;
 }
@@ -170,7 +171,7 @@ void EquateDirective(Pass2Context& as) {
     return;
   }
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
   } else {
     EvaluateExpression(as, value);
@@ -210,8 +211,8 @@ enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
 void NameListDirective(Pass2Context& as, NameListCheck check) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  if (scan.TokenKind != kTokName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
-  while (scan.TokenKind == kTokName) {
+  if (scan.TokenKind != Token::kName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
+  while (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = nullptr;
     if (check == NameListCheck::kEntry) {
       entry = LookupSymbol(as, true, scan.TokenName);
@@ -230,9 +231,9 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
       if (entry == nullptr || entry->Kind != kExternal)
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
-    if (scan.TokenKind == kTokComma) {
+    if (scan.TokenKind == Token::kComma) {
       NextToken(scan, as.diag);
-    } else if (scan.TokenKind != kTokBlank) {
+    } else if (scan.TokenKind != Token::kBlank) {
       RecordDiagnostic(as.diag, DiagnosticCode::kCommaMissing);
     }
   }
@@ -245,7 +246,7 @@ void EndDirective(Pass2Context& as) {
   as.pass2.LineKind = 0;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokName) {
+  if (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
     if (entry == nullptr || entry->Kind != kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
@@ -256,7 +257,7 @@ void EndDirective(Pass2Context& as) {
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }
-  } else if (scan.TokenKind != kTokBlank) {
+  } else if (scan.TokenKind != Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   }
 }
@@ -282,7 +283,7 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   Scanner& scan = as.scan;
   ExprResult r;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == kTokBlank || scan.TokenKind == kTokComma) {
+  if (scan.TokenKind == Token::kBlank || scan.TokenKind == Token::kComma) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
@@ -306,7 +307,7 @@ std::vector<ExprResult> ReadDataList(Pass2Context& as, bool isByte) {
   std::vector<ExprResult> values;
   do {
     values.push_back(ReadDataValue(as, isByte));
-  } while (as.scan.TokenKind == kTokComma);
+  } while (as.scan.TokenKind == Token::kComma);
   WarnTrailing(as);
   return values;
 }
@@ -324,14 +325,14 @@ std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
   if (scan.CurrentChar == '\'') {
     NextChar(scan);
     for (;;) {
-      if (scan.CharClass == kEndOfLine) {
+      if (scan.CharClass == CharKind::kEndOfLine) {
         RecordDiagnostic(as.diag, DiagnosticCode::kCloseQuoteMissing);
         break;
       }
       if (scan.CurrentChar == '\'') {
         NextChar(scan);
         // Two quotes in a row stand for one quote character.
-        if (scan.CurrentChar != '\'' || scan.CharClass == kEndOfLine) break;
+        if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
       }
       text.push_back(static_cast<std::uint8_t>(scan.CurrentChar));
       NextChar(scan);
@@ -422,7 +423,7 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = 1;
-  if (scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
+  if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
 
   const auto code = static_cast<DirectiveCode>(row.code);
   switch (code) {

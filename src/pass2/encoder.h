@@ -1,4 +1,4 @@
-// Instruction encoding: the format encoders of the 14 format classes.
+// Instruction encoding: writes out the bytes of an instruction statement.
 #pragma once
 
 namespace zarn {
@@ -9,9 +9,5 @@ struct MnemonicEntry;
 /// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
 /// advances LocationCounter, clears ListThisLine.
 void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row);
-
-/// Evaluates a register operand; kInvalidExpression (not absolute) or
-/// kInvalidRegister (out of range) give `low`.
-int ParseRegisterOperand(Pass2Context& as, int low, int high);
 
 }  // namespace zarn

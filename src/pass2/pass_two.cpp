@@ -25,7 +25,7 @@ constexpr Name6 kMacroWord = {'$', 'M', 'A', 'C', 'R', 'O'};
 constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
 
 bool MnemonicIs(const Scanner& scan, const Name6& word) {
-  return scan.TokenKind == kTokName && scan.TokenName == word;
+  return scan.TokenKind == Token::kName && scan.TokenName == word;
 }
 
 /// One line of the main source or a COPY file, from reading to listing.
@@ -115,6 +115,7 @@ void StartModulePass2(Pass2Context& as) {
   as.object.BytePending = false;
   as.module.ModuleEnded = false;
   as.diag.DiagnosticCount = 0;
+  StartSizeCheckModule(as.sizeCheck, 2);
 
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
   // Pass 2 can meet a module pass 1 did not record (a macro that ends the module in
@@ -166,7 +167,7 @@ void CheckLabelPass2(Pass2Context& as) {
 
 bool AssembleStatementPass2(Pass2Context& as) {
   bool found = true;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     as.pass2.LineKind = 1;
   } else {
     MnemonicEntry* row = LookupMnemonic(as);
@@ -225,7 +226,7 @@ void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
 
 void AssembleOpenStatementPass2(Pass2Context& as) {
   Scanner& scan = as.scan;
-  const bool isName = scan.TokenKind == kTokName;
+  const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
     if (MacroEntry* macro = FindMacro(as, mnemonic)) {

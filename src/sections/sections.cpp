@@ -45,7 +45,8 @@ void FlushHeldByte(SectionContext& as) {
 }
 
 void CheckTrailing(SectionContext& as) {
-  if (as.scan.TokenKind != kTokBlank) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  if (as.scan.TokenKind != Token::kBlank)
+    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
@@ -94,7 +95,7 @@ void AorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     // AORG alone continues after the highest absolute address used so far.
     value.Value = loc.AbsoluteHighWater;
   } else {
@@ -115,7 +116,7 @@ void AorgDirective(SectionContext& as) {
 void RorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
   bool failed = false;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     UpdateHighWater(loc);
     loc.AbsoluteMode = false;
     if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
@@ -146,7 +147,7 @@ void RorgDirective(SectionContext& as) {
 
 void DorgDirective(SectionContext& as) {
   LocationState& loc = as.loc;
-  if (as.scan.TokenKind == kTokBlank) {
+  if (as.scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }

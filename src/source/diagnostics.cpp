@@ -12,19 +12,19 @@ void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
 }
 
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {
-  if (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank)
+  if (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank)
     RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
-  while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
+  while (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank) NextToken(scan, diag);
 }
 
 bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
   SkipToFieldEnd(scan, diag);
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }
   NextToken(scan, diag);
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }

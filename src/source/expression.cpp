@@ -18,16 +18,16 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-bool CanStartOperand(int kind) {
+bool CanStartOperand(Token kind) {
   switch (kind) {
-    case kTokNumber:
-    case kTokName:
-    case kTokPlus:
-    case kTokMinus:
-    case kTokLParen:
-    case kTokGrave:
-    case kTokLocation:
-    case kTokHash:
+    case Token::kNumber:
+    case Token::kName:
+    case Token::kPlus:
+    case Token::kMinus:
+    case Token::kLParen:
+    case Token::kGrave:
+    case Token::kLocation:
+    case Token::kHash:
       return true;
     default:
       return false;
@@ -162,39 +162,41 @@ bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   Diagnostics& diag = as.diag;
   term = ExprResult{};
   switch (scan.TokenKind) {
-    case kTokNumber:
+    case Token::kNumber:
       term.Value = scan.TokenValue;
       if (term.Value > 65535) {
         RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
         term.Value &= 0xFFFF;
       }
       return false;
-    case kTokName:
+    case Token::kName:
       SymbolTerm(as, term);
       return false;
-    case kTokLocation:
+    case Token::kLocation:
       LocationTerm(as, term);
       return false;
-    case kTokGrave:
+    case Token::kGrave:
       // Only macro-time text holds references; without a macro processor one reads as 0.
       term.Value = as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
       return false;
-    case kTokHash: {
+    case Token::kHash: {
       NextToken(scan, diag);
       Evaluate(as, term);
       term.Value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.Value));
       if (IsRelocated(term)) RecordDiagnostic(diag, DiagnosticCode::kAbsoluteValueRequired);
       return true;
     }
-    case kTokLParen:
+    case Token::kLParen:
       NextToken(scan, diag);
       Evaluate(as, term);
-      if (scan.TokenKind != kTokRParen) RecordDiagnostic(diag, DiagnosticCode::kCloseParenMissing);
+      if (scan.TokenKind != Token::kRParen)
+        RecordDiagnostic(diag, DiagnosticCode::kCloseParenMissing);
       return false;
     default:
       if (pending != Op::kNone) {
         RecordDiagnostic(diag, DiagnosticCode::kExpressionSyntax);
-        while (scan.TokenKind != kTokComma && scan.TokenKind != kTokBlank) NextToken(scan, diag);
+        while (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank)
+          NextToken(scan, diag);
       }
       term.Known = false;
       return false;
@@ -206,14 +208,14 @@ void Evaluate(SourceContext& as, ExprResult& result) {
   Diagnostics& diag = as.diag;
   if (!CanStartOperand(scan.TokenKind)) {
     RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma) NextToken(scan, diag);
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
   }
   Op pending = Op::kNone;
   int relocCount = 0;
   for (;;) {
     bool negative = false;
-    while (scan.TokenKind == kTokPlus || scan.TokenKind == kTokMinus) {
-      if (scan.TokenKind == kTokMinus) negative = !negative;
+    while (scan.TokenKind == Token::kPlus || scan.TokenKind == Token::kMinus) {
+      if (scan.TokenKind == Token::kMinus) negative = !negative;
       NextToken(scan, diag);
     }
     ExprResult term;
@@ -236,11 +238,11 @@ void Evaluate(SourceContext& as, ExprResult& result) {
       Combine(diag, pending, result, term, relocCount);
     }
 
-    if (scan.TokenKind != kTokBlank && scan.TokenKind != kTokComma && !complement) {
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma && !complement) {
       if (as.eval.ConditionMode && scan.CurrentChar == '>') {
         // In a condition a '>' after a term compares; it never starts a constant.
         scan.TokenStart = scan.Column;
-        scan.TokenKind = kTokGreater;
+        scan.TokenKind = Token::kGreater;
         NextChar(scan);
       } else {
         NextToken(scan, diag);
@@ -248,20 +250,20 @@ void Evaluate(SourceContext& as, ExprResult& result) {
     }
 
     switch (scan.TokenKind) {
-      case kTokPlus:
+      case Token::kPlus:
         pending = Op::kAdd;
         break;
-      case kTokMinus:
+      case Token::kMinus:
         pending = Op::kSub;
         break;
-      case kTokStar:
+      case Token::kStar:
         pending = Op::kMul;
         break;
-      case kTokSlash:
+      case Token::kSlash:
         pending = Op::kDiv;
         break;
-      case kTokGrave:
-      case kTokLocation:
+      case Token::kGrave:
+      case Token::kLocation:
         pending = Op::kNull;
         break;
       default:

@@ -13,12 +13,12 @@ namespace {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-int Classify(char ch) {
+CharKind Classify(char ch) {
   unsigned char c = static_cast<unsigned char>(ch);
-  if (c == ' ' || c == '\t') return kBlank;
-  if (c >= '0' && c <= '9') return kDigit;
-  if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return kLetter;
-  return kSpecial;
+  if (c == ' ' || c == '\t') return CharKind::kBlank;
+  if (c >= '0' && c <= '9') return CharKind::kDigit;
+  if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return CharKind::kLetter;
+  return CharKind::kSpecial;
 }
 
 /// The character after CurrentChar without moving; after column 115 it is the
@@ -59,34 +59,34 @@ int HexDigitValue(char c) {
 }
 
 void ScanName(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokName;
+  scan.TokenKind = Token::kName;
   scan.TokenName = kBlankName6;
   int taken = 0;
-  while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
+  while (scan.CharClass == CharKind::kLetter || scan.CharClass == CharKind::kDigit) {
     if (taken < 6) scan.TokenName[taken] = scan.CurrentChar;
     ++taken;
     NextChar(scan);
   }
-  if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = kTokLocation;
+  if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = Token::kLocation;
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
-  if (scan.TokenKind == kTokName && scan.CurrentChar == '.') {
+  if (scan.TokenKind == Token::kName && scan.CurrentChar == '.') {
     NextChar(scan);
     scan.TokenQualifier = {' ', ' '};
     int qualified = 0;
-    while (scan.CharClass == kLetter || scan.CharClass == kDigit) {
+    while (scan.CharClass == CharKind::kLetter || scan.CharClass == CharKind::kDigit) {
       if (qualified < 2) scan.TokenQualifier[qualified] = scan.CurrentChar;
       ++qualified;
       NextChar(scan);
     }
-    if (qualified >= 1) scan.TokenKind = kTokQualified;
+    if (qualified >= 1) scan.TokenKind = Token::kQualified;
     if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
   }
 }
 
 void ScanDecimal(Scanner& scan) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
-  while (scan.CharClass == kDigit) {
+  while (scan.CharClass == CharKind::kDigit) {
     value = value * 10 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
     NextChar(scan);
   }
@@ -94,7 +94,7 @@ void ScanDecimal(Scanner& scan) {
 }
 
 void ScanHex(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
   NextChar(scan);
   if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
@@ -105,7 +105,7 @@ void ScanHex(Scanner& scan, Diagnostics& diag) {
 }
 
 void ScanBinary(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
   NextChar(scan);
   if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
@@ -118,20 +118,20 @@ void ScanBinary(Scanner& scan, Diagnostics& diag) {
 
 // The step past the closing quote is made while blank collapsing is still off.
 void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = kTokNumber;
+  scan.TokenKind = Token::kNumber;
   scan.CollapseBlanks = false;
   std::uint32_t value = 0;
   int count = 0;
   NextChar(scan);
   for (;;) {
-    if (scan.CharClass == kEndOfLine) {
+    if (scan.CharClass == CharKind::kEndOfLine) {
       RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       break;
     }
     char c = scan.CurrentChar;
     if (c == '\'') {
       NextChar(scan);
-      if (scan.CharClass == kEndOfLine || scan.CurrentChar != '\'') break;
+      if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
     }
     ++count;
     if (count <= 2) value = value * 256 + static_cast<unsigned char>(c);
@@ -143,7 +143,7 @@ void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
 }
 
 /// A one- or two-character operator: `pair` when the next character is `second`.
-int PairOr(Scanner& scan, char second, int pair, int single) {
+Token PairOr(Scanner& scan, char second, Token pair, Token single) {
   if (PeekNext(scan) == second) {
     ++scan.Column;
     return pair;
@@ -152,32 +152,32 @@ int PairOr(Scanner& scan, char second, int pair, int single) {
 }
 
 void ScanSpecial(Scanner& scan, Diagnostics& diag) {
-  int kind = kTokInvalid;
+  Token kind = Token::kInvalid;
   switch (scan.CurrentChar) {
     case '+':
-      kind = PairOr(scan, '+', kTokPlusPlus, kTokPlus);
+      kind = PairOr(scan, '+', Token::kPlusPlus, Token::kPlus);
       break;
     case '-':
-      kind = PairOr(scan, '-', kTokMinusMinus, kTokMinus);
+      kind = PairOr(scan, '-', Token::kMinusMinus, Token::kMinus);
       break;
     case '#':
-      kind = PairOr(scan, '=', kTokNotEqual, kTokHash);
+      kind = PairOr(scan, '=', Token::kNotEqual, Token::kHash);
       break;
     case '*':
-      kind = kTokStar;
+      kind = Token::kStar;
       break;
     case '/':
-      kind = kTokSlash;
+      kind = Token::kSlash;
       break;
     case '=':
-      kind = kTokEqual;
+      kind = Token::kEqual;
       break;
     case '>':
       if (StartsHexConstant(scan)) {
         ScanHex(scan, diag);
         return;
       }
-      kind = kTokGreater;
+      kind = Token::kGreater;
       break;
     case '?':
       ScanBinary(scan, diag);
@@ -186,31 +186,31 @@ void ScanSpecial(Scanner& scan, Diagnostics& diag) {
       ScanCharacterConstant(scan, diag);
       return;
     case '<':
-      kind = kTokLess;
+      kind = Token::kLess;
       break;
     case '&':
-      kind = kTokAmpersand;
+      kind = Token::kAmpersand;
       break;
     case '(':
-      kind = kTokLParen;
+      kind = Token::kLParen;
       break;
     case ')':
-      kind = kTokRParen;
+      kind = Token::kRParen;
       break;
     case ',':
-      kind = kTokComma;
+      kind = Token::kComma;
       break;
     case '`':
-      kind = kTokGrave;
+      kind = Token::kGrave;
       break;
     case '@':
-      kind = kTokAt;
+      kind = Token::kAt;
       break;
     case '%':
-      kind = kTokPercent;
+      kind = Token::kPercent;
       break;
     default:
-      kind = kTokInvalid;
+      kind = Token::kInvalid;
       break;
   }
   scan.TokenKind = kind;
@@ -234,12 +234,12 @@ void NextChar(Scanner& scan) {
   if (scan.Column > kLineWidth) {
     scan.Column = 0;
     scan.CurrentChar = ' ';
-    scan.CharClass = kEndOfLine;
+    scan.CharClass = CharKind::kEndOfLine;
     return;
   }
   scan.CurrentChar = scan.LineBuffer[scan.Column];
   scan.CharClass = Classify(scan.CurrentChar);
-  if (scan.CharClass == kBlank && scan.CollapseBlanks) {
+  if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
     while (scan.Column < kLineWidth && IsBlankOrTab(scan.LineBuffer[scan.Column + 1])) {
       ++scan.Column;
     }
@@ -249,17 +249,17 @@ void NextChar(Scanner& scan) {
 void NextToken(Scanner& scan, Diagnostics& diag) {
   scan.TokenStart = scan.Column;
   switch (scan.CharClass) {
-    case kBlank:
-      scan.TokenKind = kTokBlank;
+    case CharKind::kBlank:
+      scan.TokenKind = Token::kBlank;
       NextChar(scan);
       break;
-    case kEndOfLine:
-      scan.TokenKind = kTokBlank;
+    case CharKind::kEndOfLine:
+      scan.TokenKind = Token::kBlank;
       break;
-    case kLetter:
+    case CharKind::kLetter:
       ScanName(scan, diag);
       break;
-    case kDigit:
+    case CharKind::kDigit:
       ScanDecimal(scan);
       break;
     default:
@@ -270,14 +270,14 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
 
 void ParseStatementHead(Scanner& scan, Diagnostics& diag) {
   NextToken(scan, diag);
-  if (scan.TokenKind == kTokName) {
+  if (scan.TokenKind == Token::kName) {
     scan.LabelName = scan.TokenName;
     NextToken(scan, diag);
     scan.HasLabel = true;
   } else {
     scan.HasLabel = false;
   }
-  if (scan.TokenKind == kTokBlank) {
+  if (scan.TokenKind == Token::kBlank) {
     NextToken(scan, diag);
   } else if (!scan.InMacroBody) {
     RecordDiagnostic(diag, DiagnosticCode::kBlankMissing);
@@ -294,7 +294,7 @@ void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width) 
   scan.CollapseBlanks = false;
   NextChar(scan);
   int count = 0;
-  while (scan.CurrentChar != '\'' && scan.CharClass != kEndOfLine) {
+  while (scan.CurrentChar != '\'' && scan.CharClass != CharKind::kEndOfLine) {
     ++count;
     if (count <= width) field[count - 1] = scan.CurrentChar;
     NextChar(scan);

@@ -12,36 +12,37 @@ struct Diagnostics;
 
 inline constexpr int kLineWidth = 115;
 
-enum CharClassValue : int { kBlank = 0, kLetter = 1, kDigit = 2, kSpecial = 3, kEndOfLine = 4 };
+/// Character classes (CharClass).
+enum class CharKind : std::uint8_t { kBlank, kLetter, kDigit, kSpecial, kEndOfLine };
 
-/// Token kinds (TokenKind).
-enum TokenKindValue : int {
-  kTokInvalid = 0,    // any other special character, lower-case letters
-  kTokBlank = 1,      // blank run, or end of line
-  kTokNumber = 2,     // decimal, >hex, ?binary, 'character'
-  kTokName = 3,       // name, TokenName
-  kTokQualified = 4,  // name.qualifier, TokenName and TokenQualifier
-  kTokPlainRef = 5,   // set by the macro processor only
-  kTokQualRef = 6,    // set by the macro processor only
-  kTokPlus = 7,
-  kTokMinus = 8,
-  kTokStar = 9,
-  kTokSlash = 10,
-  kTokEqual = 11,
-  kTokNotEqual = 12,  // #=
-  kTokGreater = 13,
-  kTokLess = 14,
-  kTokAmpersand = 15,
-  kTokPlusPlus = 16,
-  kTokMinusMinus = 17,
-  kTokLParen = 18,
-  kTokRParen = 19,
-  kTokComma = 20,
-  kTokGrave = 21,     // encoded macro-variable reference
-  kTokLocation = 22,  // lone $
-  kTokAt = 23,
-  kTokPercent = 24,
-  kTokHash = 25,  // # not followed by =
+/// Token kinds (TokenKind); the number is the kind's code in the scanner's tables.
+enum class Token : std::uint8_t {
+  kInvalid = 0,    // any other special character, lower-case letters
+  kBlank = 1,      // blank run, or end of line
+  kNumber = 2,     // decimal, >hex, ?binary, 'character'
+  kName = 3,       // name, TokenName
+  kQualified = 4,  // name.qualifier, TokenName and TokenQualifier
+  kPlainRef = 5,   // set by the macro processor only
+  kQualRef = 6,    // set by the macro processor only
+  kPlus = 7,
+  kMinus = 8,
+  kStar = 9,
+  kSlash = 10,
+  kEqual = 11,
+  kNotEqual = 12,  // #=
+  kGreater = 13,
+  kLess = 14,
+  kAmpersand = 15,
+  kPlusPlus = 16,
+  kMinusMinus = 17,
+  kLParen = 18,
+  kRParen = 19,
+  kComma = 20,
+  kGrave = 21,     // encoded macro-variable reference
+  kLocation = 22,  // lone $
+  kAt = 23,
+  kPercent = 24,
+  kHash = 25,  // # not followed by =
 };
 
 /// Scanner state. Columns are 1-based: LineBuffer[1..115] is the statement text,
@@ -51,9 +52,9 @@ struct Scanner {
   char LineBuffer[117];
   int Column = 0;          // 0..115; 0 before the first character of a line
   char CurrentChar = ' ';  // character at Column (blank at end of line)
-  int CharClass = kEndOfLine;
+  CharKind CharClass = CharKind::kEndOfLine;
   bool CollapseBlanks = true;
-  int TokenKind = kTokBlank;
+  Token TokenKind = Token::kBlank;
   int TokenStart = 0;  // Column when the last token scan began
   Name6 TokenName = kBlankName6;
   std::array<char, 2> TokenQualifier = {' ', ' '};

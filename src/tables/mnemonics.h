@@ -42,13 +42,32 @@ enum DirectiveCode : std::uint8_t {
   kMLIB = 29,
 };
 
+/// The operand shape of an instruction; the number is the class the mnemonic rows
+/// are grouped by.
+enum class FormatClass : std::uint8_t {
+  kNone = 0,            // no operand: NOP, RETS ...
+  kMove = 1,            // MOV source, destination
+  kDual = 2,            // arithmetic and logic: source, destination
+  kDualJump = 3,        // BTJO, BTJZ: as kDual, then a jump target
+  kSingle = 4,          // one register: INC, CLR ...
+  kSingleJump = 5,      // DJNZ: one register, then a jump target
+  kPushPop = 6,         // PUSH, POP: one register or ST
+  kMovePeripheral = 7,  // MOVP: two operands, one a peripheral register
+  kPeripheral = 8,      // ANDP, ORP, XORP: %n, A or B, then Pn
+  kPeripheralJump = 9,  // BTJOP, BTJZP: as kPeripheral, then a jump target
+  kExtended = 10,       // LDA, STA, BR, CMPA, CALL: an address, or *Rn
+  kJump = 11,           // the jumps: a jump target
+  kTrap = 12,           // TRAP n
+  kDoubleMove = 13,     // MOVD: a 16-bit value or a register, then Rn
+};
+
 struct MnemonicEntry {
   MnemonicEntry* next = nullptr;
   Name6 name = kBlankName6;
   bool isDirective = false;
-  std::uint8_t code = 0;     // DirectiveCode (directive rows)
-  std::uint8_t format = 0;   // FormatClass 0..13 (instruction rows)
-  std::uint16_t opcode = 0;  // base opcode (instruction rows)
+  std::uint8_t code = 0;                    // DirectiveCode (directive rows)
+  FormatClass format = FormatClass::kNone;  // instruction rows
+  std::uint16_t opcode = 0;                 // base opcode (instruction rows)
 };
 
 struct MnemonicTable {

@@ -1,0 +1,416 @@
+// Instruction forms. Each form changes the base opcode by a fixed value and names the
+// operand bytes that follow it; the reading routines only decide which form an
+// operand field has and with which values. A faulty operand gets a substitute, never
+// another form, so every instruction keeps its length.
+#include "pass1/instruction_forms.h"
+
+#include <array>
+#include <cstdint>
+
+#include "source/diagnostics.h"
+#include "source/expression.h"
+#include "source/scanner.h"
+#include "source/source_context.h"
+#include "tables/mnemonics.h"
+
+namespace zarn {
+
+namespace {
+
+/// An operand field of a form, in the order the bytes follow the opcode.
+enum class Slot : std::uint8_t {
+  kNone,
+  kSource,       // the source register or port number
+  kDestination,  // the destination register or port number
+  kImmediate,    // an 8-bit immediate
+  kWord,         // the 16-bit AddressWord
+};
+
+/// One operand form: byte 1 is the base opcode plus `opcode`, or `opcode` itself
+/// when `replaces`; the slots give the bytes after it.
+struct Form {
+  bool replaces;
+  std::uint8_t opcode;
+  std::array<Slot, 3> slots;
+};
+
+constexpr Form Add(std::uint8_t opcode, Slot a = Slot::kNone, Slot b = Slot::kNone,
+                   Slot c = Slot::kNone) {
+  return {false, opcode, {a, b, c}};
+}
+constexpr Form Replace(std::uint8_t opcode, Slot a = Slot::kNone) {
+  return {true, opcode, {a, Slot::kNone, Slot::kNone}};
+}
+
+constexpr Slot kS = Slot::kSource;
+constexpr Slot kD = Slot::kDestination;
+constexpr Slot kN = Slot::kImmediate;
+constexpr Slot kW = Slot::kWord;
+
+/// Source and destination kinds of the two-operand and one-operand forms.
+enum Source : int { kSourceA, kSourceB, kSourceRegister, kSourceImmediate, kSourceKinds };
+enum Destination : int { kToA, kToB, kToRegister, kDestinationKinds };
+
+using DualTable = std::array<std::array<Form, kDestinationKinds>, kSourceKinds>;
+
+// MOV. A and B have short forms of their own.
+constexpr DualTable kMoveForms = {{
+    {Replace(0xD0, kD), Replace(0xC0), Replace(0xD0, kD)},  // from A
+    {Add(0x60), Replace(0xD1, kD), Replace(0xD1, kD)},      // from B
+    {Add(0x10, kS), Add(0x30, kS), Add(0x40, kS, kD)},      // from Rn
+    {Add(0x20, kN), Add(0x50, kN), Add(0x70, kN, kD)},      // from %n
+}};
+
+// Arithmetic, logic and BTJO/BTJZ: an accumulator source is register 0 or 1 of the
+// register form, except B to A.
+constexpr DualTable kDualForms = {{
+    {Add(0x10, kS), Add(0x30, kS), Add(0x40, kS, kD)},  // from A
+    {Add(0x60), Add(0x30, kS), Add(0x40, kS, kD)},      // from B
+    {Add(0x10, kS), Add(0x30, kS), Add(0x40, kS, kD)},  // from Rn
+    {Add(0x20, kN), Add(0x50, kN), Add(0x70, kN, kD)},  // from %n
+}};
+
+// One register (the register number travels as the source).
+constexpr std::array<Form, kDestinationKinds> kSingleForms = {Add(0xB0), Add(0xC0), Add(0xD0, kS)};
+constexpr Form kPushStatus = Replace(0x0E);
+constexpr Form kPopStatus = Replace(0x08);
+
+// Peripheral forms; the destination slot holds the port number less 256.
+constexpr Form kAToPort = Add(0x80, kD);
+constexpr Form kBToPort = Add(0x90, kD);
+constexpr Form kImmediateToPort = Add(0xA0, kN, kD);
+constexpr Form kPortToA = Replace(0x80, kS);
+constexpr Form kPortToB = Replace(0x91, kS);
+
+// Addresses of LDA, STA, BR, CMPA, CALL and MOVD.
+constexpr Form kIndirect = Add(0x90, kS);
+constexpr Form kDirect = Add(0x80, kW);
+constexpr Form kIndexed = Add(0xA0, kW);
+constexpr Form kDirectToRegister = Add(0x80, kW, kD);
+constexpr Form kIndexedToRegister = Add(0xA0, kW, kD);
+constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
+
+constexpr std::uint16_t kPushBase = 0x08;
+constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
+
+/// The values a form's slots take.
+struct SlotValues {
+  int source = 0;
+  int destination = 0;
+  std::uint8_t immediate = 0;
+};
+
+/// Reads one instruction's operands into an InstructionBytes.
+class FormReader {
+ public:
+  FormReader(SourceContext& as, InstructionBytes& in) : as_(as), in_(in) {}
+
+  void Read(const MnemonicEntry& row);
+
+ private:
+  void Next() { NextToken(as_.scan, as_.diag); }
+  bool TokenIs(Token kind) const { return as_.scan.TokenKind == kind; }
+  void Record(DiagnosticCode code) { RecordDiagnostic(as_.diag, code); }
+
+  int RegisterOperand(int low, int high);
+  void Immediate(int lowest, SlotValues& values);
+  bool Index();
+  void JumpTarget();
+  void Apply(const Form& form, const SlotValues& values);
+
+  void DualOperand(FormatClass format);
+  void SingleOperand(const MnemonicEntry& row);
+  void Peripheral(FormatClass format);
+  void Extended();
+  void DoubleMove();
+  void Trap();
+
+  SourceContext& as_;
+  InstructionBytes& in_;
+};
+
+/// A register or port number in low..high; kInvalidExpression (not absolute) or
+/// kInvalidRegister (out of range) give `low`.
+int FormReader::RegisterOperand(int low, int high) {
+  ExprResult r;
+  EvaluateExpression(as_, r);
+  if (r.Reloc != kAbsolute) {
+    Record(DiagnosticCode::kInvalidExpression);
+    return low;
+  }
+  if (!r.Known) in_.FormFromLaterValue = true;
+  int n = r.Value & 0xFFFF;
+  if (r.Base == 1) n += 256;  // a port name
+  if (n < low || n > high) {
+    Record(DiagnosticCode::kInvalidRegister);
+    return low;
+  }
+  return n;
+}
+
+/// The 8-bit immediate after "%" (the current token).
+void FormReader::Immediate(int lowest, SlotValues& values) {
+  Next();
+  ExprResult r;
+  EvaluateExpression(as_, r);
+  if (r.Reloc == kAbsolute) {
+    if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
+    values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
+  } else if (r.Reloc == kExternalReloc) {
+    in_.HasExternalImmediate = true;
+    in_.ExternalImmediate = r;
+  } else {
+    Record(DiagnosticCode::kInvalidExpression);
+  }
+}
+
+/// An optional "(B)" after an address: true when it was there.
+bool FormReader::Index() {
+  if (!TokenIs(Token::kLParen)) return false;
+  Next();
+  RegisterOperand(1, 1);
+  if (TokenIs(Token::kRParen)) {
+    Next();
+  } else {
+    Record(DiagnosticCode::kCloseParenMissing);
+  }
+  return true;
+}
+
+/// The displacement byte, relative to the address after the instruction.
+void FormReader::JumpTarget() {
+  const LocationState& loc = as_.loc;
+  ++in_.ByteCount;  // counted before the displacement is computed
+  int displacement = 0;
+  if (TokenIs(Token::kBlank)) {
+    Record(DiagnosticCode::kInvalidExpression);
+  } else {
+    ExprResult r;
+    EvaluateExpression(as_, r);
+    // 16-bit arithmetic: addresses wrap around at 65536.
+    displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
+        static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
+    const bool placed = (r.Reloc == kAbsolute && loc.AbsoluteMode) ||
+                        (r.Reloc == kRelocatable && !loc.AbsoluteMode && loc.CurrentSection &&
+                         r.Base == loc.CurrentSection->id);
+    if (!placed) {
+      Record(DiagnosticCode::kInvalidExpression);
+      displacement = 0;
+    }
+    if (displacement < -128 || displacement > 127) {
+      Record(DiagnosticCode::kDisplacementTooBig);
+      displacement = 0;
+    }
+  }
+  in_.Bytes[in_.ByteCount] = static_cast<std::uint8_t>(displacement);
+}
+
+void FormReader::Apply(const Form& form, const SlotValues& values) {
+  in_.Bytes[1] =
+      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
+  for (Slot slot : form.slots) {
+    switch (slot) {
+      case Slot::kNone:
+        break;
+      case Slot::kSource:
+        in_.Bytes[++in_.ByteCount] = static_cast<std::uint8_t>(values.source);
+        break;
+      case Slot::kDestination:
+        in_.Bytes[++in_.ByteCount] = static_cast<std::uint8_t>(values.destination);
+        break;
+      case Slot::kImmediate:
+        in_.Bytes[++in_.ByteCount] = values.immediate;
+        break;
+      case Slot::kWord:
+        in_.HasAddressWord = true;
+        in_.ByteCount += 2;
+        break;
+    }
+  }
+}
+
+Destination DestinationKind(int d) { return d == 0 ? kToA : d == 1 ? kToB : kToRegister; }
+
+// MOV, the arithmetic and logic operations and BTJO/BTJZ.
+void FormReader::DualOperand(FormatClass format) {
+  SlotValues values;
+  Source source;
+  if (TokenIs(Token::kPercent)) {
+    Immediate(-256, values);
+    source = kSourceImmediate;
+  } else {
+    values.source = RegisterOperand(0, 255);
+    source = values.source == 0 ? kSourceA : values.source == 1 ? kSourceB : kSourceRegister;
+  }
+  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  const DualTable& forms = format == FormatClass::kMove ? kMoveForms : kDualForms;
+  Apply(forms[source][DestinationKind(values.destination)], values);
+
+  if (format == FormatClass::kDualJump) {
+    ExpectCommaOperand(as_.scan, as_.diag);
+    JumpTarget();
+  }
+}
+
+// One register, DJNZ, PUSH and POP.
+void FormReader::SingleOperand(const MnemonicEntry& row) {
+  if (row.format == FormatClass::kPushPop && TokenIs(Token::kName) &&
+      as_.scan.TokenName == kStatusRegister) {
+    Next();
+    Apply(row.opcode == kPushBase ? kPushStatus : kPopStatus, SlotValues());
+    return;
+  }
+  SlotValues values;
+  values.source = RegisterOperand(0, 255);
+  Apply(kSingleForms[DestinationKind(values.source)], values);
+  if (row.format == FormatClass::kSingleJump) {
+    ExpectCommaOperand(as_.scan, as_.diag);
+    JumpTarget();
+  }
+}
+
+// MOVP, ANDP/ORP/XORP and BTJOP/BTJZP.
+void FormReader::Peripheral(FormatClass format) {
+  SlotValues values;
+  const Form* form = &kAToPort;
+  bool portSource = false;
+  if (TokenIs(Token::kPercent)) {
+    Immediate(-128, values);
+    form = &kImmediateToPort;
+  } else {
+    const int v = RegisterOperand(0, 511);
+    if (v == 1) {
+      form = &kBToPort;
+    } else if (v > 1 && format == FormatClass::kMovePeripheral) {
+      // P n and R n both name port n as the source of MOVP.
+      portSource = true;
+      values.source = v > 255 ? v - 256 : v;
+    } else if (v > 1) {
+      Record(DiagnosticCode::kInvalidRegister);
+    }
+  }
+
+  if (portSource) {
+    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 1) : 0;
+    form = d == 0 ? &kPortToA : &kPortToB;
+  } else {
+    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(256, 511) : 256;
+    values.destination = d - 256;
+  }
+  Apply(*form, values);
+
+  if (format == FormatClass::kPeripheralJump) {
+    ExpectCommaOperand(as_.scan, as_.diag);
+    JumpTarget();
+  }
+}
+
+// LDA, STA, BR, CMPA, CALL.
+void FormReader::Extended() {
+  SlotValues values;
+  if (TokenIs(Token::kStar)) {
+    Next();
+    values.source = RegisterOperand(0, 255);
+    Apply(kIndirect, values);
+    return;
+  }
+  switch (as_.scan.TokenKind) {
+    case Token::kAt:
+      Next();
+      break;
+    case Token::kNumber:
+    case Token::kName:
+    case Token::kPlus:
+    case Token::kMinus:
+    case Token::kLParen:
+    case Token::kLocation:
+      // An address written without the at sign is taken as direct all the same.
+      Record(DiagnosticCode::kSyntaxError);
+      break;
+    default:
+      break;
+  }
+  EvaluateExpression(as_, in_.AddressWord);
+  Apply(Index() ? kIndexed : kDirect, values);
+}
+
+// MOVD.
+void FormReader::DoubleMove() {
+  SlotValues values;
+  const Form* form = &kRegisterToRegister;
+  if (TokenIs(Token::kPercent)) {
+    Next();
+    EvaluateExpression(as_, in_.AddressWord);
+    form = Index() ? &kIndexedToRegister : &kDirectToRegister;
+  } else {
+    if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
+    values.source = RegisterOperand(0, 255);
+  }
+  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  Apply(*form, values);
+}
+
+// TRAP n is the single byte FF - n.
+void FormReader::Trap() {
+  ExprResult r;
+  EvaluateExpression(as_, r);
+  if (r.Reloc != kAbsolute) {
+    Record(DiagnosticCode::kInvalidExpression);
+  } else if (r.Value < 0 || r.Value > 23) {
+    Record(DiagnosticCode::kOutOfBounds);
+  } else {
+    in_.Bytes[1] = static_cast<std::uint8_t>(0xFF - r.Value);
+  }
+}
+
+void FormReader::Read(const MnemonicEntry& row) {
+  Next();
+  if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
+  in_.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
+
+  // A class without operands examines nothing after the blank that follows the
+  // mnemonic.
+  if (row.format != FormatClass::kNone) {
+    Next();
+    switch (row.format) {
+      case FormatClass::kNone:
+        break;
+      case FormatClass::kMove:
+      case FormatClass::kDual:
+      case FormatClass::kDualJump:
+        DualOperand(row.format);
+        break;
+      case FormatClass::kSingle:
+      case FormatClass::kSingleJump:
+      case FormatClass::kPushPop:
+        SingleOperand(row);
+        break;
+      case FormatClass::kMovePeripheral:
+      case FormatClass::kPeripheral:
+      case FormatClass::kPeripheralJump:
+        Peripheral(row.format);
+        break;
+      case FormatClass::kExtended:
+        Extended();
+        break;
+      case FormatClass::kJump:
+        JumpTarget();
+        break;
+      case FormatClass::kTrap:
+        Trap();
+        break;
+      case FormatClass::kDoubleMove:
+        DoubleMove();
+        break;
+    }
+  }
+  if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kTrailingOperands);
+}
+
+}  // namespace
+
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in) {
+  FormReader(as, in).Read(row);
+}
+
+}  // namespace zarn

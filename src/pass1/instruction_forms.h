@@ -1,0 +1,40 @@
+// Instruction forms: one routine reads the operand field of an instruction and picks
+// its form from the form tables; the form gives both the bytes pass 1 reserves and
+// the bytes pass 2 emits, so the two cannot disagree.
+#pragma once
+
+#include <cstdint>
+
+#include "source/expression.h"
+
+namespace zarn {
+
+struct SourceContext;
+struct MnemonicEntry;
+
+/// One instruction as its operand field gives it.
+struct InstructionBytes {
+  std::uint8_t Bytes[5] = {};  // [1..4]; byte 1 is the opcode
+  int ByteCount = 1;
+  bool HasAddressWord = false;  // bytes 2 and 3 come from AddressWord
+  ExprResult AddressWord;
+  bool HasExternalImmediate = false;  // byte 2 is an external 8-bit immediate
+  ExprResult ExternalImmediate;
+  // MOVD @x: pass 1 counts the @ operand as a 16-bit value (4 bytes), pass 2 reads
+  // it as a register and emits 3; the one byte in between is counted, not emitted.
+  int UncodedBytes = 0;
+  // A register operand had a value not known at this point of the pass (a symbol
+  // defined further down): pass 1 saw register 0 there and may have chosen a
+  // shorter form.
+  bool FormFromLaterValue = false;
+
+  /// The bytes pass 1 reserves for the statement.
+  int ReservedBytes() const { return ByteCount + UncodedBytes; }
+};
+
+/// Scanner on the mnemonic token. Steps over the blank after it, reads the operand
+/// field by the row's format class into `in` and leaves the scanner on the token
+/// after it; records the faults it finds (only pass 2 records).
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in);
+
+}  // namespace zarn

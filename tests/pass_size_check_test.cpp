@@ -1,0 +1,126 @@
+// The size check of debug builds: a statement that pass 2 emits with another length
+// than pass 1 reserved stops the run, except where the two passes are meant to
+// differ.
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <string>
+
+#include "host/memory_host.h"
+#include "pass1/instruction_forms.h"
+#include "pass1/size_check.h"
+#include "source/scanner.h"
+#include "support/listing_probe.h"
+
+namespace zarn::test {
+namespace {
+
+#ifdef NDEBUG
+#define SKIP_WITHOUT_SIZE_CHECK() GTEST_SKIP() << "the size check is compiled out"
+#else
+#define SKIP_WITHOUT_SIZE_CHECK() (void)0
+#endif
+
+/// A memory host whose error output reaches standard error, where a death test
+/// looks for the message.
+class StderrHost : public MemoryHost {
+ public:
+  void errorWrite(std::string_view text) override { std::cerr << text; }
+};
+
+const Name6 kInc = MakeName6("INC");
+const Name6 kClr = MakeName6("CLR");
+
+/// A check holding one module in which pass 1 reserved `reserved` bytes for INC R5.
+SizeCheck OneStatement(Scanner& scan, int reserved) {
+  SizeCheck check;
+  LoadLine(scan, " INC R5");
+  StartSizeCheckModule(check, 1);
+  NoteReservedSize(check, scan, kInc, reserved);
+  StartSizeCheckModule(check, 2);
+  return check;
+}
+
+TEST(SizeCheckDeathTest, AnotherLengthInPassTwoStopsTheRun) {
+  SKIP_WITHOUT_SIZE_CHECK();
+  EXPECT_DEATH(
+      {
+        StderrHost host;
+        Scanner scan;
+        SizeCheck check = OneStatement(scan, 1);
+        CheckEmittedSize(check, scan, kInc, host, InstructionBytes(), 2);
+      },
+      "pass 1 reserved 1 bytes, pass 2 emitted 2 for\n INC R5");
+}
+
+TEST(SizeCheck, DifferencesTheDesignAllows) {
+  SKIP_WITHOUT_SIZE_CHECK();
+  struct Case {
+    const char* what;
+    const char* pass2Line;
+    Name6 pass2Mnemonic;
+    int uncoded;
+    bool laterValue;
+    int emitted;
+  };
+  const Case cases[] = {
+      {"same length", " INC R5", kInc, 0, false, 2},
+      {"MOVD @x counted as a word", " INC R5", kInc, 1, false, 1},
+      {"a register known only in pass 2", " INC R5", kInc, 0, true, 1},
+      {"a macro put another value into the line", " INC R6", kInc, 0, false, 1},
+      {"a condition chose another statement", " INC R5", kClr, 0, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost host;
+    Scanner scan;
+    SizeCheck check = OneStatement(scan, 2);
+    LoadLine(scan, c.pass2Line);
+    InstructionBytes in;
+    in.UncodedBytes = c.uncoded;
+    in.FormFromLaterValue = c.laterValue;
+    CheckEmittedSize(check, scan, c.pass2Mnemonic, host, in, c.emitted);
+    EXPECT_EQ(host.errors, "");
+  }
+}
+
+TEST(SizeCheckDeathTest, StatementsPairModuleByModule) {
+  SKIP_WITHOUT_SIZE_CHECK();
+  // Module 1 stopped pairing early; module 2 is still checked from its own start.
+  EXPECT_DEATH(
+      {
+        StderrHost host;
+        Scanner scan;
+        SizeCheck check;
+        LoadLine(scan, " INC R5");
+        StartSizeCheckModule(check, 1);
+        NoteReservedSize(check, scan, kInc, 2);
+        NoteReservedSize(check, scan, kInc, 2);
+        StartSizeCheckModule(check, 1);
+        NoteReservedSize(check, scan, kClr, 1);
+        StartSizeCheckModule(check, 2);
+        CheckEmittedSize(check, scan, kClr, host, InstructionBytes(), 1);
+        StartSizeCheckModule(check, 2);
+        CheckEmittedSize(check, scan, kClr, host, InstructionBytes(), 2);
+      },
+      "pass 1 reserved 1 bytes, pass 2 emitted 2");
+}
+
+// Whole assemblies whose passes differ by design run to the end (in debug builds
+// under the check); pass 2 reports the labels that moved.
+TEST(SizeCheck, AssembliesWithForwardRegistersAndMovdAt) {
+  const Outputs out = AssembleSource(
+      "       INC  REG\n"
+      "L1     MOVD @5,R3\n"
+      "       INC  REG\n"
+      "L2     NOP\n"
+      "REG    EQU  5\n"
+      "       END\n");
+  EXPECT_EQ(StatementIn(out.listing, "L1     MOVD @5,R3").diagnostics,
+            (std::vector<std::string>{"PASS1/PASS2 OPERAND CONFLICT", "INVALID SYMBOL"}));
+  EXPECT_EQ(StatementIn(out.listing, "L2     NOP").diagnostics,
+            (std::vector<std::string>{"PASS1/PASS2 OPERAND CONFLICT"}));
+}
+
+}  // namespace
+}  // namespace zarn::test
