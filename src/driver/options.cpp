@@ -79,9 +79,9 @@ bool SymbolName(std::string_view text, Name6& name) {
   diag.RecordingOn = true;
   LoadLine(scan, text);
   NextChar(scan);
-  if (text.empty() || text.size() > 6 || scan.CharClass != kLetter) return false;
+  if (text.empty() || text.size() > 6 || scan.CharClass != CharKind::kLetter) return false;
   NextToken(scan, diag);
-  if (scan.TokenKind != kTokName || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
+  if (scan.TokenKind != Token::kName || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
     return false;
   }
   name = scan.TokenName;
@@ -113,7 +113,7 @@ bool ConstantValue(std::string_view text, PredefinedSymbol& symbol) {
   LoadLine(scan, text);
   NextChar(scan);
   NextToken(scan, diag);
-  if (scan.TokenKind != kTokNumber || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
+  if (scan.TokenKind != Token::kNumber || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
     return false;
   }
   std::int64_t value = static_cast<std::uint32_t>(scan.TokenValue);
