@@ -10,6 +10,7 @@
 #include "services/text.h"
 #include "source/expression.h"
 #include "source/location.h"
+#include "source/scanner.h"
 #include "source/source_stack.h"
 #include "tables/messages.h"
 
@@ -146,8 +147,7 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
   }
 
   if (withSource) {
-    int last = kLineWidth;
-    while (last > 0 && (text[last - 1] == ' ' || text[last - 1] == '\t')) --last;
+    const int last = LineTextLength(as.scan);
     std::memcpy(p, text, static_cast<std::size_t>(last));
     p += last;
   }

@@ -3,6 +3,8 @@
 #include "source/scanner.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "source/diagnostics.h"
@@ -13,12 +15,43 @@ namespace {
 
 bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-CharKind Classify(char ch) {
-  unsigned char c = static_cast<unsigned char>(ch);
-  if (c == ' ' || c == '\t') return CharKind::kBlank;
-  if (c >= '0' && c <= '9') return CharKind::kDigit;
-  if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') return CharKind::kLetter;
-  return CharKind::kSpecial;
+constexpr std::array<CharKind, 256> MakeClassTable() {
+  std::array<CharKind, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    CharKind cls = CharKind::kSpecial;
+    if (c == ' ' || c == '\t') {
+      cls = CharKind::kBlank;
+    } else if (c >= '0' && c <= '9') {
+      cls = CharKind::kDigit;
+    } else if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') {
+      cls = CharKind::kLetter;
+    }
+    table[static_cast<std::size_t>(c)] = cls;
+  }
+  return table;
+}
+
+constexpr std::array<CharKind, 256> kClassOf = MakeClassTable();
+
+CharKind Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
+
+/// Eight blanks, compared a word at a time (the same in either byte order).
+constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
+/// The last column of the run of blanks and tabs that follows `column` (`column`
+/// itself when the next character is not one). Whole words of blanks are skipped at
+/// once: most lines end in a long run of padding.
+int EndOfBlankRun(const char* line, int column) {
+  for (;;) {
+    while (column + 8 <= kLineWidth) {
+      std::uint64_t word;
+      std::memcpy(&word, line + column + 1, sizeof word);
+      if (word != kEightBlanks) break;
+      column += 8;
+    }
+    if (column >= kLineWidth || !IsBlankOrTab(line[column + 1])) return column;
+    ++column;
+  }
 }
 
 /// The character after CurrentChar without moving; after column 115 it is the
@@ -58,25 +91,45 @@ int HexDigitValue(char c) {
   return -1;
 }
 
+bool IsNameClass(CharKind cls) { return cls == CharKind::kLetter || cls == CharKind::kDigit; }
+
+/// The first column from `column` on whose character is neither a letter nor a digit
+/// (kLineWidth + 1 when the line ends first).
+int EndOfNameRun(const char* line, int column) {
+  while (column <= kLineWidth && IsNameClass(Classify(line[column]))) ++column;
+  return column;
+}
+
+/// Leaves the scanner where NextChar would when it arrives at `column`.
+void MoveTo(Scanner& scan, int column) {
+  scan.Column = column - 1;
+  NextChar(scan);
+}
+
+// The current character belongs to the name whatever it is (its class says so); the
+// rest of the run is read straight from the line.
 void ScanName(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = Token::kName;
   scan.TokenName = kBlankName6;
-  int taken = 0;
-  while (scan.CharClass == CharKind::kLetter || scan.CharClass == CharKind::kDigit) {
-    if (taken < 6) scan.TokenName[taken] = scan.CurrentChar;
-    ++taken;
-    NextChar(scan);
-  }
+  const int start = scan.Column;
+  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
+  const int taken = end - start;
+  scan.TokenName[0] = scan.CurrentChar;
+  for (int i = 1; i < taken && i < 6; ++i) scan.TokenName[i] = scan.LineBuffer[start + i];
+  MoveTo(scan, end);
   if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = Token::kLocation;
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
   if (scan.TokenKind == Token::kName && scan.CurrentChar == '.') {
     NextChar(scan);
     scan.TokenQualifier = {' ', ' '};
     int qualified = 0;
-    while (scan.CharClass == CharKind::kLetter || scan.CharClass == CharKind::kDigit) {
-      if (qualified < 2) scan.TokenQualifier[qualified] = scan.CurrentChar;
-      ++qualified;
-      NextChar(scan);
+    if (IsNameClass(scan.CharClass)) {
+      const int qualifierStart = scan.Column;
+      const int qualifierEnd = EndOfNameRun(scan.LineBuffer, qualifierStart + 1);
+      qualified = qualifierEnd - qualifierStart;
+      scan.TokenQualifier[0] = scan.CurrentChar;
+      if (qualified > 1) scan.TokenQualifier[1] = scan.LineBuffer[qualifierStart + 1];
+      MoveTo(scan, qualifierEnd);
     }
     if (qualified >= 1) scan.TokenKind = Token::kQualified;
     if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
@@ -85,11 +138,12 @@ void ScanName(Scanner& scan, Diagnostics& diag) {
 
 void ScanDecimal(Scanner& scan) {
   scan.TokenKind = Token::kNumber;
-  std::uint32_t value = 0;
-  while (scan.CharClass == CharKind::kDigit) {
-    value = value * 10 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
-    NextChar(scan);
+  std::uint32_t value = static_cast<std::uint32_t>(scan.CurrentChar - '0');
+  int column = scan.Column + 1;
+  for (; column <= kLineWidth && Classify(scan.LineBuffer[column]) == CharKind::kDigit; ++column) {
+    value = value * 10 + static_cast<std::uint32_t>(scan.LineBuffer[column] - '0');
   }
+  MoveTo(scan, column);
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
@@ -240,10 +294,21 @@ void NextChar(Scanner& scan) {
   scan.CurrentChar = scan.LineBuffer[scan.Column];
   scan.CharClass = Classify(scan.CurrentChar);
   if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
-    while (scan.Column < kLineWidth && IsBlankOrTab(scan.LineBuffer[scan.Column + 1])) {
-      ++scan.Column;
-    }
+    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
   }
+}
+
+int LineTextLength(const Scanner& scan) {
+  const char* text = scan.LineBuffer + 1;
+  int last = kLineWidth;
+  while (last >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text + last - 8, sizeof word);
+    if (word != kEightBlanks) break;
+    last -= 8;
+  }
+  while (last > 0 && IsBlankOrTab(text[last - 1])) --last;
+  return last;
 }
 
 void NextToken(Scanner& scan, Diagnostics& diag) {

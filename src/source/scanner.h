@@ -70,6 +70,10 @@ struct Scanner {
 /// dropped. Column := 0. Does not call NextChar.
 void LoadLine(Scanner& scan, std::string_view text);
 
+/// The number of characters of LineBuffer[1..115] up to the last one that is not a
+/// blank or a tab.
+int LineTextLength(const Scanner& scan);
+
 /// Advances one column and classifies the character (collapsing blank runs).
 void NextChar(Scanner& scan);
 
