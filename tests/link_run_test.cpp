@@ -244,6 +244,14 @@ TEST(LinkOptions, NumbersFormatsAndOptionPlacement) {
   EXPECT_EQ(options.format, link::Format::kSrec);  // -f wins over the extension
   EXPECT_EQ(options.dataBase, 0x10);
   EXPECT_EQ(options.entrySymbol, "MAIN");
+
+  // Long options take their value after "=" or as the next argument.
+  link::Options spaced;
+  ASSERT_TRUE(link::ParseOptions({"--fill", "0", "--range", ">F000->FFFF", "a.mpo"}, spaced, error))
+      << error;
+  EXPECT_EQ(spaced.fill, 0);
+  EXPECT_EQ(spaced.range, (std::pair<std::uint16_t, std::uint16_t>{0xF000, 0xFFFF}));
+  EXPECT_EQ(spaced.inputs, std::vector<std::string>{"a.mpo"});
 }
 
 TEST(LinkOptions, HelpAndVersionGoToStandardOutput) {

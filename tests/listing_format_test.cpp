@@ -7,6 +7,7 @@
 
 #include "driver/assembly.h"
 #include "listing/listing.h"
+#include "services/text.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
 
@@ -223,7 +224,7 @@ TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
 TEST(ListingFields, DecimalAndHexColumns) {
   struct Case {
     int value;
-    int digits;  // 0: WriteDecimal4
+    int digits;  // 0: AppendDecimal4
     std::string text;
   };
   const Case cases[] = {
@@ -233,15 +234,15 @@ TEST(ListingFields, DecimalAndHexColumns) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    MemoryHost h;
-    auto file = h.create("F.LST");
+    std::string out = "<";
     if (c.digits == 0) {
-      WriteDecimal4(*file, c.value);
+      AppendDecimal4(out, c.value);
     } else {
-      WriteHexColumn(*file, c.value, c.digits);
+      char field[5];
+      EXPECT_EQ(PutHexColumn(field, c.value, c.digits), field + 5);
+      out.append(field, 5);
     }
-    ASSERT_TRUE(file->close());
-    EXPECT_EQ(h.files["F.LST"], c.text);
+    EXPECT_EQ(out, "<" + c.text);
   }
 }
 

@@ -163,11 +163,19 @@ bool ShortOption(char letter, const std::string& value, Options& options,
   }
 }
 
-bool LongOption(const std::string& arg, Options& options, std::string& error) {
+/// A long option; `--fill` and `--range` take their value after "=" or as the next
+/// argument, which `next` then consumes.
+bool LongOption(const std::string& arg, const std::string* next, bool& usedNext, Options& options,
+                std::string& error) {
   const size_t equals = arg.find('=');
   const std::string name = arg.substr(0, equals);
-  const bool hasValue = equals != std::string::npos;
-  const std::string value = hasValue ? arg.substr(equals + 1) : std::string();
+  bool hasValue = equals != std::string::npos;
+  std::string value = hasValue ? arg.substr(equals + 1) : std::string();
+  if (!hasValue && next != nullptr && (name == "--fill" || name == "--range")) {
+    value = *next;
+    hasValue = true;
+    usedNext = true;
+  }
   if (name == "--help" || name == "--version") {
     if (hasValue) {
       error = Text(Message::kNoArgumentAllowed, {name});
@@ -248,7 +256,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       continue;
     }
     if (arg[1] == '-') {
-      if (!LongOption(arg, options, error)) return false;
+      bool usedNext = false;
+      const std::string* next = i + 1 < args.size() ? &args[i + 1] : nullptr;
+      if (!LongOption(arg, next, usedNext, options, error)) return false;
+      if (usedNext) ++i;
       continue;
     }
     // A cluster of short options: "-q", "-oFILE", "-qo FILE".

@@ -15,6 +15,9 @@ struct ListingContext;
 struct ExprResult;
 struct SectionRecord;
 
+/// Lines on a listing page, the 3 header lines included.
+inline constexpr int kPageLength = 60;
+
 struct Listing {
   std::unique_ptr<OutputFile> file;
   int PageNumber = 0;
@@ -39,13 +42,10 @@ void ListDiagnostics(ListingContext& as);
 /// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
 void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code);
 void NewPage(ListingContext& as);
-void WriteDecimal4(OutputFile& file, int n);
-void WriteHexColumn(OutputFile& file, int value, int digits);
-
-/// Appends n as exactly 4 decimal digits (its last 4 digits).
-void AppendDecimal4(std::string& out, int n);
-/// Stores those 4 digits at `out`; returns the end of them.
-char* PutDecimal4(char* out, int n);
+/// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
+/// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the
+/// end of the 5 characters.
+char* PutHexColumn(char* out, int value, int digits);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
 void WriteListingLine(ListingContext& as, std::string_view text);

@@ -9,6 +9,7 @@
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
 #include "sections/sections.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -21,8 +22,6 @@ namespace zarn {
 namespace {
 
 constexpr int kTextLimit = 53;  // characters one TEXT statement can hold
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool ListingCondition(const Pass2Context& as) {
   return as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
@@ -60,14 +59,14 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
     return;
   }
   const auto n = static_cast<std::uint16_t>(size.Value);
-  if (labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (labelLast) AdvanceLocation(loc, n);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   if (ListingCondition(as)) {
     ListLine(as, true, 1, size);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
-  if (!labelLast) loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + n);
+  if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
     FlushPendingByte(as);
     as.object.LoadAddressDue = true;
@@ -80,7 +79,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
 void EvenDirective(Pass2Context& as) {
   LocationState& loc = as.loc;
   if (loc.LocationCounter & 1) {
-    loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
+    AdvanceLocation(loc, 1);
     if (as.object.BytePending) {
       PadPendingByte(as);
     } else {
@@ -408,7 +407,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
       if (sourceAlone) ListLine(as, true, 0, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);
-        loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + step);
+        AdvanceLocation(loc, step);
       }
     }
     loc.LocationCounter = end;

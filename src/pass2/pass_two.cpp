@@ -73,7 +73,7 @@ void ProcessSourceLine(Pass2Context& as) {
 
   // Files that end together are all closed before the next line is read.
   while (SourceAtEnd(as)) {
-    if (PopSource(as)) {
+    if (!PopSource(as)) {
       as.module.ModuleEnded = true;
       break;
     }

@@ -36,7 +36,7 @@ bool AssembleStatementPass2(Pass2Context& as);
 /// checked first), AssembleStatementPass2, the libraries, else 17.
 void AssembleOpenStatementPass2(Pass2Context& as);
 
-/// Steps 5..7 of the statement loop: list the line when listable (or faulty), the
+/// Lists a statement once it is assembled: its line when listable (or faulty), the
 /// library notices, the diagnostics.
 void ListStatementPass2(Pass2Context& as);
 

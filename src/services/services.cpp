@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/text.h"
+
 namespace zarn {
 
 namespace {
@@ -11,7 +13,6 @@ namespace {
 constexpr int kLargestPacket = 16384;
 constexpr int kLineWidth = 115;
 
-const char kHexDigits[] = "0123456789ABCDEF";
 constexpr std::string_view kHaltText = "ERROR DETECTED PROGRAM HALTED";
 
 }  // namespace
@@ -32,7 +33,7 @@ std::string NewPacket(Host& host, const Reporting& reporting, std::int16_t lengt
   if (size == 0) {
     std::string reason = "ERROR IN NEW$ GETTING PACKET OF LENGTH ";
     auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(length));
-    for (int shift = 28; shift >= 0; shift -= 4) reason += kHexDigits[(v >> shift) & 0xF];
+    for (int shift = 28; shift >= 0; shift -= 4) reason += HexDigit(v >> shift);
     FatalHalt(host, reporting, reason);
   }
   std::string packet;
@@ -84,7 +85,7 @@ int FormatNumber(char* line, int p, std::int16_t v, int w, int radix) {
   char chars[8];
   int n = 0;
   while (rest != 0) {
-    chars[n++] = kHexDigits[rest % radix];
+    chars[n++] = HexDigit(static_cast<unsigned>(rest % radix));
     rest /= radix;
   }
   if (negative) chars[n++] = '-';

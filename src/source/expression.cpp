@@ -156,7 +156,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
 
 void Evaluate(SourceContext& as, ExprResult& result);
 
-/// Step 3: one term, its sign already read. Returns whether it was a '#' term.
+/// Reads one term, its sign already read. Returns whether it was a '#' term.
 bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;

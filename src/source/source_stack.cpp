@@ -2,6 +2,7 @@
 // files above it, each resuming where it stopped when the file above it ends.
 #include "source/source_stack.h"
 
+#include "services/text.h"
 #include "source/file_search.h"
 #include "source/source_context.h"
 
@@ -63,43 +64,43 @@ void ReadSourceLine(SourceContext& as) {
 
 bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel >= kSourceSlots) return true;
+  if (src.CopyLevel >= kSourceSlots) return false;
   std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs);
-  if (file == nullptr) return true;
+  if (file == nullptr) return false;
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
   src.SlotName[src.CopyLevel] = std::move(openedAs);
   src.SlotLine[src.CopyLevel] = 0;
   src.CopiedNames.insert(src.SlotName[src.CopyLevel]);
-  return false;
+  return true;
 }
 
 bool PopSource(SourceContext& as) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel <= 1) return true;
+  if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();
   src.SlotLine[src.CopyLevel] = 0;
   --src.CopyLevel;
-  return false;
+  return true;
 }
 
 bool OpenCopyFile(SourceContext& as) {
   Scanner& scan = as.scan;
-  if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
+  if (IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);
     return false;
   }
   // The name runs to the next blank (the end of the line reads as one); no quotes,
   // no upper-casing, no default extension.
   std::string name;
-  while (scan.CurrentChar != ' ' && scan.CurrentChar != '\t') {
+  while (!IsBlankOrTab(scan.CurrentChar)) {
     if (static_cast<int>(name.size()) < kCopyNameLimit) name += scan.CurrentChar;
     NextChar(scan);
   }
-  if (PushSource(as, name)) {
+  if (!PushSource(as, name)) {
     if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);
     return false;
   }

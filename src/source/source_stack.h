@@ -47,10 +47,12 @@ bool SourceAtEnd(SourceContext& as);
 void ReadSourceLine(SourceContext& as);
 
 /// Opens `name` in the next slot, looked up from the directory of the current file
-/// (see OpenSearched); true when it FAILED (full stack or open error).
+/// (see OpenSearched); false, with nothing changed, when every slot is in
+/// use or the file cannot be opened.
 bool PushSource(SourceContext& as, const std::string& name);
 
-/// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).
+/// Closes the current COPY file and returns to the file it was read from; false when
+/// the main source is current (nothing to close).
 bool PopSource(SourceContext& as);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
