@@ -57,12 +57,12 @@ class BindTest : public ::testing::Test {
   }
 
   /// Parses the call line `       M    <operands>` and binds its operands.
-  void Bind(const std::string& operands, int parameterCount, int variableCount = 0) {
+  void Bind(const std::string& operands, int parameterCount) {
     LoadLine(as.scan, "LBL    M    " + operands);
     NextChar(as.scan);
     Diagnostics quiet;
     ParseStatementHead(as.scan, quiet);
-    BindParameters(as, std::max(variableCount, parameterCount), parameterCount);
+    BindParameters(as, parameterCount);
   }
 };
 
@@ -99,7 +99,7 @@ TEST_F(BindTest, OperandsBecomeParameters) {
   };
   for (const BindCase& c : cases) {
     SCOPED_TRACE("operands '" + c.operands + "' for " + std::to_string(c.parameterCount));
-    Bind(c.operands, c.parameterCount, 4);
+    Bind(c.operands, c.parameterCount);
     for (size_t i = 0; i < c.expected.size(); ++i) {
       SCOPED_TRACE("parameter " + std::to_string(i + 1));
       const MacroVariable& v = table->entry[i + 1];

@@ -9,6 +9,7 @@
 
 #include "listing/listing.h"
 #include "listing/listing_context.h"
+#include "services/text.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -16,7 +17,6 @@ namespace zarn {
 namespace {
 
 constexpr std::string_view kHeading = "LABEL    VALUE   DEFN   REFERENCES";
-constexpr int kPageLength = 60;
 constexpr size_t kMaxReferences = 127;
 constexpr int kReferencesPerLine = 9;
 
@@ -43,9 +43,8 @@ void AppendValueField(std::string& out, const SymbolEntry& e) {
       out += e.IsSecondary ? " SREF " : "  REF ";
       return;
     default: {
-      constexpr char kHex[] = "0123456789ABCDEF";
       out += ' ';
-      for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(e.Value >> shift) & 0xF];
+      AppendHex4(out, e.Value);
       out += e.IsAbsolute ? ' ' : SectionMark(e.Section);
       return;
     }

@@ -17,38 +17,17 @@ namespace zarn {
 namespace {
 
 constexpr std::string_view kDiagnosticMark = " *********  ";
-constexpr int kPageLength = 60;
 
 }  // namespace
 
-char* PutDecimal4(char* out, int n) {
-  n %= 10000;
-  if (n < 0) n += 10000;
-  out[0] = static_cast<char>('0' + n / 1000);
-  out[1] = static_cast<char>('0' + n / 100 % 10);
-  out[2] = static_cast<char>('0' + n / 10 % 10);
-  out[3] = static_cast<char>('0' + n % 10);
-  return out + 4;
-}
-
-void AppendDecimal4(std::string& out, int n) {
-  char digits[4];
-  PutDecimal4(digits, n);
-  out.append(digits, 4);
-}
-
-namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
-
-/// A blank and a 4-character field holding `value` in `digits` hexadecimal digits,
-/// right-aligned; returns the end of the field.
 char* PutHexColumn(char* out, int value, int digits) {
   unsigned v = static_cast<std::uint16_t>(value);
   out[0] = ' ';
-  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? kHexDigits[v & 0xF] : ' ';
+  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? HexDigit(v) : ' ';
   return out + 5;
 }
+
+namespace {
 
 char* PutBlanks(char* out, int n) {
   std::memset(out, ' ', static_cast<std::size_t>(n));
@@ -81,7 +60,7 @@ void ReadRunClock(ListingContext& as) {
 }
 
 char RelocationMark(ListingContext& as, const ExprResult& value) {
-  if (value.Reloc != kRelocatable) return ' ';
+  if (value.Reloc != RelocKind::kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
 }
@@ -91,7 +70,7 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == kDataSection ? '"' : '+';
 }
 
-void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
@@ -118,28 +97,28 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
 
   const int location = as.loc.LocationCounter;
   switch (kind) {
-    case 1:
+    case LineColumns::kLocation:
       p = PutHexColumn(p, location, 4);
       p = PutBlanks(p, 7);
       break;
-    case 2:
+    case LineColumns::kWord:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    case 3:
+    case LineColumns::kByte:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 2);
       p = PutBlanks(p, 2);
       break;
-    case 4:
+    case LineColumns::kValue:
       p = PutBlanks(p, 5);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    default:
+    case LineColumns::kBlank:
       p = PutBlanks(p, 12);
       break;
   }
@@ -204,18 +183,6 @@ void ListDiagnostics(ListingContext& as) {
   }
   ls.LastErrorLine = as.line.LineNumber;
   ls.LastErrorPrefix = as.line.LinePrefix;
-}
-
-void WriteDecimal4(OutputFile& file, int n) {
-  std::string out;
-  AppendDecimal4(out, n);
-  file.write(out);
-}
-
-void WriteHexColumn(OutputFile& file, int value, int digits) {
-  char field[5];
-  PutHexColumn(field, value, digits);
-  file.write(std::string_view(field, 5));
 }
 
 }  // namespace zarn

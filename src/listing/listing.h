@@ -1,7 +1,8 @@
-// The paged listing: headers, statement lines by LineKind, diagnostic lines (also on
+// The paged listing: headers, statement lines by LineColumns, diagnostic lines (also on
 // the console) and the last-error chain.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace zarn {
 struct ListingContext;
 struct ExprResult;
 struct SectionRecord;
+
+/// Lines on a listing page, the 3 header lines included.
+inline constexpr int kPageLength = 60;
 
 struct Listing {
   std::unique_ptr<OutputFile> file;
@@ -30,16 +34,22 @@ struct Listing {
 /// Fills RunDate and RunTime from the host clock.
 void ReadRunClock(ListingContext& as);
 
-void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value);
+/// What the location and object columns (6 to 17) of a listing line show.
+enum class LineColumns : std::uint8_t {
+  kBlank,     // nothing
+  kLocation,  // the location alone
+  kWord,      // the location and a 16-bit word with its relocation mark
+  kByte,      // the location and a byte
+  kValue,     // a 16-bit value with its relocation mark, without a location (EQU)
+};
+
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
 void ListDiagnostics(ListingContext& as);
 void NewPage(ListingContext& as);
-void WriteDecimal4(OutputFile& file, int n);
-void WriteHexColumn(OutputFile& file, int value, int digits);
-
-/// Appends n as exactly 4 decimal digits (its last 4 digits).
-void AppendDecimal4(std::string& out, int n);
-/// Stores those 4 digits at `out`; returns the end of them.
-char* PutDecimal4(char* out, int n);
+/// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
+/// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the
+/// end of the 5 characters.
+char* PutHexColumn(char* out, int value, int digits);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
 void WriteListingLine(ListingContext& as, std::string_view text);

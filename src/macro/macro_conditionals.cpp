@@ -8,6 +8,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kValueWidth = 116;  // the $ASG value buffer
 constexpr int kTextInPlace = 6;   // longer texts get a separate buffer
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 bool IsLogical(Token kind) {
   return kind == Token::kAmpersand || kind == Token::kPlusPlus || kind == Token::kMinusMinus;
@@ -115,22 +114,22 @@ void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
 
 }  // namespace
 
-bool EvaluateCondition(MacroContext& as) {
-  Scanner& scan = as.scan;
-  ReferenceResult& ref = as.macros.ref;
-  if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
-      NextToken(scan, as.diag);
-  }
+namespace {
+
+/// One level of a $IF condition: the truth value so far, and the logical operators
+/// and the relation that wait for their right operand.
+struct ConditionLevel {
   bool notPending = false, andPending = false, orPending = false;
-  ref.AttributeMode = false;
   bool result = false;
   bool leftOperand = false;  // the result before a pending "&" or "++"
   std::int32_t leftValue = 0;
   Token relation = Token::kInvalid;  // pending relational operator, kInvalid when none
 
-  auto applyPending = [&] {
+  bool AnyPending() const { return notPending || andPending || orPending; }
+
+  /// A truth value is complete: a pending "--" negates it, then a pending "&" or
+  /// "++" joins it to the value on its left.
+  void ApplyPending() {
     if (notPending) {
       result = !result;
       notPending = false;
@@ -142,72 +141,103 @@ bool EvaluateCondition(MacroContext& as) {
       result = leftOperand || result;
       orPending = false;
     }
-  };
+  }
+};
 
+void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
+  if (kind == Token::kMinusMinus) {
+    if (c.notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+    c.notPending = true;
+  } else if (c.AnyPending()) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+  } else {
+    (kind == Token::kAmpersand ? c.andPending : c.orPending) = true;
+    c.leftOperand = c.result;
+  }
+  NextToken(as.scan, as.diag);
+}
+
+/// A parenthesised condition; also after a relational operator, where the nested
+/// truth value replaces the comparison.
+void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
+  Scanner& scan = as.scan;
+  c.relation = Token::kInvalid;
+  NextToken(scan, as.diag);
+  c.result = EvaluateCondition(as);
+  if (scan.TokenKind != Token::kRParen) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
+  } else {
+    NextToken(scan, as.diag);
+  }
+  c.ApplyPending();
+}
+
+/// The operand before a relation, or a value standing alone (true when not 0).
+void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
+  ReferenceResult& ref = as.macros.ref;
+  as.eval.ConditionMode = true;
+  ExprResult left;
+  EvaluateExpression(as, left);
+  c.leftValue = left.Value;
+  if (ref.AttributeMode || ref.SymbolAttributeMode) {
+    ref.AttributeMode = false;
+    ref.SymbolAttributeMode = false;
+    c.result = c.leftValue != 0;
+  } else if (EndsCondition(as.scan.TokenKind)) {
+    c.result = c.leftValue != 0;
+  }
+}
+
+void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
+  ExprResult right;
+  EvaluateExpression(as, right);
+  c.result = Compare(c.relation, c.leftValue, right.Value);
+  as.eval.ConditionMode = false;
+  c.relation = Token::kInvalid;
+  c.ApplyPending();
+}
+
+}  // namespace
+
+bool EvaluateCondition(MacroContext& as) {
+  Scanner& scan = as.scan;
+  if (!CanStartOperand(scan.TokenKind)) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
+      NextToken(scan, as.diag);
+  }
+  as.macros.ref.AttributeMode = false;
+  ConditionLevel c;
   for (;;) {
     const Token kind = scan.TokenKind;
     const int startColumn = scan.Column;
     const int startToken = scan.TokenStart;
     const bool logical = IsLogical(kind);
     if (logical) {
-      if (kind == Token::kMinusMinus) {
-        if (notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-        notPending = true;
-      } else if (notPending || andPending || orPending) {
-        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-      } else {
-        (kind == Token::kAmpersand ? andPending : orPending) = true;
-        leftOperand = result;
-      }
-      NextToken(scan, as.diag);
+      ReadLogicalOperator(as, c, kind);
     } else if (kind == Token::kLParen) {
-      // Also after a relational operator: the nested truth value replaces the comparison.
-      relation = Token::kInvalid;
-      NextToken(scan, as.diag);
-      result = EvaluateCondition(as);
-      if (scan.TokenKind != Token::kRParen) {
-        RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
-      } else {
-        NextToken(scan, as.diag);
-      }
-      applyPending();
-    } else if (relation == Token::kInvalid) {
-      as.eval.ConditionMode = true;
-      ExprResult left;
-      EvaluateExpression(as, left);
-      leftValue = left.Value;
-      if (ref.AttributeMode || ref.SymbolAttributeMode) {
-        ref.AttributeMode = false;
-        ref.SymbolAttributeMode = false;
-        result = leftValue != 0;
-      } else if (EndsCondition(scan.TokenKind)) {
-        result = leftValue != 0;
-      }
+      ReadNestedCondition(as, c);
+    } else if (c.relation == Token::kInvalid) {
+      ReadLeftOperand(as, c);
     } else {
-      ExprResult right;
-      EvaluateExpression(as, right);
-      result = Compare(relation, leftValue, right.Value);
-      as.eval.ConditionMode = false;
-      relation = Token::kInvalid;
-      applyPending();
+      ReadRightOperand(as, c);
     }
 
     const Token now = scan.TokenKind;
     if (logical || IsLogical(now)) continue;
     if (IsRelational(now)) {
-      relation = now;
+      c.relation = now;
       NextToken(scan, as.diag);
       if (EndsCondition(scan.TokenKind)) break;
       continue;
     }
-    if (!(notPending || andPending || orPending) || EndsCondition(now)) break;
+    if (!c.AnyPending() || EndsCondition(now)) break;
     // A token that nothing consumed would repeat for ever.
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
-  if (notPending || andPending || orPending)
-    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+  if (c.AnyPending()) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
   as.eval.ConditionMode = false;
-  return result;
+  return c.result;
 }
 
 void AssignVariable(MacroContext& as) {

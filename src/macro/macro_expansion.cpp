@@ -7,6 +7,7 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
@@ -17,8 +18,6 @@ namespace {
 // Calls nested deeper than this are refused: a macro calling itself without end
 // would otherwise exhaust the stack.
 constexpr int kMaxExpansionDepth = 256;
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// Binding is over when the current character is a blank or tab or the line ended.
 bool BindingOver(const Scanner& scan) {
@@ -73,10 +72,106 @@ void NextRawChar(Scanner& scan) {
   scan.CharClass = CharKind::kLetter;
 }
 
-void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount) {
+namespace {
+
+/// Where an operand of the call stands in LineBuffer: from column `start`,
+/// `length` characters (a list's parentheses excluded).
+struct OperandText {
+  int start = 0;
+  int length = 0;
+};
+
+/// Reads one operand of the call from the scanner's column up to the comma or blank
+/// that ends it, and sets its list and indexed attributes and its item count.
+/// `quoted` is the quote state, which carries over from one operand to the next.
+OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted) {
+  OperandText text{scan.Column, 0};
+  int items = 1;
+  int depth = 0;
+  bool candidate = scan.CurrentChar == '(';
+  for (;;) {
+    char c = scan.CurrentChar;
+    if (scan.CharClass == CharKind::kEndOfLine) break;
+    if (c == '\'') quoted = !quoted;
+    if (c == ',' && depth == 0 && !last) break;
+    if (IsBlankOrTab(c) && !quoted) break;
+    ++text.length;
+    if (c == ',' && (depth == 1 || (depth == 0 && last))) ++items;
+    if (c == '(') ++depth;
+    if (c == ')') {
+      --depth;
+      if (depth == 0) {
+        char after = scan.LineBuffer[scan.Column + 1];
+        if (candidate && (after == ',' || IsBlankOrTab(after))) {
+          ++text.start;
+          text.length -= 2;
+          v.attributes[kList] = true;
+          v.number = static_cast<std::int16_t>(text.length == 0 ? 0 : items);
+        } else {
+          candidate = false;
+          v.attributes[kIndexed] = true;
+        }
+      }
+    }
+    NextRawChar(scan);
+  }
+  if (last && items > 1) {
+    v.attributes[kList] = true;
+    v.number = static_cast<std::int16_t>(items);
+  }
+  return text;
+}
+
+/// The attributes read from the operand's first and last characters, and its text.
+void StoreOperand(const Scanner& scan, MacroVariable& v, OperandText text) {
+  v.length = text.length;
+  v.attributes[kPresent] = text.length != 0;
+  const char first = scan.LineBuffer[text.start];
+  if (!v.attributes[kList]) {
+    if (first == '@' && !v.attributes[kIndexed]) v.attributes[kDirect] = true;
+    if (first == '*') {
+      bool plus = text.length > 0 && scan.LineBuffer[text.start + text.length - 1] == '+';
+      v.attributes[plus ? kAutoIncrement : kIndirect] = true;
+    }
+  }
+  if (text.length <= 6) {
+    v.storage = 1;
+    v.text.assign(6, ' ');
+    v.text.replace(0, static_cast<size_t>(text.length), scan.LineBuffer + text.start,
+                   static_cast<size_t>(text.length));
+  } else {
+    v.storage = 2;
+    v.text.assign(scan.LineBuffer + text.start, static_cast<size_t>(text.length));
+  }
+}
+
+/// The operand's value as an expression (after a leading "*" or "@"); its
+/// diagnostics are not the call's, and the scanner is put back where it stood.
+void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
+  Scanner& scan = as.scan;
+  const char first = scan.LineBuffer[text.start];
+  const int resume = scan.Column;
+  const char resumeChar = scan.CurrentChar;
+  const CharKind resumeClass = scan.CharClass;
+  bool skipFirst = first == '*' || (first == '@' && !v.attributes[kIndexed]);
+  scan.Column = text.start - 1 + (skipFirst ? 1 : 0);
+  NextChar(scan);
+  NextToken(scan, as.diag);
+  ExprResult value;
+  EvaluateExpression(as, value);
+  v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
+  as.diag.DiagnosticCount = 0;
+  scan.Column = resume;
+  scan.CurrentChar = resumeChar;
+  scan.CharClass = resumeClass;
+}
+
+}  // namespace
+
+void BindParameters(MacroContext& as, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
-  // Every entry starts fresh, also those past variableCount, so that a reference
+  // Every entry starts fresh, also those past the parameters, so that a reference
   // beyond the declared names reads as a fresh variable.
   for (MacroVariable& v : table.entry) {
     v = MacroVariable{};
@@ -89,78 +184,9 @@ void BindParameters(MacroContext& as, int /*variableCount*/, int parameterCount)
   bool quoted = false;  // persists across operands
   for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
     MacroVariable& v = table.entry[i];
-    const bool last = i == parameterCount;
-    int s = scan.Column;
-    int length = 0;
-    int items = 1;
-    int depth = 0;
-    bool candidate = scan.CurrentChar == '(';
-    for (;;) {
-      char c = scan.CurrentChar;
-      if (scan.CharClass == CharKind::kEndOfLine) break;
-      if (c == '\'') quoted = !quoted;
-      if (c == ',' && depth == 0 && !last) break;
-      if (IsBlankOrTab(c) && !quoted) break;
-      ++length;
-      if (c == ',' && (depth == 1 || (depth == 0 && last))) ++items;
-      if (c == '(') ++depth;
-      if (c == ')') {
-        --depth;
-        if (depth == 0) {
-          char after = scan.LineBuffer[scan.Column + 1];
-          if (candidate && (after == ',' || IsBlankOrTab(after))) {
-            ++s;
-            length -= 2;
-            v.attributes[kList] = true;
-            v.number = static_cast<std::int16_t>(length == 0 ? 0 : items);
-          } else {
-            candidate = false;
-            v.attributes[kIndexed] = true;
-          }
-        }
-      }
-      NextRawChar(scan);
-    }
-    v.length = length;
-    v.attributes[kPresent] = length != 0;
-    if (last && items > 1) {
-      v.attributes[kList] = true;
-      v.number = static_cast<std::int16_t>(items);
-    }
-    const char first = scan.LineBuffer[s];
-    if (!v.attributes[kList]) {
-      if (first == '@' && !v.attributes[kIndexed]) v.attributes[kDirect] = true;
-      if (first == '*') {
-        bool plus = length > 0 && scan.LineBuffer[s + length - 1] == '+';
-        v.attributes[plus ? kAutoIncrement : kIndirect] = true;
-      }
-    }
-    if (length <= 6) {
-      v.storage = 1;
-      v.text.assign(6, ' ');
-      v.text.replace(0, static_cast<size_t>(length), scan.LineBuffer + s,
-                     static_cast<size_t>(length));
-    } else {
-      v.storage = 2;
-      v.text.assign(scan.LineBuffer + s, static_cast<size_t>(length));
-    }
-    if (!v.attributes[kList]) {
-      // The operand as an expression; its diagnostics are not the call's.
-      const int resume = scan.Column;
-      const char resumeChar = scan.CurrentChar;
-      const CharKind resumeClass = scan.CharClass;
-      bool skipFirst = first == '*' || (first == '@' && !v.attributes[kIndexed]);
-      scan.Column = s - 1 + (skipFirst ? 1 : 0);
-      NextChar(scan);
-      NextToken(scan, as.diag);
-      ExprResult value;
-      EvaluateExpression(as, value);
-      v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
-      as.diag.DiagnosticCount = 0;
-      scan.Column = resume;
-      scan.CurrentChar = resumeChar;
-      scan.CharClass = resumeClass;
-    }
+    const OperandText text = ScanOperand(scan, v, i == parameterCount, quoted);
+    StoreOperand(scan, v, text);
+    if (!v.attributes[kList]) EvaluateOperand(as, v, text);
     NextRawChar(scan);  // over the comma or blank that ended the operand
   }
 }
@@ -179,7 +205,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   VariableTable* outerTable = m.currentTable;
   auto table = std::make_unique<VariableTable>();
   m.currentTable = table.get();
-  BindParameters(as, entry->variableCount, entry->parameterCount);
+  BindParameters(as, entry->parameterCount);
 
   Scanner& scan = as.scan;
   ConditionalState cond;

@@ -55,7 +55,7 @@ void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name);
 void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer);
 
 /// Fills the current VariableTable from the call's operand field.
-void BindParameters(MacroContext& as, int variableCount, int parameterCount);
+void BindParameters(MacroContext& as, int parameterCount);
 
 /// Validates a library path, records its length; false (kInvalidLibraryPath recorded) when
 /// rejected.

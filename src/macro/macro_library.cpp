@@ -11,6 +11,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -23,7 +24,6 @@ constexpr int kPathWidth = 60;
 constexpr int kMaxComponents = 8;
 constexpr int kMaxComponentLength = 8;
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 /// The host name of path + `suffix`: the suffix up to its first blank, as far as the

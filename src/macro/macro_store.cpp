@@ -8,6 +8,7 @@
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
 #include "services/services.h"
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
@@ -48,8 +49,6 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
   }
   return 0;
 }
-
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
 /// One token scan that records nothing: the line's count is put back afterwards.
 void QuietToken(MacroContext& as) {

@@ -7,6 +7,7 @@
 
 #include "pass1/pass1_context.h"
 #include "sections/sections.h"
+#include "services/text.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
 
@@ -14,23 +15,9 @@ namespace zarn {
 
 namespace {
 
-void AppendDec4(std::string& out, int n) {
-  char digits[4];
-  for (int i = 3; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  out.append(digits, 4);
-}
-
-void AppendHex4(std::string& out, std::uint16_t n) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(n >> shift) & 0xF];
-}
-
 void AppendFlag(std::string& out, bool flag) {
   out += ' ';
-  AppendDec4(out, flag ? 1 : 0);
+  AppendDecimal4(out, flag ? 1 : 0);
 }
 
 void AppendName(std::string& out, const Name6& name) {
@@ -142,7 +129,7 @@ class RecordReader {
 
  private:
   void SkipBlanks() {
-    while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
+    while (pos_ < line_.size() && IsBlankOrTab(line_[pos_])) ++pos_;
   }
 
   IntermediateFile& file_;

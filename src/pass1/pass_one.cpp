@@ -55,7 +55,7 @@ void HandleSourceStatement(Pass1Context& as) {
 /// Pops every COPY file that has ended; the end of the main source ends the module.
 void PopEndedFiles(Pass1Context& as) {
   while (SourceAtEnd(as)) {
-    if (PopSource(as)) {
+    if (!PopSource(as)) {
       as.module.ModuleEnded = true;
       return;
     }

@@ -40,8 +40,8 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
 
   const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
   if (ow.ObjectEnabled) EmitCodeByte(as, in.Bytes[1]);
-  if (listed) ListLine(as, true, 3, ByteResult(in.Bytes[1]));
-  loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
+  if (listed) ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
+  AdvanceLocation(loc, 1);
 
   int next = 2;
   if (in.HasAddressWord) {
@@ -50,8 +50,8 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
       FlushPendingByte(as);
       EmitCodeWord(as, in.AddressWord);
     }
-    if (listed) ListLine(as, false, 2, in.AddressWord);
-    loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 2);
+    if (listed) ListLine(as, false, LineColumns::kWord, in.AddressWord);
+    AdvanceLocation(loc, 2);
     next = 4;
   }
   for (int i = next; i <= in.ByteCount; ++i) {
@@ -64,8 +64,8 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
         EmitCodeByte(as, in.Bytes[i]);
       }
     }
-    if (listed) ListLine(as, false, 3, ByteResult(in.Bytes[i]));
-    loc.LocationCounter = static_cast<std::uint16_t>(loc.LocationCounter + 1);
+    if (listed) ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
+    AdvanceLocation(loc, 1);
   }
 
   CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host, in,

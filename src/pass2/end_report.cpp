@@ -7,14 +7,13 @@
 #include "listing/listing.h"
 #include "pass2/pass2_context.h"
 #include "sections/object_writer.h"
+#include "services/text.h"
 #include "source/module_state.h"
 #include "source/symbols.h"
 
 namespace zarn {
 
 namespace {
-
-constexpr int kPageLength = 60;
 
 /// Writes the same line to the listing and the console.
 void WriteBoth(Pass2Context& as, const std::string& text) {

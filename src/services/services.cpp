@@ -4,14 +4,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "services/text.h"
+
 namespace zarn {
 
 namespace {
 
 constexpr int kLargestPacket = 16384;
 constexpr int kLineWidth = 115;
-
-const char kHexDigits[] = "0123456789ABCDEF";
 
 }  // namespace
 
@@ -27,7 +27,7 @@ std::string NewPacket(Host& host, std::int16_t length) {
   if (size == 0) {
     char digits[8];
     auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(length));
-    for (int i = 7; i >= 0; --i, v >>= 4) digits[i] = kHexDigits[v & 0xF];
+    for (int i = 7; i >= 0; --i, v >>= 4) digits[i] = HexDigit(v);
     host.consoleWrite("ERROR IN NEW$ GETTING PACKET OF LENGTH ");
     host.consoleWrite(std::string_view(digits, 8));
     host.consoleWrite("\n");
@@ -75,7 +75,7 @@ int FormatNumber(char* line, int p, std::int16_t v, int w, int radix) {
   char chars[8];
   int n = 0;
   while (rest != 0) {
-    chars[n++] = kHexDigits[rest % radix];
+    chars[n++] = HexDigit(static_cast<unsigned>(rest % radix));
     rest /= radix;
   }
   if (negative) chars[n++] = '-';

@@ -7,19 +7,18 @@
 #include <cstdint>
 #include <cstring>
 
+#include "services/text.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
 
 namespace {
 
-bool IsBlankOrTab(char c) { return c == ' ' || c == '\t'; }
-
 constexpr std::array<CharKind, 256> MakeClassTable() {
   std::array<CharKind, 256> table{};
   for (int c = 0; c < 256; ++c) {
     CharKind cls = CharKind::kSpecial;
-    if (c == ' ' || c == '\t') {
+    if (IsBlankOrTab(static_cast<char>(c))) {
       cls = CharKind::kBlank;
     } else if (c >= '0' && c <= '9') {
       cls = CharKind::kDigit;

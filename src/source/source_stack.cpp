@@ -2,6 +2,7 @@
 // files above it, each resuming where it stopped when the file above it ends.
 #include "source/source_stack.h"
 
+#include "services/text.h"
 #include "source/source_context.h"
 
 namespace zarn {
@@ -11,10 +12,7 @@ namespace {
 inline constexpr int kCopyNameLimit = 59;
 
 void CloseCopySlots(SourceStack& src) {
-  for (int i = 2; i <= kSourceSlots; ++i) {
-    src.Slot[i].reset();
-    src.SlotName[i].clear();
-  }
+  for (int i = 2; i <= kSourceSlots; ++i) src.Slot[i].reset();
 }
 
 }  // namespace
@@ -24,7 +22,6 @@ bool OpenMainSource(SourceContext& as, const std::string& name) {
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.MainSourceName = name;
-  src.SlotName[1] = name;
   src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
@@ -33,7 +30,6 @@ bool ReopenMainSource(SourceContext& as) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
-  src.SlotName[1] = src.MainSourceName;
   src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
@@ -53,42 +49,37 @@ void ReadSourceLine(SourceContext& as) {
 
 bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel >= kSourceSlots) return true;
+  if (src.CopyLevel >= kSourceSlots) return false;
+  std::unique_ptr<InputFile> file = as.host.openRead(name);
+  if (file == nullptr) return false;
   ++src.CopyLevel;
-  src.SlotName[src.CopyLevel] = name;
-  src.Slot[src.CopyLevel] = as.host.openRead(name);
-  if (src.Slot[src.CopyLevel] == nullptr) {
-    src.SlotName[src.CopyLevel].clear();
-    --src.CopyLevel;
-    return true;
-  }
+  src.Slot[src.CopyLevel] = std::move(file);
   src.CopiedNames.insert(name);
-  return false;
+  return true;
 }
 
 bool PopSource(SourceContext& as) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel <= 1) return true;
+  if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
-  src.SlotName[src.CopyLevel].clear();
   --src.CopyLevel;
-  return false;
+  return true;
 }
 
 bool OpenCopyFile(SourceContext& as) {
   Scanner& scan = as.scan;
-  if (scan.CurrentChar == ' ' || scan.CurrentChar == '\t') {
+  if (IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);
     return false;
   }
   // The name runs to the next blank (the end of the line reads as one); no quotes,
   // no upper-casing, no default extension.
   std::string name;
-  while (scan.CurrentChar != ' ' && scan.CurrentChar != '\t') {
+  while (!IsBlankOrTab(scan.CurrentChar)) {
     if (static_cast<int>(name.size()) < kCopyNameLimit) name += scan.CurrentChar;
     NextChar(scan);
   }
-  if (PushSource(as, name)) {
+  if (!PushSource(as, name)) {
     if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);
     return false;
   }

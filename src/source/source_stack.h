@@ -15,7 +15,6 @@ inline constexpr int kSourceSlots = 11;
 
 struct SourceStack {
   std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
-  std::string SlotName[kSourceSlots + 1];
   int CopyLevel = 1;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
@@ -37,10 +36,12 @@ bool SourceAtEnd(SourceContext& as);
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 void ReadSourceLine(SourceContext& as);
 
-/// Opens `name` in the next slot; true when it FAILED (full stack or open error).
+/// Opens `name` in the next slot; false, with nothing changed, when every slot is in
+/// use or the file cannot be opened.
 bool PushSource(SourceContext& as, const std::string& name);
 
-/// Closes the current COPY file; true when nothing was left to pop (CopyLevel <= 1).
+/// Closes the current COPY file and returns to the file it was read from; false when
+/// the main source is current (nothing to close).
 bool PopSource(SourceContext& as);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name

@@ -2,6 +2,7 @@
 // register pattern, cross-reference occurrences and the per-module release.
 #include "source/symbols.h"
 
+#include "services/text.h"
 #include "source/source_context.h"
 
 namespace zarn {
@@ -42,7 +43,7 @@ bool MatchRegisterName(const Name6& name, std::uint16_t& value) {
     char c = name[i];
     if (digits && c >= '0' && c <= '9') {
       n = static_cast<std::uint16_t>(n * 10 + (c - '0'));
-    } else if (c == ' ' || c == '\t') {
+    } else if (IsBlankOrTab(c)) {
       digits = false;
     } else {
       return false;

@@ -1,5 +1,5 @@
 // The mnemonic table: the built-in directive and instruction rows on the shared name
-// hash, and the preparation of an assembly.
+// hash.
 #include "tables/mnemonics.h"
 
 #include <array>

@@ -77,7 +77,9 @@ struct MnemonicTable {
   MnemonicEntry* NoSuchMnemonic() const { return noSuch.get(); }
 };
 
-/// Builds the rows (directives then instructions, in the documented order).
+/// Builds the built-in rows: the directives, then the instructions, each in the order
+/// of its list in mnemonics.cpp. Every row goes to the head of its chain, so of two
+/// rows on one chain the later one is met first.
 void BuildMnemonicRows(MnemonicTable& table);
 
 /// The first row of that name in its chain, or nullptr (used to hide rows).
