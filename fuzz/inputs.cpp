@@ -5,6 +5,7 @@
 
 #include "driver/driver.h"
 #include "host/memory_host.h"
+#include "link/linker.h"
 
 namespace zarn::fuzz {
 
@@ -60,7 +61,8 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size) {
     std::string_view member = parts[i];
     std::size_t nameEnd = member.find('\n');
     if (nameEnd == std::string_view::npos) nameEnd = member.size();
-    std::string name = "LIB/M" + std::string(member.substr(0, nameEnd));
+    std::string name = "LIB/M";
+    name.append(member.substr(0, nameEnd));
     host.files[name] = std::string(member.substr(std::min(member.size(), nameEnd + 1)));
   }
   // Bits 0 and 1 drop the listing and the object; bit 4 names every file in full.
@@ -69,6 +71,37 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size) {
   if (options & 0x10) return Run(host, {"T.ASM," + listing + "," + object});
   if ((options & 0x03) == 0) return Run(host, {"T;"});
   return Run(host, {"T," + listing + "," + object});
+}
+
+int RunLinkInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned options = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  std::vector<std::string_view> parts = SplitParts(text);
+  if (parts.size() > 8) parts.resize(8);
+
+  MemoryHost host;
+  std::vector<std::string> args = {"-o", "out.img"};
+  static constexpr const char* kFormats[] = {"ihex", "srec", "bin", "mpo"};
+  args.push_back("-f");
+  args.push_back(kFormats[options & 0x03]);
+  if (options & 0x04) args.insert(args.end(), {"-m", "out.map"});
+  if (options & 0x08) args.insert(args.end(), {"-s", "out.sym"});
+  if (options & 0x10) args.insert(args.end(), {"-T", "program=0x8000", "-T", "data=0x0100"});
+  if (options & 0x20) args.insert(args.end(), {"--fill=0xFF", "--range=0x8000-0x80FF"});
+  if (options & 0x40) args.insert(args.end(), {"-e", "START"});
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    std::string name = "M";
+    name += std::to_string(i);
+    name += ".MPO";
+    host.files[name] = std::string(parts[i]);
+    if ((options & 0x80) && i + 1 == parts.size() && i > 0) {
+      args.insert(args.end(), {"-l", name});
+    } else {
+      args.push_back(name);
+    }
+  }
+  return RunLinker(args, host);
 }
 
 }  // namespace zarn::fuzz

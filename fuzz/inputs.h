@@ -21,4 +21,8 @@ int RunAssembleInput(const std::uint8_t* data, std::size_t size);
 /// (each member part starts with a line holding the member's name).
 int RunProjectInput(const std::uint8_t* data, std::size_t size);
 
+/// The first byte chooses the linker's options; the rest, split at separator lines,
+/// is up to eight object files (the last one also serves as a library with -l).
+int RunLinkInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace zarn::fuzz

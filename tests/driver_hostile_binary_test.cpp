@@ -174,6 +174,23 @@ TEST_F(HostileBinaryTest, StandardOutputOnAFullDiskFailsTheRun) {
   close(fd);
 }
 
+TEST_F(HostileBinaryTest, ALibraryNamedInEveryCallIsSearchedOnce) {
+  // Each call names the library again and uses a mnemonic no library has: the search
+  // must not grow with the calls (it used to take minutes of file-system probes).
+  fs::create_directory(dir_ / "LIB");
+  put("LIB/MMLIST", "SHOW\n");
+  std::string source = "LIBX $MACRO\n MLIB 'LIB/M'\n NOSUCH\n $END\n";
+  for (int i = 0; i < 3000; ++i) source += " LIBX\n";
+  put("T.ASM", source + " END\n");
+  const auto begin = std::chrono::steady_clock::now();
+  auto [status, console] = run("T,,");
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(console.find("INVALID OPCODE"), std::string::npos);
+  EXPECT_LT(seconds, 5.0);
+}
+
 TEST_F(HostileBinaryTest, ASignalInTheMiddleOfARunLeavesTheEarlierOutputs) {
   // Every line is an error shown on the console; nobody reads the pipe, so the run
   // stops in pass 2 with both outputs open.

@@ -67,7 +67,7 @@ class EvaluatorRules : public ::testing::Test {
 struct EvalCase {
   std::string text;
   std::int32_t value;
-  int reloc;
+  RelocKind reloc;
   bool known;
   int relocCount;
   std::vector<int> codes;
@@ -77,55 +77,55 @@ struct EvalCase {
 TEST_F(EvaluatorRules, SignsOperatorsAndRelocationCounts) {
   const std::vector<EvalCase> cases = {
       // A sign after + or - swaps the operator; after * or / it negates the term.
-      {"2-+-L1", 0x12, kRelocatable, true, 1, {}, Token::kBlank},
-      {"L2-+-L1", 0x40, kAbsolute, true, 2, {13}, Token::kBlank},
-      {"L1+-L3", 0x0B, kAbsolute, true, 0, {}, Token::kBlank},
-      {"6*-2", -12, kAbsolute, true, 0, {}, Token::kBlank},
-      {"-6/-2", 3, kAbsolute, true, 0, {}, Token::kBlank},
-      {"1*-L1", -0x10, kRelocatable, true, 1, {}, Token::kBlank},
-      {"-(3)", -3, kAbsolute, true, 0, {}, Token::kBlank},
-      {"+-+L1", -0x10, kAbsolute, true, -1, {13}, Token::kBlank},
+      {"2-+-L1", 0x12, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
+      {"L2-+-L1", 0x40, RelocKind::kAbsolute, true, 2, {13}, Token::kBlank},
+      {"L1+-L3", 0x0B, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"6*-2", -12, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"-6/-2", 3, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"1*-L1", -0x10, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
+      {"-(3)", -3, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"+-+L1", -0x10, RelocKind::kAbsolute, true, -1, {13}, Token::kBlank},
       // "--" is a token of its own: it neither starts an operand nor is an operator.
-      {"--5", 5, kAbsolute, true, 0, {20}, Token::kBlank},
-      {"1--1", 1, kAbsolute, true, 0, {}, Token::kMinusMinus},
+      {"--5", 5, RelocKind::kAbsolute, true, 0, {20}, Token::kBlank},
+      {"1--1", 1, RelocKind::kAbsolute, true, 0, {}, Token::kMinusMinus},
       // Relocation counted over several terms.
-      {"L1-L2+L3", -0x1B, kRelocatable, true, 1, {}, Token::kBlank},
-      {"L1+L2-L3", 0x3B, kRelocatable, true, 1, {}, Token::kBlank},
-      {"L1-L2-L3", -0x25, kAbsolute, true, -1, {13}, Token::kBlank},
-      {"-L1+L2", 0x20, kAbsolute, true, 0, {}, Token::kBlank},
-      {"L1+L2-DL", 0x40, kAbsolute, true, 2, {13, 13}, Token::kBlank},
-      {"L2-L1*2", 0x40, kAbsolute, true, 0, {}, Token::kBlank},
-      {"L2-L1*L1", 0x20, kAbsolute, false, 0, {13}, Token::kBlank},
-      {"1*L1+L2-L2", 0x10, kRelocatable, true, 1, {}, Token::kBlank},
-      {"0*EXT", 0, kAbsolute, false, 0, {}, Token::kBlank},
-      {"EXT*0", 0, kAbsolute, false, 1, {}, Token::kBlank},
-      {"EXT/1+2", 2, kExternalReloc, false, 1, {}, Token::kBlank},
+      {"L1-L2+L3", -0x1B, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
+      {"L1+L2-L3", 0x3B, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
+      {"L1-L2-L3", -0x25, RelocKind::kAbsolute, true, -1, {13}, Token::kBlank},
+      {"-L1+L2", 0x20, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"L1+L2-DL", 0x40, RelocKind::kAbsolute, true, 2, {13, 13}, Token::kBlank},
+      {"L2-L1*2", 0x40, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"L2-L1*L1", 0x20, RelocKind::kAbsolute, false, 0, {13}, Token::kBlank},
+      {"1*L1+L2-L2", 0x10, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
+      {"0*EXT", 0, RelocKind::kAbsolute, false, 0, {}, Token::kBlank},
+      {"EXT*0", 0, RelocKind::kAbsolute, false, 1, {}, Token::kBlank},
+      {"EXT/1+2", 2, RelocKind::kExternal, false, 1, {}, Token::kBlank},
       // '#' takes the whole rest, and the scanner is not advanced after it.
-      {"-#1", 2, kAbsolute, true, 0, {}, Token::kBlank},
-      {"2-#1", 4, kAbsolute, true, 0, {}, Token::kBlank},
-      {"1+#2*3", -6, kAbsolute, true, 0, {}, Token::kBlank},
-      {"(#1)+1", -1, kAbsolute, true, 0, {}, Token::kBlank},
-      {"#(1)+1", -3, kAbsolute, true, 0, {}, Token::kBlank},
-      {"(#1)*(#0)", 2, kAbsolute, true, 0, {}, Token::kBlank},
-      {"#1,2", -2, kAbsolute, true, 0, {}, Token::kComma},
-      {"#L2-L1", -0x21, kAbsolute, true, 0, {}, Token::kBlank},
+      {"-#1", 2, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"2-#1", 4, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"1+#2*3", -6, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"(#1)+1", -1, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"#(1)+1", -3, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"(#1)*(#0)", 2, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
+      {"#1,2", -2, RelocKind::kAbsolute, true, 0, {}, Token::kComma},
+      {"#L2-L1", -0x21, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
       // '(' without ')' inside a longer expression.
-      {"2*(1+2", 6, kAbsolute, true, 0, {36}, Token::kBlank},
-      {"(1+2,3", 3, kAbsolute, true, 0, {36}, Token::kComma},
-      {"((1+2)*3", 9, kAbsolute, true, 0, {36}, Token::kBlank},
-      {"(1+2)3", 3, kAbsolute, true, 0, {}, Token::kNumber},
+      {"2*(1+2", 6, RelocKind::kAbsolute, true, 0, {36}, Token::kBlank},
+      {"(1+2,3", 3, RelocKind::kAbsolute, true, 0, {36}, Token::kComma},
+      {"((1+2)*3", 9, RelocKind::kAbsolute, true, 0, {36}, Token::kBlank},
+      {"(1+2)3", 3, RelocKind::kAbsolute, true, 0, {}, Token::kNumber},
       // A bad first token is skipped once; what follows is read as the operand.
-      {")+5", 5, kAbsolute, true, 0, {20}, Token::kBlank},
-      {"!5", 5, kAbsolute, true, 0, {20}, Token::kBlank},
-      {"**5", 0, kAbsolute, false, 0, {20}, Token::kNumber},
-      {"1+*5", 1, kAbsolute, false, 0, {24}, Token::kBlank},
+      {")+5", 5, RelocKind::kAbsolute, true, 0, {20}, Token::kBlank},
+      {"!5", 5, RelocKind::kAbsolute, true, 0, {20}, Token::kBlank},
+      {"**5", 0, RelocKind::kAbsolute, false, 0, {20}, Token::kNumber},
+      {"1+*5", 1, RelocKind::kAbsolute, false, 0, {24}, Token::kBlank},
       // Constants of 65536 and more in every base keep their low 16 bits.
-      {">10000", 0, kAbsolute, true, 0, {21}, Token::kBlank},
-      {">FFFFF", 0xFFFF, kAbsolute, true, 0, {21}, Token::kBlank},
-      {">1FFFF-1", 0xFFFE, kAbsolute, true, 0, {21}, Token::kBlank},
-      {"?10000000000000000", 0, kAbsolute, true, 0, {21}, Token::kBlank},
-      {"?11111111111111111", 0xFFFF, kAbsolute, true, 0, {21}, Token::kBlank},
-      {"?1111111111111111", 0xFFFF, kAbsolute, true, 0, {}, Token::kBlank},
+      {">10000", 0, RelocKind::kAbsolute, true, 0, {21}, Token::kBlank},
+      {">FFFFF", 0xFFFF, RelocKind::kAbsolute, true, 0, {21}, Token::kBlank},
+      {">1FFFF-1", 0xFFFE, RelocKind::kAbsolute, true, 0, {21}, Token::kBlank},
+      {"?10000000000000000", 0, RelocKind::kAbsolute, true, 0, {21}, Token::kBlank},
+      {"?11111111111111111", 0xFFFF, RelocKind::kAbsolute, true, 0, {21}, Token::kBlank},
+      {"?1111111111111111", 0xFFFF, RelocKind::kAbsolute, true, 0, {}, Token::kBlank},
   };
   for (const EvalCase& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
@@ -167,7 +167,7 @@ TEST_F(EvaluatorRules, CharacterConstantsAtTheEndOfTheLine) {
     ExprResult r;
     EvaluateExpression(as, r);
     EXPECT_EQ(r.Value, c.value);
-    EXPECT_EQ(r.Reloc, kAbsolute);
+    EXPECT_EQ(r.Reloc, RelocKind::kAbsolute);
     EXPECT_EQ(Codes(), c.codes);
     EXPECT_EQ(as.scan.TokenKind, Token::kBlank);
     EXPECT_TRUE(as.scan.CollapseBlanks);

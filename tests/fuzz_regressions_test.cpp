@@ -27,6 +27,7 @@ struct Target {
 const Target kTargets[] = {
     {"fuzz_assemble", &fuzz::RunAssembleInput},
     {"fuzz_project", &fuzz::RunProjectInput},
+    {"fuzz_link", &fuzz::RunLinkInput},
 };
 
 std::vector<fs::path> Inputs(const char* folder) {

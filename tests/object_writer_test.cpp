@@ -104,10 +104,10 @@ TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
   WriteLoadAddress(as);
   EmitCodeByte(as, 0x8A);  // LDA, then its address word
   FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, kExternalReloc, ext->ExternalNumber});
+  EmitCodeWord(as, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
   EmitCodeByte(as, 0x8C);  // BR START
   FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, kRelocatable, program->id});
+  EmitCodeWord(as, ExprResult{0, true, RelocKind::kRelocatable, program->id});
   WriteTaggedField(as, '2', 0);  // END START
   WriteObjectTrailer(as);
 
@@ -220,7 +220,7 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        [](Assembly& a, const Sections&) {
          EmitCodeByte(a, 0x12);
          FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x5678, true, kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x5678, true, RelocKind::kAbsolute, 0});
        },
        "*12B5678"},
       {"padding a held byte completes the word with zero",
@@ -242,11 +242,11 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        "B0102"},
       {"words by relocation",
        [](Assembly& a, const Sections& s) {
-         EmitCodeWord(a, ExprResult{-1, true, kAbsolute, 0});
-         EmitCodeWord(a, ExprResult{0x10, true, kRelocatable, s.data->id});
-         EmitCodeWord(a, ExprResult{0x11, true, kRelocatable, s.common->id});
-         EmitCodeWord(a, ExprResult{0x12, true, kExternalReloc, 3});
-         EmitCodeWord(a, ExprResult{0x10013, true, kRelocatable, s.program->id});
+         EmitCodeWord(a, ExprResult{-1, true, RelocKind::kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x10, true, RelocKind::kRelocatable, s.data->id});
+         EmitCodeWord(a, ExprResult{0x11, true, RelocKind::kRelocatable, s.common->id});
+         EmitCodeWord(a, ExprResult{0x12, true, RelocKind::kExternal, 3});
+         EmitCodeWord(a, ExprResult{0x10013, true, RelocKind::kRelocatable, s.program->id});
        },
        "BFFFFT0010N00110002E00030012C0013"},
       {"nothing is written while the object is disabled",
@@ -256,7 +256,7 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
          EmitCodeByte(a, 0x34);
          EmitCodeByte(a, 0x56);
          FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x1111, true, kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
          a.loc.LocationCounter = 0x40;
          WriteLoadAddress(a);
          a.object.ObjectEnabled = true;
@@ -379,7 +379,7 @@ TEST_F(ObjectWriterTest, SequenceNumberOverwritesTheModuleName) {
   // No IDT: the default module name.
   WriteModuleHeader(as);
   WriteLoadAddress(as);
-  for (int i = 0; i < 1300; ++i) EmitCodeWord(as, ExprResult{i, true, kAbsolute, 0});
+  for (int i = 0; i < 1300; ++i) EmitCodeWord(as, ExprResult{i, true, RelocKind::kAbsolute, 0});
   WriteObjectTrailer(as);
   const std::vector<std::string> lines = Lines(Object());
   ASSERT_GE(lines.size(), 101u);

@@ -2,6 +2,7 @@
 // symbols, apply the code records to a 64 KB image, then write the outputs.
 #include "link/linker.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
@@ -301,13 +302,18 @@ class Linker {
   }
 
   void checkReferences() {
-    std::unordered_map<std::string, std::string> referrers;  // undefined name -> modules
-    for (const Module& module : link_.modules) {
-      for (const NamedRecord& external : module.externals) {
+    struct Referrers {
+      std::string list;        // "MAIN (main.mpo), IO (io.mpo)"
+      size_t last = SIZE_MAX;  // the module added last
+    };
+    std::unordered_map<std::string, Referrers> referrers;  // by undefined name
+    for (size_t m = 0; m < link_.modules.size(); ++m) {
+      for (const NamedRecord& external : link_.modules[m].externals) {
         if (external.tag != Tag::kReference || global(external.name)) continue;
-        std::string& list = referrers[external.name];
-        const std::string me = label(module);
-        if (list.find(me) == std::string::npos) list += (list.empty() ? "" : ", ") + me;
+        Referrers& r = referrers[external.name];
+        if (r.last == m) continue;
+        r.list += (r.list.empty() ? "" : ", ") + label(link_.modules[m]);
+        r.last = m;
       }
     }
     for (size_t m = 0; m < link_.modules.size(); ++m) {
@@ -317,7 +323,7 @@ class Linker {
         if (external.tag == Tag::kReference) {
           report_.error(
               at(module, external.line) +
-              Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name]}));
+              Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name].list}));
         } else {
           link_.unresolved.push_back({external.name, static_cast<int>(m)});
         }

@@ -60,7 +60,7 @@ void ReadRunClock(ListingContext& as) {
 }
 
 char RelocationMark(ListingContext& as, const ExprResult& value) {
-  if (value.Reloc != kRelocatable) return ' ';
+  if (value.Reloc != RelocKind::kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
 }
@@ -70,7 +70,7 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == kDataSection ? '"' : '+';
 }
 
-void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
@@ -97,28 +97,28 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
 
   const int location = as.loc.LocationCounter;
   switch (kind) {
-    case 1:
+    case LineColumns::kLocation:
       p = PutHexColumn(p, location, 4);
       p = PutBlanks(p, 7);
       break;
-    case 2:
+    case LineColumns::kWord:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    case 3:
+    case LineColumns::kByte:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 2);
       p = PutBlanks(p, 2);
       break;
-    case 4:
+    case LineColumns::kValue:
       p = PutBlanks(p, 5);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    default:
+    case LineColumns::kBlank:
       p = PutBlanks(p, 12);
       break;
   }

@@ -52,7 +52,7 @@ void EquDirective(Pass1Context& as) {
     entry->Kind = kDefined;
   }
   if (entry->Kind == kDefined) {
-    const bool absolute = value.Reloc == kAbsolute;
+    const bool absolute = value.Reloc == RelocKind::kAbsolute;
     entry->Value = static_cast<std::uint16_t>(value.Value);
     entry->IsUnsigned = value.Value >= 0;
     entry->IsAbsolute = absolute;
@@ -60,7 +60,7 @@ void EquDirective(Pass1Context& as) {
     entry->AttrRel = !absolute;
     if (absolute) {
       entry->RegClass = value.Base == 1 ? 1 : 0;
-    } else if (value.Reloc == kRelocatable) {
+    } else if (value.Reloc == RelocKind::kRelocatable) {
       entry->Section = FindSectionById(as.loc, value.Base);
     } else {
       // An external value has no section; it counts as the program section.
@@ -117,7 +117,8 @@ void ReserveDirective(Pass1Context& as, bool labelAfterBlock) {
   ExprResult value;
   EvaluateExpression(as, value);
   const long end = static_cast<long>(as.loc.LocationCounter) + value.Value;
-  if (value.Reloc != kAbsolute || !value.Known || value.Value <= 0 || end > 65535) return;
+  if (value.Reloc != RelocKind::kAbsolute || !value.Known || value.Value <= 0 || end > 65535)
+    return;
   if (labelAfterBlock) {
     as.loc.LocationCounter = static_cast<std::uint16_t>(end);
   } else {

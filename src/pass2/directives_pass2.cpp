@@ -39,7 +39,7 @@ SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
 /// The statement line for a handler that lists its line itself (kind 1).
 void ListOwnLine(Pass2Context& as) {
   if (ListingCondition(as)) {
-    ListLine(as, true, 1, as.pass2.LineValue);
+    ListLine(as, true, LineColumns::kLocation, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
     as.pass2.ListThisLine = false;
   }
@@ -52,7 +52,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   NextToken(as.scan, as.diag);
   EvaluateExpression(as, size);
   WarnTrailing(as);
-  const bool accepted = size.Reloc == kAbsolute && size.Known && size.Value >= 0 &&
+  const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
                         std::int64_t{loc.LocationCounter} + size.Value <= 65535;
   if (!accepted) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -62,7 +62,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   if (labelLast) AdvanceLocation(loc, n);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   if (ListingCondition(as)) {
-    ListLine(as, true, 1, size);
+    ListLine(as, true, LineColumns::kLocation, size);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
@@ -138,7 +138,7 @@ void OptionDirective(Pass2Context& as) {
     }
   } while (scan.TokenKind == Token::kComma);
   WarnTrailing(as);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
 void TitleDirective(Pass2Context& as) {
@@ -157,14 +157,14 @@ void IdentDirective(Pass2Context& as) {
   ReadQuotedString(as.scan, as.diag, name, 8);
   if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ')
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
 void EquateDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   ExprResult& value = as.pass2.LineValue;
   value = ExprResult{};
-  as.pass2.LineKind = 4;
+  as.pass2.LineKind = LineColumns::kValue;
   if (!scan.HasLabel) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLabelRequired);
     return;
@@ -184,7 +184,7 @@ void EquateDirective(Pass2Context& as) {
       if (entry == nullptr || entry->Kind != kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       } else {
-        const bool absolute = value.Reloc == kAbsolute;
+        const bool absolute = value.Reloc == RelocKind::kAbsolute;
         if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||
             entry->IsAbsolute != absolute) {
           RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
@@ -239,7 +239,7 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
 void EndDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   FlushPendingByte(as);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
@@ -259,14 +259,14 @@ void EndDirective(Pass2Context& as) {
 }
 
 void CopyDirective(Pass2Context& as) {
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
   if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
   // The line is listed under the outer file's numbering before the included file's
   // numbering starts. The label is checked afterwards, like that of most directives,
   // so a label on COPY is defined on line 0 of the included file, and a diagnostic
   // for it lists the line again there.
   if (ListingCondition(as)) {
-    ListLine(as, true, 0, as.pass2.LineValue);
+    ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
@@ -285,9 +285,9 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   }
   EvaluateExpression(as, r);
   if (isByte) {
-    if (r.Reloc != kAbsolute) {
+    if (r.Reloc != RelocKind::kAbsolute) {
       RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
-      r.Reloc = kAbsolute;
+      r.Reloc = RelocKind::kAbsolute;
     } else if (r.Value < -128 || r.Value > 255) {
       RecordDiagnostic(as.diag, DiagnosticCode::kByteValueTruncated);
       r.Value = 0;
@@ -389,19 +389,19 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   if (ListingCondition(as)) {
     const bool* options = as.module.OptionFlags;
     loc.LocationCounter = start;
-    const int kind = code == kDATA ? 2 : 3;
+    const LineColumns kind = code == kDATA ? LineColumns::kWord : LineColumns::kByte;
     const bool firstOnly = (code == kBYTE && options[kOptB]) || (code == kDATA && options[kOptD]) ||
                            (code == kTEXT && options[kOptT]);
     if (firstOnly) {
       if (values.empty()) {
-        ListLine(as, true, 0, as.pass2.LineValue);
+        ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       } else {
         ListLine(as, true, kind, values.front());
       }
     } else {
       // A TEXT statement lists its source line alone, then one line per character.
       const bool sourceAlone = code == kTEXT;
-      if (sourceAlone) ListLine(as, true, 0, as.pass2.LineValue);
+      if (sourceAlone) ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);
         AdvanceLocation(loc, step);
@@ -418,7 +418,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
 void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  as.pass2.LineKind = 1;
+  as.pass2.LineKind = LineColumns::kLocation;
   if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
 
   const auto code = static_cast<DirectiveCode>(row.code);
@@ -489,12 +489,12 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
       break;
     case kDEF:
       NameListDirective(as, NameListCheck::kEntry);
-      as.pass2.LineKind = 0;
+      as.pass2.LineKind = LineColumns::kBlank;
       break;
     case kREF:
     case kSREF:
       NameListDirective(as, NameListCheck::kExternal);
-      as.pass2.LineKind = 0;
+      as.pass2.LineKind = LineColumns::kBlank;
       break;
     case kLOAD:
       NameListDirective(as, NameListCheck::kSyntaxOnly);

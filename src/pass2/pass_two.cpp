@@ -38,7 +38,7 @@ void ProcessSourceLine(Pass2Context& as) {
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 
   if (scan.LineBuffer[1] != '*') {
     ParseStatementHead(scan, as.diag);
@@ -166,7 +166,7 @@ void CheckLabelPass2(Pass2Context& as) {
 bool AssembleStatementPass2(Pass2Context& as) {
   bool found = true;
   if (as.scan.TokenKind == Token::kBlank) {
-    as.pass2.LineKind = 1;
+    as.pass2.LineKind = LineColumns::kLocation;
   } else {
     MnemonicEntry* row = LookupMnemonic(as);
     if (row == as.mnemonics.NoSuchMnemonic()) {
@@ -196,7 +196,7 @@ class Pass2Expansion final : public ExpansionSteps {
   }
   void BeginLine() override {
     as_.pass2.ListThisLine = true;
-    as_.pass2.LineKind = 0;
+    as_.pass2.LineKind = LineColumns::kBlank;
     as_.macros.OpcodesRedefined = false;
     as_.macros.MacrosRedefined = false;
   }

@@ -72,10 +72,10 @@ void EmitCodeWord(SectionContext& as, const ExprResult& word) {
   if (!as.object.ObjectEnabled) return;
   const auto value = static_cast<std::uint16_t>(word.Value);
   switch (word.Reloc) {
-    case kExternalReloc:
+    case RelocKind::kExternal:
       WriteTaggedField(as, 'E', static_cast<std::uint16_t>(word.Base), value);
       break;
-    case kRelocatable: {
+    case RelocKind::kRelocatable: {
       const SectionRecord* section = FindSectionById(as.loc, word.Base);
       if (IsProgramSection(section)) {
         WriteTaggedField(as, 'C', value);

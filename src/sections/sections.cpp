@@ -101,7 +101,7 @@ void AorgDirective(SectionContext& as) {
   } else {
     EvaluateExpression(as, value);
   }
-  if (value.Reloc != kAbsolute || !value.Known) {
+  if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
     RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
   } else {
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
@@ -124,7 +124,7 @@ void RorgDirective(SectionContext& as) {
     ExprResult value;
     EvaluateExpression(as, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
-    if (!value.Known || (value.Reloc == kRelocatable && value.Base != currentId)) {
+    if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       failed = true;
     } else {
@@ -132,7 +132,7 @@ void RorgDirective(SectionContext& as) {
       if (loc.AbsoluteMode) {
         loc.AbsoluteMode = false;
         // An absolute offset after AORG is an offset in the program section.
-        if (value.Reloc == kAbsolute) loc.CurrentSection = ProgramSection(loc);
+        if (value.Reloc == RelocKind::kAbsolute) loc.CurrentSection = ProgramSection(loc);
       }
       loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     }
@@ -153,17 +153,17 @@ void DorgDirective(SectionContext& as) {
   }
   ExprResult value;
   EvaluateExpression(as, value);
-  if (!value.Known || value.Reloc == kExternalReloc) {
+  if (!value.Known || value.Reloc == RelocKind::kExternal) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
     FlushHeldByte(as);
-    loc.AbsoluteMode = value.Reloc == kAbsolute;
+    loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     // A dummy origin assigns addresses but produces no code.
     as.object.ObjectEnabled = false;
     as.object.LoadAddressDue = false;
-    if (value.Reloc == kRelocatable) {
+    if (value.Reloc == RelocKind::kRelocatable) {
       if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
     }
   }
