@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostics.h"
 
 namespace zarn {
 
@@ -45,6 +46,11 @@ enum class LineColumns : std::uint8_t {
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
 void ListDiagnostics(ListingContext& as);
+
+/// One diagnostic of the statement in hand on standard error in the gnu form:
+/// "FILE:LINE: error: TEXT" (or "warning:"), then for a generated statement one
+/// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
+void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code);
 void NewPage(ListingContext& as);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the

@@ -83,7 +83,7 @@ void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, 
     std::copy(value, value + length, var.text.begin());
     var.storage = 1;
   } else {
-    std::string buffer = NewPacket(as.host, static_cast<std::int16_t>(length));
+    std::string buffer = NewPacket(as.host, as.report, static_cast<std::int16_t>(length));
     buffer.assign(value, static_cast<std::size_t>(length));
     var.text = std::move(buffer);
     var.storage = 2;

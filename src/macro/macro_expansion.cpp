@@ -200,6 +200,12 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     return;
   }
   ++m.expansionDepth;
+  SourceStack& src = as.sources;
+  if (src.expansionNames.empty()) {
+    src.callSlot = src.StatementSlot;
+    src.callLine = src.SlotLine[src.StatementSlot];
+  }
+  src.expansionNames.push_back(entry->name);
   steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
@@ -268,6 +274,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   m.currentTable = outerTable;
   table.reset();
   --m.expansionDepth;
+  src.expansionNames.pop_back();
   if (m.expansionDepth == 0) m.expansionRefused = false;
   steps.EndCall();
 }

@@ -67,6 +67,7 @@ struct ReferenceResult {
 struct LibraryEntry {
   int length = 0;
   char path[60];
+  std::string containingFile;  // the file of the MLIB statement, for the search
 };
 
 struct MacroState {

@@ -51,7 +51,8 @@ void EquDirective(Pass1Context& as) {
   } else if (entry->Kind == kUndefined) {
     entry->Kind = kDefined;
   }
-  if (entry->Kind == kDefined) {
+  // A name defined on the command line keeps its value; pass 2 reports the EQU.
+  if (entry->Kind == kDefined && !entry->Predefined) {
     const bool absolute = value.Reloc == RelocKind::kAbsolute;
     entry->Value = static_cast<std::uint16_t>(value.Value);
     entry->IsUnsigned = value.Value >= 0;

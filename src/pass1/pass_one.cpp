@@ -9,6 +9,7 @@
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
+#include "source/symbols.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -104,6 +105,7 @@ void StartModule(Pass1Context& as) {
   as.scan.CollapseBlanks = true;
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;
+  EnterPredefinedSymbols(as);
 }
 
 bool ProcessStatement(Pass1Context& as) {

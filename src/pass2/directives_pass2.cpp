@@ -183,6 +183,9 @@ void EquateDirective(Pass2Context& as) {
       if (entry) entry->AttrUndf = false;
       if (entry == nullptr || entry->Kind != kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
+      } else if (entry->Predefined) {
+        // The command line defined it first.
+        RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
       } else {
         const bool absolute = value.Reloc == RelocKind::kAbsolute;
         if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||

@@ -141,6 +141,8 @@ void StartModulePass2(Pass2Context& as) {
   as.pass2.NextLinePrefix = 'A';
 
   WriteModuleHeader(as);
+  // After the header, which exports (and unmarks) the DEF symbols of pass 1.
+  EnterPredefinedSymbols(as);
 }
 
 void CheckLabelPass2(Pass2Context& as) {

@@ -118,6 +118,27 @@ void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition) {
   entry->References = r;
 }
 
+void EnterPredefinedSymbols(SourceContext& as) {
+  SymbolTable& table = as.symbols;
+  for (const PredefinedSymbol& p : as.predefined) {
+    SymbolEntry* entry = FindChained(table, p.name);
+    if (entry == nullptr) {
+      entry = NewSymbol(table, p.name);
+      LinkAtHead(table, entry);
+    }
+    entry->Kind = kDefined;
+    entry->Value = p.value;
+    entry->IsUnsigned = p.isUnsigned;
+    entry->IsAbsolute = true;
+    entry->RegClass = 0;
+    entry->Section = nullptr;
+    entry->AttrRel = false;
+    entry->AttrUndf = false;
+    entry->Predefined = true;
+    if (as.Pass == 2) entry->DefMark = true;
+  }
+}
+
 void ReleaseUserSymbols(SymbolTable& table) {
   // The registers were entered first, so each chain keeps its tail from the first
   // Register entry on.
