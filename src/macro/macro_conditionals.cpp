@@ -303,7 +303,7 @@ void AssignVariable(MacroContext& as) {
   if (as.macros.currentTable == nullptr || ref.variableNumber < 1 || ref.variableNumber > 128) {
     return;
   }
-  MacroVariable& var = as.macros.currentTable->entry[ref.variableNumber];
+  MacroVariable& var = as.macros.currentTable->at(ref.variableNumber);
 
   if (scan.TokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);

@@ -24,9 +24,9 @@ char TextChar(const std::string& text, int i) {
   return i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
 }
 
-const MacroVariable& VariableOf(const MacroState& macros, int number, const MacroVariable& fresh) {
+const MacroVariable& VariableOf(MacroState& macros, int number, const MacroVariable& fresh) {
   if (macros.currentTable == nullptr || number < 1 || number > 128) return fresh;
-  return macros.currentTable->entry[number];
+  return macros.currentTable->at(number);
 }
 
 /// The 6-character name held in a variable's text.
