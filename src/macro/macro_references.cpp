@@ -174,10 +174,6 @@ void Produce(MacroContext& as, const MacroVariable& var, const SymbolEntry* sym)
   }
 }
 
-constexpr const char* kParamAttributeNames[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",
-                                                 "$PNDX",  "$PATO", "$PORT"};
-constexpr const char* kSymbolAttributeNames[6] = {"$REL", "$REF", "$DEF", "$STR", "$MAC", "$UNDF"};
-
 /// Index of the current name token in `names`, or -1.
 int AttributeIndex(const Scanner& scan, const char* const* names, int count) {
   if (scan.TokenKind != Token::kName) return -1;
@@ -300,10 +296,10 @@ std::int32_t ReferencePrimary(MacroContext& as) {
   std::int32_t value = ref.numeric;
   ReturnToColumn(scan, scan.Column);
   if (ref.AttributeMode) {
-    AttributeList(as, kParamAttributeNames, 7, ref.paramAttributes, ref.AttributeMode, value);
+    AttributeList(as, kParamAttributeWords, 7, ref.paramAttributes, ref.AttributeMode, value);
   }
   if (ref.SymbolAttributeMode) {
-    AttributeList(as, kSymbolAttributeNames, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
+    AttributeList(as, kSymbolAttributeWords, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
                   value);
   }
   return value;
