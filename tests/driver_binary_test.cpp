@@ -120,9 +120,10 @@ TEST_F(BinaryTest, HelpAndVersion) {
   EXPECT_EQ(help.out.rfind("Usage: zarnasm", 0), 0u) << help.out;
   EXPECT_TRUE(filesThere().empty());
 
+  // With other arguments it is still the version: a dash selects option mode.
   Outcome notAlone = run({"--version", "x"});
-  EXPECT_EQ(notAlone.status, 2);
-  EXPECT_EQ(notAlone.out, kBannerLines + "Object File [X.MPO]: Unable to open --VERSION.ASM\n");
+  EXPECT_EQ(notAlone.status, 0);
+  EXPECT_EQ(notAlone.out, std::string(kBanner) + "\n");
 }
 
 TEST_F(BinaryTest, EmptySourceFoundIgnoringCase) {

@@ -63,6 +63,7 @@ void RunCases(const std::vector<DialogueCase>& cases) {
     EXPECT_EQ(names.source, c.expected.source);
     EXPECT_EQ(names.listing, c.expected.listing);
     EXPECT_EQ(names.object, c.expected.object);
+    EXPECT_EQ(names.refused, c.expected.refused);
     EXPECT_EQ(host.console, kBannerLines + c.console);
     EXPECT_TRUE(host.consoleInput.empty()) << "replies left unread";
   }
@@ -198,11 +199,37 @@ TEST(Dialogue, EndedConsoleInputCountsAsEmptyReplies) {
        {"prog"},
        {"PROG.ASM", "PROG.LST", "PROG.MPO"},
        kSourcePrompt + "Listing File [PROG.LST]: Object File [PROG.MPO]: "},
+  });
+}
+
+TEST(Dialogue, RefusedNameWithEndedInputNamesNothing) {
+  RunCases({
       {"input ends after an invalid reply",
        "",
        {";"},
+       {"", "", "", true},
+       kSourcePrompt + "invalid character encountered: ;\n" + kSourcePrompt},
+      {"a path going up on the command line",
+       "../prog;",
+       {},
+       {"", "", "", true},
+       "invalid character encountered: .\n" + kSourcePrompt},
+      {"the listing refused after the source",
+       "PROG,.LST",
+       {},
+       {"", "", "", true},
+       "invalid character encountered: .\nListing File [PROG.LST]: "},
+      {"a refused path, then a name at the prompt",
+       "./sub/prog;",
+       {"prog"},
+       {"PROG.ASM", "PROG.LST", "PROG.MPO"},
+       "invalid character encountered: .\n" + kSourcePrompt +
+           "Listing File [PROG.LST]: Object File [PROG.MPO]: "},
+      {"a refused reply, then an empty one accepts the offer",
+       "",
+       {".x", ""},
        {"NUL.ASM", "NUL.LST", "NUL.MPO"},
-       kSourcePrompt + "invalid character encountered: ;\n" + kSourcePrompt +
+       kSourcePrompt + "invalid character encountered: .\n" + kSourcePrompt +
            "Listing File [NUL.LST]: Object File [NUL.MPO]: "},
   });
 }

@@ -205,6 +205,32 @@ TEST_P(HostTest, NameMatchingIgnoresCaseComponentByComponent) {
   }
 }
 
+TEST_P(HostTest, ExistingNameIsTheFileThatOpenReadFinds) {
+  world().put("prog.asm", "");
+  world().put("Sub/Inner/lib.mac", "");
+  world().put("EXACT.asm", "");
+  world().put("exact.asm", "");
+  struct Case {
+    std::string name;
+    std::string found;  // relative; empty: no such file
+  };
+  const Case cases[] = {
+      {"prog.asm", "prog.asm"},
+      {"PROG.ASM", "prog.asm"},
+      {"SUB/INNER/LIB.MAC", "Sub/Inner/lib.mac"},
+      {"sub\\inner\\lib.mac", "Sub/Inner/lib.mac"},
+      {"EXACT.asm", "EXACT.asm"},
+      {"exact.asm", "exact.asm"},
+      {"MISSING.ASM", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(host().existingName(world().name(c.name)),
+              c.found.empty() ? "" : world().name(c.found));
+  }
+  EXPECT_EQ(host().existingName("sub/NUL.LST"), "sub/NUL.LST");
+}
+
 TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
   auto out = host().create(world().name("PROG.LST"));
   ASSERT_TRUE(out);
@@ -341,6 +367,32 @@ class ScopedEnv {
   std::string old_;
   bool had_ = false;
 };
+
+TEST(PosixHost, MalformedSourceDateEpochIsAClockFault) {
+  PosixHost host;
+  struct Case {
+    const char* value;  // nullptr: unset
+    bool fault;
+  };
+  const Case cases[] = {
+      {nullptr, false}, {"", false},    {"0", false},  {"1797850320", false},
+      {"-1", true},     {"+5", true},   {" 5", true},  {"5 ", true},
+      {"12abc", true},  {"0x10", true}, {"1.5", true}, {"99999999999999999999", true},
+      {"now", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value ? std::string("'") + c.value + "'" : "unset");
+    ScopedEnv epoch("SOURCE_DATE_EPOCH", c.value);
+    std::string fault = host.clockFault();
+    if (c.fault) {
+      EXPECT_EQ(fault, std::string(
+                           "SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '") +
+                           c.value + "'");
+    } else {
+      EXPECT_EQ(fault, "");
+    }
+  }
+}
 
 TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
   ScopedEnv tz("TZ", "XYZ-5");  // a local time that differs from UTC

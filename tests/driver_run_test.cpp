@@ -58,12 +58,57 @@ TEST(RunAssembler, HelpAndVersionAloneExitZero) {
   EXPECT_TRUE(host.files.empty());
 }
 
-TEST(RunAssembler, OtherCommandLinesGoToTheDialogue) {
-  MemoryHost host = MakeHost();
-  RunResult r = Assemble(host, {"--help", "extra"});
-  EXPECT_EQ(r.status, kExitFailure);
-  EXPECT_TRUE(
-      SameText(kBannerLines + "Object File [EXTRA.MPO]: Unable to open --HELP.ASM\n", r.console));
+TEST(RunAssembler, AnyArgumentBeginningWithADashSelectsOptionMode) {
+  {
+    MemoryHost host = MakeHost();
+    EXPECT_EQ(RunAssembler({"--help", "extra"}, host), kExitOk);
+    EXPECT_EQ(host.console.rfind("Usage: zarnasm", 0), 0u);
+  }
+  {
+    MemoryHost host = MakeHost();
+    host.files["prog"] = " NOP\n END\n";
+    EXPECT_EQ(RunAssembler({"prog", "-q"}, host), kExitOk);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.files.count("prog.mpo"), 1u);
+  }
+  {
+    // Without a dash the same words are dialogue input.
+    MemoryHost host = MakeHost();
+    RunResult r = Assemble(host, {"prog", "q"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_TRUE(
+        SameText(kBannerLines + "Object File [Q.MPO]: Unable to open PROG.ASM\n", r.console));
+  }
+}
+
+TEST(RunAssembler, RefusedNameWithNoOtherFailsAndCreatesNothing) {
+  for (const char* line : {"../prog;", "./sub/prog;", ";"}) {
+    SCOPED_TRACE(line);
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = " NOP\n END\n";
+    RunResult r = Assemble(host, {line});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_EQ(r.console, kBannerLines + "invalid character encountered: " + line[0] +
+                             "\nSource File [NUL.ASM]: ");
+    EXPECT_EQ(host.errors,
+              "zarnasm: no usable file name was given; names with directories need option mode "
+              "(see zarnasm --help)\n");
+    EXPECT_EQ(host.files.size(), 1u) << "a file was created";
+  }
+}
+
+TEST(RunAssembler, ClockFaultStopsBothModesBeforeAnythingIsWritten) {
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"PROG;"}, {"-l", "p.lst", "PROG.ASM"}}) {
+    SCOPED_TRACE(args[0]);
+    MemoryHost host = MakeHost();
+    host.files["PROG.ASM"] = " NOP\n END\n";
+    host.clockProblem = "SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: 'x'";
+    EXPECT_EQ(RunAssembler(args, host), kExitFailure);
+    EXPECT_EQ(host.console, "");
+    EXPECT_EQ(host.errors, "zarnasm: " + host.clockProblem + "\n");
+    EXPECT_EQ(host.files.size(), 1u) << "a file was created";
+  }
 }
 
 TEST(RunAssembler, EmptySourceCreatesEmptyOutputsAndTempFile) {

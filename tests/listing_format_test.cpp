@@ -41,9 +41,9 @@ class ListingTest : public ::testing::Test {
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("PROG");
     ReadRunClock(as);
-    program = AddSection(kProgramSection, "");
-    data = AddSection(kDataSection, "");
-    common = AddSection(kCommonSection, "$BLANK");
+    program = AddSection(SectionKind::kProgram, "");
+    data = AddSection(SectionKind::kData, "");
+    common = AddSection(SectionKind::kCommon, "$BLANK");
     as.loc.CurrentSection = program;
   }
 
@@ -76,21 +76,22 @@ class ListingTest : public ::testing::Test {
 TEST_F(ListingTest, StatementLinesOfEveryKind) {
   std::memcpy(as.listing.PageTitle, "DEMO", 4);
   Statement(' ', 3, 0, "       MOV  %5,A");
-  ListLine(as, true, 3, ExprResult{0x22, true, kAbsolute, 0});
+  ListLine(as, true, LineColumns::kByte, ExprResult{0x22, true, RelocKind::kAbsolute, 0});
   as.loc.LocationCounter = 1;
-  ListLine(as, false, 3, ExprResult{0x05, true, kAbsolute, 0});
+  ListLine(as, false, LineColumns::kByte, ExprResult{0x05, true, RelocKind::kAbsolute, 0});
   Statement(' ', 4, 0x10, "       DATA LABEL");
-  ListLine(as, true, 2, ExprResult{0x1234, true, kRelocatable, program->id});
+  ListLine(as, true, LineColumns::kWord,
+           ExprResult{0x1234, true, RelocKind::kRelocatable, program->id});
   Statement(' ', 5, 0x10, "SIZE   EQU  16");
-  ListLine(as, true, 4, ExprResult{16, true, kAbsolute, 0});
+  ListLine(as, true, LineColumns::kValue, ExprResult{16, true, RelocKind::kAbsolute, 0});
   Statement('A', 1, 0x20, "BUF    BSS  4");
-  ListLine(as, true, 1, ExprResult{});
+  ListLine(as, true, LineColumns::kLocation, ExprResult{});
   Statement(' ', 7, 0x20, "* comment");
-  ListLine(as, true, 0, ExprResult{});
+  ListLine(as, true, LineColumns::kBlank, ExprResult{});
   Statement(' ', 8, 0x22, " \t  \t");
-  ListLine(as, true, 1, ExprResult{});
+  ListLine(as, true, LineColumns::kLocation, ExprResult{});
   Statement(' ', 12345, 0xABCD, "       DATA D\t ");
-  ListLine(as, true, 2, ExprResult{-2, true, kRelocatable, data->id});
+  ListLine(as, true, LineColumns::kWord, ExprResult{-2, true, RelocKind::kRelocatable, data->id});
 
   EXPECT_TRUE(SameText(kHeader1 + Header2("DEMO", "0001") +
                            " 0003 0000   22         MOV  %5,A\n"
@@ -109,19 +110,40 @@ TEST_F(ListingTest, StatementLinesOfEveryKind) {
 TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
   struct Case {
     const char* name;
-    int kind;
+    LineColumns kind;
     ExprResult value;
     std::string columns;  // columns 6 to 17
   };
   const Case cases[] = {
-      {"absolute word", 2, {0x0ABC, true, kAbsolute, 1}, " 0040 0ABC  "},
-      {"external word", 2, {0x0003, true, kExternalReloc, 0}, " 0040 0003  "},
-      {"program-relative word", 2, {0x0100, true, kRelocatable, 2}, " 0040 0100' "},
-      {"data-relative value", 4, {0x0101, true, kRelocatable, 3}, "      0101\" "},
-      {"common-relative value", 4, {0x10102, true, kRelocatable, 4}, "      0102+ "},
-      {"byte shows its low 8 bits", 3, {0x1FF, true, kAbsolute, 0}, " 0040   FF  "},
-      {"location only", 1, {0x1234, true, kAbsolute, 0}, " 0040       "},
-      {"nothing", 0, {0x1234, true, kRelocatable, 2}, "            "},
+      {"absolute word",
+       LineColumns::kWord,
+       {0x0ABC, true, RelocKind::kAbsolute, 1},
+       " 0040 0ABC  "},
+      {"external word",
+       LineColumns::kWord,
+       {0x0003, true, RelocKind::kExternal, 0},
+       " 0040 0003  "},
+      {"program-relative word",
+       LineColumns::kWord,
+       {0x0100, true, RelocKind::kRelocatable, 2},
+       " 0040 0100' "},
+      {"data-relative value",
+       LineColumns::kValue,
+       {0x0101, true, RelocKind::kRelocatable, 3},
+       "      0101\" "},
+      {"common-relative value",
+       LineColumns::kValue,
+       {0x10102, true, RelocKind::kRelocatable, 4},
+       "      0102+ "},
+      {"byte shows its low 8 bits",
+       LineColumns::kByte,
+       {0x1FF, true, RelocKind::kAbsolute, 0},
+       " 0040   FF  "},
+      {"location only",
+       LineColumns::kLocation,
+       {0x1234, true, RelocKind::kAbsolute, 0},
+       " 0040       "},
+      {"nothing", LineColumns::kBlank, {0x1234, true, RelocKind::kRelocatable, 2}, "            "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -129,7 +151,7 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
     Assembly a(h);
     a.listing.file = h.create("K.LST");
     a.listing.PageLineCount = 10;  // no header
-    for (SectionKind kind : {kProgramSection, kDataSection, kCommonSection}) {
+    for (SectionKind kind : {SectionKind::kProgram, SectionKind::kData, SectionKind::kCommon}) {
       auto s = std::make_unique<SectionRecord>();
       s->kind = kind;
       s->id = a.loc.nextSectionId++;
@@ -145,18 +167,18 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
 TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
   Statement(' ', 12, 4, "       NOP  X");
   Diagnose({DiagnosticCode::kTrailingOperands});
-  ListLine(as, true, 1, ExprResult{});
+  ListLine(as, true, LineColumns::kLocation, ExprResult{});
   ListDiagnostics(as);
   EXPECT_EQ(as.diag.DiagnosticCount, 0);
 
   Statement('A', 20, 6, "L      LDA  @Q");
   Diagnose({DiagnosticCode::kInvalidExpression, DiagnosticCode::kTrailingOperands});
-  ListLine(as, true, 1, ExprResult{});
+  ListLine(as, true, LineColumns::kLocation, ExprResult{});
   ListDiagnostics(as);
 
   Statement(' ', 3, 9, "       XYZ");
   Diagnose({DiagnosticCode::kInvalidOpcode});
-  ListLine(as, true, 1, ExprResult{});
+  ListLine(as, true, LineColumns::kLocation, ExprResult{});
   ListDiagnostics(as);
 
   const std::string trailing = " *********  WARNING - TRAILING OPERAND(S)   \n";
@@ -184,16 +206,16 @@ TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
 TEST_F(ListingTest, PagesHoldFiftySevenCountedLinesAfterTheHeader) {
   for (int n = 1; n <= 57; ++n) {
     Statement(' ', n, 0, "");
-    ListLine(as, true, 0, ExprResult{});
+    ListLine(as, true, LineColumns::kBlank, ExprResult{});
   }
   EXPECT_EQ(as.listing.PageLineCount, 60);
   Statement(' ', 58, 0, "");
-  ListLine(as, true, 0, ExprResult{});
+  ListLine(as, true, LineColumns::kBlank, ExprResult{});
   // The next module begins a page of its own, still numbered on.
   as.module.ModuleName = MakeName8("SECOND");
   as.listing.PageLineCount = 100;
   Statement(' ', 1, 0, "");
-  ListLine(as, true, 0, ExprResult{});
+  ListLine(as, true, LineColumns::kBlank, ExprResult{});
 
   std::string expected = kHeader1 + Header2("", "0001");
   for (int n = 1; n <= 57; ++n) {
@@ -213,7 +235,7 @@ TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
   as.listing.PageLineCount = 59;
   Statement(' ', 9, 0, "       NOP  X");
   Diagnose({DiagnosticCode::kTrailingOperands});
-  ListLine(as, true, 0, ExprResult{});
+  ListLine(as, true, LineColumns::kBlank, ExprResult{});
   ListDiagnostics(as);
   EXPECT_TRUE(SameText(" 0009                   NOP  X\n\f" + kHeader1 + Header2("", "0005") +
                            " *********  WARNING - TRAILING OPERAND(S)   \n",

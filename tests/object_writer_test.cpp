@@ -56,7 +56,7 @@ class ObjectWriterTest : public ::testing::Test {
     as.object.file = host.create("T.MPO");
     ASSERT_NE(as.object.file, nullptr);
     InitSymbolTable(as.symbols);
-    program = AddSection(kProgramSection, "");
+    program = AddSection(SectionKind::kProgram, "");
     as.loc.CurrentSection = program;
     std::memcpy(as.module.RunDate, "12-21-26", 8);
     std::memcpy(as.module.RunTime, "10:52:00", 8);
@@ -95,8 +95,8 @@ TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
 TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
   as.module.ModuleName = MakeName8("DEMO");
   program->size = 6;
-  SymbolEntry* ext = AddSymbol("EXT", kExternal);
-  SymbolEntry* start = AddSymbol("START", kDefined);
+  SymbolEntry* ext = AddSymbol("EXT", SymbolKind::kExternal);
+  SymbolEntry* start = AddSymbol("START", SymbolKind::kDefined);
   start->DefMark = true;  // DEF START in pass 1
   start->IsUnsigned = true;
 
@@ -104,10 +104,10 @@ TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
   WriteLoadAddress(as);
   EmitCodeByte(as, 0x8A);  // LDA, then its address word
   FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, kExternalReloc, ext->ExternalNumber});
+  EmitCodeWord(as, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
   EmitCodeByte(as, 0x8C);  // BR START
   FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, kRelocatable, program->id});
+  EmitCodeWord(as, ExprResult{0, true, RelocKind::kRelocatable, program->id});
   WriteTaggedField(as, '2', 0);  // END START
   WriteObjectTrailer(as);
 
@@ -220,7 +220,7 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        [](Assembly& a, const Sections&) {
          EmitCodeByte(a, 0x12);
          FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x5678, true, kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x5678, true, RelocKind::kAbsolute, 0});
        },
        "*12B5678"},
       {"padding a held byte completes the word with zero",
@@ -242,11 +242,11 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        "B0102"},
       {"words by relocation",
        [](Assembly& a, const Sections& s) {
-         EmitCodeWord(a, ExprResult{-1, true, kAbsolute, 0});
-         EmitCodeWord(a, ExprResult{0x10, true, kRelocatable, s.data->id});
-         EmitCodeWord(a, ExprResult{0x11, true, kRelocatable, s.common->id});
-         EmitCodeWord(a, ExprResult{0x12, true, kExternalReloc, 3});
-         EmitCodeWord(a, ExprResult{0x10013, true, kRelocatable, s.program->id});
+         EmitCodeWord(a, ExprResult{-1, true, RelocKind::kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x10, true, RelocKind::kRelocatable, s.data->id});
+         EmitCodeWord(a, ExprResult{0x11, true, RelocKind::kRelocatable, s.common->id});
+         EmitCodeWord(a, ExprResult{0x12, true, RelocKind::kExternal, 3});
+         EmitCodeWord(a, ExprResult{0x10013, true, RelocKind::kRelocatable, s.program->id});
        },
        "BFFFFT0010N00110002E00030012C0013"},
       {"nothing is written while the object is disabled",
@@ -256,7 +256,7 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
          EmitCodeByte(a, 0x34);
          EmitCodeByte(a, 0x56);
          FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x1111, true, kAbsolute, 0});
+         EmitCodeWord(a, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
          a.loc.LocationCounter = 0x40;
          WriteLoadAddress(a);
          a.object.ObjectEnabled = true;
@@ -296,10 +296,10 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
       a.loc.SectionList.push_back(std::move(s));
       return a.loc.SectionList.back().get();
     };
-    SectionRecord* prog = add(kProgramSection, "");
-    SectionRecord* data = add(kDataSection, "");
-    add(kCommonSection, "$BLANK");
-    SectionRecord* common = add(kCommonSection, "COM");
+    SectionRecord* prog = add(SectionKind::kProgram, "");
+    SectionRecord* data = add(SectionKind::kData, "");
+    add(SectionKind::kCommon, "$BLANK");
+    SectionRecord* common = add(SectionKind::kCommon, "COM");
     a.loc.CurrentSection = prog;
     a.module.LoadList = {MakeName6("LIB1")};  // starts the second record
     WriteModuleHeader(a);
@@ -320,33 +320,33 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
   as.module.ModuleName = MakeName8("HDR");
   as.module.OptionFlags[kOptS] = true;
   program->size = 0x10;
-  SectionRecord* data = AddSection(kDataSection, "");
+  SectionRecord* data = AddSection(SectionKind::kData, "");
   data->size = 0x20;
-  SectionRecord* blank = AddSection(kCommonSection, "$BLANK");
+  SectionRecord* blank = AddSection(SectionKind::kCommon, "$BLANK");
   blank->size = 2;
-  SectionRecord* com1 = AddSection(kCommonSection, "COM1");
+  SectionRecord* com1 = AddSection(SectionKind::kCommon, "COM1");
   com1->size = 4;
   as.module.LoadList = {MakeName6("LIBA"), MakeName6("LIBB")};
 
   // Chains: X1 3, X2 5 (before the register B), X3 and CLAB 7, DLAB 8, UND 18,
   // ABS 19, PLAB 20.
-  SymbolEntry* x1 = AddSymbol("X1", kExternal);
-  SymbolEntry* x2 = AddSymbol("X2", kExternal);
+  SymbolEntry* x1 = AddSymbol("X1", SymbolKind::kExternal);
+  SymbolEntry* x2 = AddSymbol("X2", SymbolKind::kExternal);
   x2->IsSecondary = true;
-  SymbolEntry* x3 = AddSymbol("X3", kExternal);
-  SymbolEntry* clab = AddSymbol("CLAB", kDefined);
+  SymbolEntry* x3 = AddSymbol("X3", SymbolKind::kExternal);
+  SymbolEntry* clab = AddSymbol("CLAB", SymbolKind::kDefined);
   clab->Value = 3;
   clab->Section = com1;
-  SymbolEntry* dlab = AddSymbol("DLAB", kDefined);
+  SymbolEntry* dlab = AddSymbol("DLAB", SymbolKind::kDefined);
   dlab->Value = 2;
   dlab->Section = data;
   dlab->DefMark = true;
-  SymbolEntry* und = AddSymbol("UND", kUndefined);
-  SymbolEntry* abs = AddSymbol("ABS", kDefined);
+  SymbolEntry* und = AddSymbol("UND", SymbolKind::kUndefined);
+  SymbolEntry* abs = AddSymbol("ABS", SymbolKind::kDefined);
   abs->IsAbsolute = true;
   abs->Value = 5;
   abs->DefMark = true;
-  SymbolEntry* plab = AddSymbol("PLAB", kDefined);
+  SymbolEntry* plab = AddSymbol("PLAB", SymbolKind::kDefined);
   plab->Value = 0x10;
   plab->DefMark = true;
 
@@ -379,7 +379,7 @@ TEST_F(ObjectWriterTest, SequenceNumberOverwritesTheModuleName) {
   // No IDT: the default module name.
   WriteModuleHeader(as);
   WriteLoadAddress(as);
-  for (int i = 0; i < 1300; ++i) EmitCodeWord(as, ExprResult{i, true, kAbsolute, 0});
+  for (int i = 0; i < 1300; ++i) EmitCodeWord(as, ExprResult{i, true, RelocKind::kAbsolute, 0});
   WriteObjectTrailer(as);
   const std::vector<std::string> lines = Lines(Object());
   ASSERT_GE(lines.size(), 101u);

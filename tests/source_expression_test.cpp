@@ -17,8 +17,8 @@ class ExpressionTest : public ::testing::Test {
  protected:
   ExpressionTest() : as(host) {
     InitSymbolTable(as.symbols);
-    program = AddSection(kProgramSection);
-    data = AddSection(kDataSection);
+    program = AddSection(SectionKind::kProgram);
+    data = AddSection(SectionKind::kData);
     Label("LABEL1", program, 0x10);
     Label("LABEL2", program, 0x30);
     Label("DLAB", data, 4);
@@ -45,7 +45,7 @@ class ExpressionTest : public ::testing::Test {
 
   SymbolEntry* Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->IsUnsigned = true;
     e->IsAbsolute = false;
     e->Section = section;
@@ -56,7 +56,7 @@ class ExpressionTest : public ::testing::Test {
 
   SymbolEntry* Absolute(const std::string& name, std::uint16_t value, bool isUnsigned) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->IsUnsigned = isUnsigned;
     e->IsAbsolute = true;
     e->Value = value;
@@ -66,7 +66,7 @@ class ExpressionTest : public ::testing::Test {
 
   void External(const std::string& name, std::uint16_t number) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kExternal;
+    e->Kind = SymbolKind::kExternal;
     e->ExternalNumber = number;
   }
 
@@ -94,7 +94,7 @@ class ExpressionTest : public ::testing::Test {
 struct Case {
   std::string text;
   std::int32_t value;
-  int reloc;
+  RelocKind reloc;
   int base;
   bool known;
   std::vector<int> codes;
@@ -103,93 +103,93 @@ struct Case {
 TEST_F(ExpressionTest, ValuesRelocationAndDiagnostics) {
   const std::vector<Case> cases = {
       // Equal precedence, left to right; signed division truncates toward zero.
-      {"2+3*4", 20, kAbsolute, 0, true, {}},
-      {"2*(3+4)", 14, kAbsolute, 0, true, {}},
-      {"10/3", 3, kAbsolute, 0, true, {}},
-      {"-7/2", -3, kAbsolute, 0, true, {}},
-      {"7/-2", -3, kAbsolute, 0, true, {}},
-      {"-5", -5, kAbsolute, 0, true, {}},
-      {"5-3-1", 1, kAbsolute, 0, true, {}},
-      {"5-+-1", 6, kAbsolute, 0, true, {}},
-      {"2*-3", -6, kAbsolute, 0, true, {}},
-      {"5/0", 5, kAbsolute, 0, true, {42}},
-      {"'AB'+1", 16707, kAbsolute, 0, true, {}},
-      {">FFFF+1", 65536, kAbsolute, 0, true, {}},
-      {"65535", 65535, kAbsolute, 0, true, {}},
-      {"65540", 4, kAbsolute, 0, true, {21}},
+      {"2+3*4", 20, RelocKind::kAbsolute, 0, true, {}},
+      {"2*(3+4)", 14, RelocKind::kAbsolute, 0, true, {}},
+      {"10/3", 3, RelocKind::kAbsolute, 0, true, {}},
+      {"-7/2", -3, RelocKind::kAbsolute, 0, true, {}},
+      {"7/-2", -3, RelocKind::kAbsolute, 0, true, {}},
+      {"-5", -5, RelocKind::kAbsolute, 0, true, {}},
+      {"5-3-1", 1, RelocKind::kAbsolute, 0, true, {}},
+      {"5-+-1", 6, RelocKind::kAbsolute, 0, true, {}},
+      {"2*-3", -6, RelocKind::kAbsolute, 0, true, {}},
+      {"5/0", 5, RelocKind::kAbsolute, 0, true, {42}},
+      {"'AB'+1", 16707, RelocKind::kAbsolute, 0, true, {}},
+      {">FFFF+1", 65536, RelocKind::kAbsolute, 0, true, {}},
+      {"65535", 65535, RelocKind::kAbsolute, 0, true, {}},
+      {"65540", 4, RelocKind::kAbsolute, 0, true, {21}},
       // Symbols: signed or unsigned values, registers and ports.
-      {"NEG", -1, kAbsolute, 0, true, {}},
-      {"-NEG", 1, kAbsolute, 0, true, {}},
-      {"BIG", 65535, kAbsolute, 0, true, {}},
-      {"A", 0, kAbsolute, 0, true, {}},
-      {"B+1", 2, kAbsolute, 0, true, {}},
-      {"R5", 5, kAbsolute, 0, true, {}},
-      {"P5", 5, kAbsolute, 1, true, {}},
-      {"PORT", 5, kAbsolute, 1, true, {}},
-      {"PORT+1", 6, kAbsolute, 1, true, {}},
-      {"1+PORT", 6, kAbsolute, 0, true, {}},
+      {"NEG", -1, RelocKind::kAbsolute, 0, true, {}},
+      {"-NEG", 1, RelocKind::kAbsolute, 0, true, {}},
+      {"BIG", 65535, RelocKind::kAbsolute, 0, true, {}},
+      {"A", 0, RelocKind::kAbsolute, 0, true, {}},
+      {"B+1", 2, RelocKind::kAbsolute, 0, true, {}},
+      {"R5", 5, RelocKind::kAbsolute, 0, true, {}},
+      {"P5", 5, RelocKind::kAbsolute, 1, true, {}},
+      {"PORT", 5, RelocKind::kAbsolute, 1, true, {}},
+      {"PORT+1", 6, RelocKind::kAbsolute, 1, true, {}},
+      {"1+PORT", 6, RelocKind::kAbsolute, 0, true, {}},
       // Section-relative terms.
-      {"LABEL1+2", 0x12, kRelocatable, 2, true, {}},
-      {"2+LABEL1", 0x12, kRelocatable, 2, true, {}},
-      {"LABEL1-2", 0x0E, kRelocatable, 2, true, {}},
-      {"NOSEC", 0x50, kRelocatable, 2, true, {}},
-      {"DLAB", 4, kRelocatable, 3, true, {}},
-      {"LABEL2-LABEL1", 0x20, kAbsolute, 2, true, {}},
-      {"LABEL2-LABEL1+LABEL1", 0x30, kRelocatable, 2, true, {}},
-      {"LABEL1+LABEL2", 0x40, kAbsolute, 2, true, {13}},
-      {"DLAB-LABEL1", 4, kRelocatable, 3, true, {13}},
-      {"-LABEL1", -0x10, kAbsolute, 2, true, {13}},
-      {"5-LABEL1", -11, kAbsolute, 2, true, {13}},
-      {"1*LABEL1", 0x10, kRelocatable, 2, true, {}},
-      {"0*LABEL1", 0, kAbsolute, 0, true, {}},
-      {"3*LABEL1", 3, kAbsolute, 0, false, {13}},
-      {"LABEL1*1", 0x10, kRelocatable, 2, true, {}},
-      {"LABEL1*0", 0, kAbsolute, 2, true, {}},
-      {"LABEL1*2", 0x10, kRelocatable, 2, false, {13}},
-      {"LABEL1*LABEL2", 0x10, kRelocatable, 2, false, {13}},
-      {"LABEL1/1", 0x10, kRelocatable, 2, true, {}},
-      {"LABEL1/2", 0x10, kRelocatable, 2, false, {13}},
-      {"LABEL1/0", 0x10, kRelocatable, 2, false, {13}},
-      {"32/LABEL1", 32, kAbsolute, 0, false, {13}},
-      {"(LABEL1)+1", 0x11, kRelocatable, 2, true, {}},
-      {"(LABEL2-LABEL1)*2", 0x40, kAbsolute, 2, true, {}},
-      {"$", 0x100, kRelocatable, 3, true, {}},
-      {"$+2", 0x102, kRelocatable, 3, true, {}},
-      {"$-DLAB", 0xFC, kAbsolute, 3, true, {}},
-      {"$-LABEL1", 0x100, kRelocatable, 3, true, {13}},
+      {"LABEL1+2", 0x12, RelocKind::kRelocatable, 2, true, {}},
+      {"2+LABEL1", 0x12, RelocKind::kRelocatable, 2, true, {}},
+      {"LABEL1-2", 0x0E, RelocKind::kRelocatable, 2, true, {}},
+      {"NOSEC", 0x50, RelocKind::kRelocatable, 2, true, {}},
+      {"DLAB", 4, RelocKind::kRelocatable, 3, true, {}},
+      {"LABEL2-LABEL1", 0x20, RelocKind::kAbsolute, 2, true, {}},
+      {"LABEL2-LABEL1+LABEL1", 0x30, RelocKind::kRelocatable, 2, true, {}},
+      {"LABEL1+LABEL2", 0x40, RelocKind::kAbsolute, 2, true, {13}},
+      {"DLAB-LABEL1", 4, RelocKind::kRelocatable, 3, true, {13}},
+      {"-LABEL1", -0x10, RelocKind::kAbsolute, 2, true, {13}},
+      {"5-LABEL1", -11, RelocKind::kAbsolute, 2, true, {13}},
+      {"1*LABEL1", 0x10, RelocKind::kRelocatable, 2, true, {}},
+      {"0*LABEL1", 0, RelocKind::kAbsolute, 0, true, {}},
+      {"3*LABEL1", 3, RelocKind::kAbsolute, 0, false, {13}},
+      {"LABEL1*1", 0x10, RelocKind::kRelocatable, 2, true, {}},
+      {"LABEL1*0", 0, RelocKind::kAbsolute, 2, true, {}},
+      {"LABEL1*2", 0x10, RelocKind::kRelocatable, 2, false, {13}},
+      {"LABEL1*LABEL2", 0x10, RelocKind::kRelocatable, 2, false, {13}},
+      {"LABEL1/1", 0x10, RelocKind::kRelocatable, 2, true, {}},
+      {"LABEL1/2", 0x10, RelocKind::kRelocatable, 2, false, {13}},
+      {"LABEL1/0", 0x10, RelocKind::kRelocatable, 2, false, {13}},
+      {"32/LABEL1", 32, RelocKind::kAbsolute, 0, false, {13}},
+      {"(LABEL1)+1", 0x11, RelocKind::kRelocatable, 2, true, {}},
+      {"(LABEL2-LABEL1)*2", 0x40, RelocKind::kAbsolute, 2, true, {}},
+      {"$", 0x100, RelocKind::kRelocatable, 3, true, {}},
+      {"$+2", 0x102, RelocKind::kRelocatable, 3, true, {}},
+      {"$-DLAB", 0xFC, RelocKind::kAbsolute, 3, true, {}},
+      {"$-LABEL1", 0x100, RelocKind::kRelocatable, 3, true, {13}},
       // A forward reference in pass 2 has its pass-1 value but is not known.
-      {"FWD", 0x40, kRelocatable, 2, false, {}},
-      {"FWD-LABEL1", 0x30, kAbsolute, 2, false, {}},
+      {"FWD", 0x40, RelocKind::kRelocatable, 2, false, {}},
+      {"FWD-LABEL1", 0x30, RelocKind::kAbsolute, 2, false, {}},
       // Externals.
-      {"EXT", 0, kExternalReloc, 1, false, {}},
-      {"EXT+4", 4, kExternalReloc, 1, false, {}},
-      {"4+EXT", 4, kExternalReloc, 1, false, {}},
-      {"EXT2-1", -1, kExternalReloc, 2, false, {}},
-      {"EXT+EXT2", 0, kExternalReloc, 1, false, {13}},
-      {"EXT-EXT", 0, kExternalReloc, 1, false, {13}},
-      {"LABEL1+EXT", 0x10, kRelocatable, 2, false, {13}},
-      {"-EXT", 0, kAbsolute, 1, false, {13}},
-      {"1*EXT", 0, kExternalReloc, 1, false, {}},
+      {"EXT", 0, RelocKind::kExternal, 1, false, {}},
+      {"EXT+4", 4, RelocKind::kExternal, 1, false, {}},
+      {"4+EXT", 4, RelocKind::kExternal, 1, false, {}},
+      {"EXT2-1", -1, RelocKind::kExternal, 2, false, {}},
+      {"EXT+EXT2", 0, RelocKind::kExternal, 1, false, {13}},
+      {"EXT-EXT", 0, RelocKind::kExternal, 1, false, {13}},
+      {"LABEL1+EXT", 0x10, RelocKind::kRelocatable, 2, false, {13}},
+      {"-EXT", 0, RelocKind::kAbsolute, 1, false, {13}},
+      {"1*EXT", 0, RelocKind::kExternal, 1, false, {}},
       // Ones' complement of the whole rest of the expression.
-      {"#0", -1, kAbsolute, 0, true, {}},
-      {"#1+2", -4, kAbsolute, 0, true, {}},
-      {"3+#1", 1, kAbsolute, 0, true, {}},
-      {"#LABEL1", -17, kRelocatable, 2, true, {11}},
-      {"#EXT", -1, kExternalReloc, 1, false, {11}},
+      {"#0", -1, RelocKind::kAbsolute, 0, true, {}},
+      {"#1+2", -4, RelocKind::kAbsolute, 0, true, {}},
+      {"3+#1", 1, RelocKind::kAbsolute, 0, true, {}},
+      {"#LABEL1", -17, RelocKind::kRelocatable, 2, true, {11}},
+      {"#EXT", -1, RelocKind::kExternal, 1, false, {11}},
       // Undefined names and syntax faults keep going with 0.
-      {"UNDEF", 0, kAbsolute, 0, false, {41}},
-      {"NOSUCH+1", 1, kAbsolute, 0, false, {41}},
-      {"(1+2", 3, kAbsolute, 0, true, {36}},
-      {"5+", 5, kAbsolute, 0, false, {24}},
-      {"5*,", 0, kAbsolute, 0, false, {24}},
-      {"", 0, kAbsolute, 0, false, {20}},
-      {",5", 0, kAbsolute, 0, false, {20}},
-      {"@5", 5, kAbsolute, 0, true, {20}},
-      {"X.Y", 0, kAbsolute, 0, false, {20}},
+      {"UNDEF", 0, RelocKind::kAbsolute, 0, false, {41}},
+      {"NOSUCH+1", 1, RelocKind::kAbsolute, 0, false, {41}},
+      {"(1+2", 3, RelocKind::kAbsolute, 0, true, {36}},
+      {"5+", 5, RelocKind::kAbsolute, 0, false, {24}},
+      {"5*,", 0, RelocKind::kAbsolute, 0, false, {24}},
+      {"", 0, RelocKind::kAbsolute, 0, false, {20}},
+      {",5", 0, RelocKind::kAbsolute, 0, false, {20}},
+      {"@5", 5, RelocKind::kAbsolute, 0, true, {20}},
+      {"X.Y", 0, RelocKind::kAbsolute, 0, false, {20}},
       // A lone $ in operator position combines nothing; its term is still read.
-      {"5$+3", 5, kAbsolute, 0, true, {}},
-      {"5$", 5, kAbsolute, 0, false, {24}},
-      {"5$(UNDEF)", 5, kAbsolute, 0, false, {41}},
+      {"5$+3", 5, RelocKind::kAbsolute, 0, true, {}},
+      {"5$", 5, RelocKind::kAbsolute, 0, false, {24}},
+      {"5$(UNDEF)", 5, RelocKind::kAbsolute, 0, false, {41}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
@@ -218,9 +218,11 @@ TEST_F(ExpressionTest, RelocCount) {
 TEST_F(ExpressionTest, Pass1IsSilentAndKnowsDefinedSymbols) {
   Pass(1);
   const std::vector<Case> cases = {
-      {"NOSUCH+1", 1, kAbsolute, 0, false, {}}, {"FWD", 0x40, kRelocatable, 2, true, {}},
-      {"5/0", 5, kAbsolute, 0, true, {}},       {"LABEL1*2", 0x10, kRelocatable, 2, false, {}},
-      {"65540", 4, kAbsolute, 0, true, {}},
+      {"NOSUCH+1", 1, RelocKind::kAbsolute, 0, false, {}},
+      {"FWD", 0x40, RelocKind::kRelocatable, 2, true, {}},
+      {"5/0", 5, RelocKind::kAbsolute, 0, true, {}},
+      {"LABEL1*2", 0x10, RelocKind::kRelocatable, 2, false, {}},
+      {"65540", 4, RelocKind::kAbsolute, 0, true, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
@@ -238,7 +240,7 @@ TEST_F(ExpressionTest, AbsoluteModeMakesTheLocationAbsolute) {
   as.loc.AbsoluteMode = true;
   ExprResult r = Eval("$+1");
   EXPECT_EQ(r.Value, 0x101);
-  EXPECT_EQ(r.Reloc, kAbsolute);
+  EXPECT_EQ(r.Reloc, RelocKind::kAbsolute);
   EXPECT_TRUE(Codes().empty());
 }
 
@@ -282,7 +284,7 @@ TEST_F(ExpressionTest, UndefinedNameIsReportedOnceAndEnteredInPass2) {
   for (SymbolEntry* e = as.symbols.Heads[HashName(MakeName6("NEWSYM"))]; e != nullptr;
        e = e->Link) {
     if (e->Name != MakeName6("NEWSYM")) continue;
-    EXPECT_EQ(e->Kind, kUndefined);
+    EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
     ++entries;
   }
   EXPECT_EQ(entries, 1);

@@ -9,7 +9,7 @@ namespace {
 bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   file = as.host.create(name);
   if (file != nullptr) return true;
-  as.host.consoleWrite("Unable to create " + name + "\n");
+  ReportRunProblem(as.host, as.report, "Unable to create " + name);
   as.outputFailed = true;
   return false;
 }

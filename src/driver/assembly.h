@@ -13,6 +13,9 @@ struct FileNames {
   std::string source;   // e.g. PROG.ASM
   std::string listing;  // e.g. PROG.LST
   std::string object;   // e.g. PROG.MPO
+  // The dialogue refused a name and the console input ended before the file it was
+  // meant for was named: nothing is to be assembled.
+  bool refused = false;
 };
 
 struct Assembly : Pass2Context {

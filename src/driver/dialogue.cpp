@@ -47,6 +47,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   std::string input = commandLine.substr(0, kMaxInput);
   int k = 1;
   int last = 0;
+  int refusedFor = 0;  // the record whose name was refused, until it gets one
   while (k <= 3) {
     char delimiter = 0;
     std::string token = NextNameToken(input, delimiter);
@@ -72,7 +73,14 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       std::string reply;
       // An ended console input is taken as an empty reply, so the dialogue never waits
       // on a closed input.
-      if (!host.consoleReadLine(reply)) reply.clear();
+      if (!host.consoleReadLine(reply)) {
+        if (refusedFor == k) {
+          FileNames none;
+          none.refused = true;
+          return none;
+        }
+        reply.clear();
+      }
       if (reply.size() > kMaxInput) reply.resize(kMaxInput);
       if (reply.empty()) {
         records[k].base = offered;
@@ -88,6 +96,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       host.consoleWrite(std::string_view(&delimiter, 1));
       host.consoleWrite("\n");
       input.clear();
+      refusedFor = k;
     }
   }
 

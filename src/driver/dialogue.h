@@ -14,7 +14,9 @@ namespace zarn {
 std::string NextNameToken(std::string& input, char& delimiter);
 
 /// Prints the banner and an empty line, then settles the three names from
-/// `commandLine` and console replies. End of console input counts as an empty reply.
+/// `commandLine` and console replies. End of console input counts as an empty reply,
+/// except at the prompt for a file whose name was refused: then the result is marked
+/// `refused` and holds no names.
 FileNames RunDialogue(Host& host, const std::string& commandLine);
 
 }  // namespace zarn

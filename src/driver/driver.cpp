@@ -5,6 +5,7 @@
 
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
+#include "driver/options.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
 #include "services/services.h"
@@ -16,35 +17,7 @@ namespace zarn {
 namespace {
 
 constexpr std::size_t kMaxCommandLine = 255;
-
-constexpr const char* kUsage =
-    "Usage: zarnasm [SOURCE[.EXT]][,[LISTING[.EXT]][,[OBJECT[.EXT]]]][;]\n"
-    "\n"
-    "Assembles one source file into a paged listing and a relocatable object module.\n"
-    "\n"
-    "The source, listing and object names are given in this order, separated by\n"
-    "commas; an empty entry (\",,\") leaves that file at NUL. A ';' after a name gives\n"
-    "its base name to every file not yet named. Files not named on the command line\n"
-    "are asked for at the prompts Source File, Listing File and Object File; an\n"
-    "empty reply accepts the name offered in brackets.\n"
-    "Names are upper-cased. The default base name is NUL, the null device (reads\n"
-    "nothing, writes nothing); the default extensions are ASM, LST and MPO.\n"
-    "In a shell, quote a ';' so that it reaches the program: zarnasm 'PROG;'\n"
-    "\n"
-    "Examples:\n"
-    "  zarnasm 'PROG;'        PROG.ASM -> PROG.LST and PROG.MPO\n"
-    "  zarnasm PROG,,OBJ      PROG.ASM -> no listing (NUL.LST), OBJ.MPO\n"
-    "\n"
-    "The scratch files $TEMP.DAT and $NLIB.DAT are left in the current directory.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  assembled without errors (warnings allowed)\n"
-    "  1  an error diagnostic was listed\n"
-    "  2  the source could not be opened, an output file could not be created or\n"
-    "     written, or the assembler halted\n"
-    "\n"
-    "  zarnasm --help      show this text\n"
-    "  zarnasm --version   show the banner\n";
+constexpr const char* kNoFile = "NUL";
 
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text;
@@ -61,7 +34,7 @@ std::string CommandLineText(const std::vector<std::string>& args) {
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    as.host.consoleWrite("Unable to write " + name + "\n");
+    ReportRunProblem(as.host, as.report, "Unable to write " + name);
     as.outputFailed = true;
   }
   file.reset();
@@ -80,8 +53,8 @@ void DiscardOutputs(Assembly& as) {
 bool Clashes(Assembly& as, const std::string& output, const std::string& other,
              const std::string& role) {
   if (!as.host.sameFile(output, other)) return false;
-  as.host.consoleWrite("Unable to write " + output + ": the same file as " + role + " " + other +
-                       "\n");
+  ReportRunProblem(as.host, as.report,
+                   "Unable to write " + output + ": the same file as " + role + " " + other);
   return true;
 }
 
@@ -103,10 +76,10 @@ bool OutputsClash(Assembly& as, bool withCopyFiles) {
   return false;
 }
 
-/// Leaves a scratch file in the current directory.
-void LeaveScratchFile(Assembly& as, const std::string& name, std::string_view data) {
+/// Leaves a file of the run in place of any older one.
+void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
   if (!as.host.replaceFile(name, data)) {
-    as.host.consoleWrite("Unable to write " + name + "\n");
+    ReportRunProblem(as.host, as.report, "Unable to write " + name);
     as.outputFailed = true;
   }
 }
@@ -118,28 +91,24 @@ std::string NlibBytes(const MacroState& macros) {
   return bytes;
 }
 
-}  // namespace
+/// What happens after the passes, besides the object and the listing.
+struct RunExtras {
+  bool scratchFiles = true;    // leave $TEMP.DAT and $NLIB.DAT
+  bool dependencies = false;   // write the make rule
+  std::string dependencyFile;  // empty: standard output
+  std::vector<std::string> targets;
+  bool phony = false;
+};
 
-int RunAssembler(const std::vector<std::string>& args, Host& host) {
-  if (args.size() == 1 && args[0] == "--help") {
-    host.consoleWrite(kUsage);
-    return kExitOk;
-  }
-  if (args.size() == 1 && args[0] == "--version") {
-    host.consoleWrite(kBanner);
-    host.consoleWrite("\n");
-    return kExitOk;
-  }
-
-  auto assembly = std::make_unique<Assembly>(host);
-  Assembly& as = *assembly;
-  as.names = RunDialogue(host, CommandLineText(args));
-
+/// Both passes over the source named in `as.names`; the exit status.
+int Assemble(Assembly& as, const RunExtras& extras) {
+  Host& host = as.host;
   if (!OpenMainSource(as, as.names.source)) {
     // Nothing is created when the source cannot be read.
-    host.consoleWrite(
+    ReportRunProblem(
+        host, as.report,
         "Unable to open " + as.names.source +
-        (as.sources.MainOpenError == OpenError::kNotRegular ? ": not a regular file\n" : "\n"));
+            (as.sources.MainOpenError == OpenError::kNotRegular ? ": not a regular file" : ""));
     host.flushConsole();
     return kExitFailure;
   }
@@ -162,7 +131,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
       } else {
         RebuildMnemonicTable(as.mnemonics);
         if (!RunPass2(as)) {
-          host.consoleWrite("Unable to read " + as.names.source + " again\n");
+          ReportRunProblem(host, as.report, "Unable to read " + as.names.source + " again");
           aborted = true;
         }
       }
@@ -171,14 +140,20 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
     halted = true;
   } catch (const std::bad_alloc&) {
     // An exhausted heap stops the run like an over-long packet request.
-    WriteFatalReport(host);
+    if (as.report.form == DiagnosticForm::kConsole) {
+      WriteFatalReport(host);
+    } else {
+      WriteProgramLine(host, "fatal: out of memory");
+    }
     halted = true;
   }
 
   if (aborted) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
-    if (startFailed && as.object.file != nullptr) LeaveScratchFile(as, "$TEMP.DAT", as.temp.data);
+    if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
+      LeaveFile(as, "$TEMP.DAT", as.temp.data);
+    }
     DiscardOutputs(as);
     host.flushConsole();
     return kExitFailure;
@@ -186,10 +161,22 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
 
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
-  if (as.object.file != nullptr) LeaveScratchFile(as, "$TEMP.DAT", as.temp.data);
-  if (as.macros.NlibCreated) LeaveScratchFile(as, "$NLIB.DAT", NlibBytes(as.macros));
+  if (extras.scratchFiles) {
+    if (as.object.file != nullptr) LeaveFile(as, "$TEMP.DAT", as.temp.data);
+    if (as.macros.NlibCreated) LeaveFile(as, "$NLIB.DAT", NlibBytes(as.macros));
+  }
   CloseOutput(as, as.object.file, as.names.object);
   CloseOutput(as, as.listing.file, as.names.listing);
+
+  // The rule describes a finished object; a halted or failed run leaves none.
+  if (extras.dependencies && !halted && !as.outputFailed) {
+    std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
+    if (extras.dependencyFile.empty()) {
+      host.consoleWrite(rule);
+    } else {
+      LeaveFile(as, extras.dependencyFile, rule);
+    }
+  }
 
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
@@ -197,6 +184,87 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   }
   if (halted || as.outputFailed) return kExitFailure;
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
+}
+
+int RunDialogueMode(const std::vector<std::string>& args, Host& host) {
+  auto assembly = std::make_unique<Assembly>(host);
+  Assembly& as = *assembly;
+  as.names = RunDialogue(host, CommandLineText(args));
+  if (as.names.refused) {
+    WriteProgramLine(host,
+                     "no usable file name was given; names with directories need option mode "
+                     "(see zarnasm --help)");
+    host.flushConsole();
+    return kExitFailure;
+  }
+  return Assemble(as, RunExtras{});
+}
+
+int RunOptionMode(const OptionSettings& s, Host& host) {
+  auto assembly = std::make_unique<Assembly>(host);
+  Assembly& as = *assembly;
+  as.report = s.report;
+  as.search.extended = true;
+  as.search.directories = s.includeDirs;
+  as.predefined = s.defines;
+
+  RunExtras extras;
+  const std::string object = s.object.empty() ? DefaultObjectName(s.source) : s.object;
+  as.names.source = s.source;
+  as.names.object = object;
+  as.names.listing = s.listing.empty() ? kNoFile : s.listing;
+  if (s.deps.only || s.deps.alongside) {
+    as.search.recording = true;
+    extras.dependencies = true;
+    extras.targets = s.deps.targets.empty() ? std::vector<std::string>{object} : s.deps.targets;
+    extras.phony = s.deps.phony;
+    extras.dependencyFile = s.deps.file;
+    if (s.deps.only) {
+      // The rule alone: the source is read through both passes, nothing is written.
+      as.names.object = kNoFile;
+      as.names.listing = kNoFile;
+      as.report.quiet = true;
+      extras.scratchFiles = false;
+    } else if (extras.dependencyFile.empty()) {
+      extras.dependencyFile = DependencyFileName(object);
+    }
+  }
+
+  if (!as.report.quiet) {
+    host.consoleWrite(kBanner);
+    host.consoleWrite("\n\n");
+  }
+  return Assemble(as, extras);
+}
+
+}  // namespace
+
+int RunAssembler(const std::vector<std::string>& args, Host& host) {
+  ParsedOptions parsed;
+  const bool optionMode = IsOptionMode(args);
+  if (optionMode) {
+    parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+      host.errorWrite(parsed.error + "\n");
+      return kExitUsage;
+    }
+    if (parsed.settings.action == OptionSettings::Action::kHelp) {
+      host.consoleWrite(kUsage);
+      return kExitOk;
+    }
+    if (parsed.settings.action == OptionSettings::Action::kVersion) {
+      host.consoleWrite(kBanner);
+      host.consoleWrite("\n");
+      return kExitOk;
+    }
+  }
+  // The clock goes into every output: a setting that cannot be honoured stops the run
+  // before anything is asked or written.
+  if (std::string fault = host.clockFault(); !fault.empty()) {
+    WriteProgramLine(host, fault);
+    return kExitFailure;
+  }
+  return optionMode ? RunOptionMode(parsed.settings, host) : RunDialogueMode(args, host);
 }
 
 }  // namespace zarn

@@ -1,5 +1,5 @@
-// The program driver: dialogue, open the source, StartAssembly, the passes, the
-// scratch files. Returns the exit status.
+// The program driver: the dialogue or option mode, open the source, StartAssembly,
+// the passes, the scratch files and make dependencies. Returns the exit status.
 #pragma once
 
 #include <string>
@@ -10,11 +10,13 @@
 namespace zarn {
 
 /// Exit statuses: 0 assembled without errors (warnings allowed); 1 some error
-/// diagnostic was listed; 2 the run could not do its job (source not opened, an
-/// output not created or written, the fatal halt).
+/// diagnostic was listed; 2 the run could not do its job (a usage error, a refused
+/// name, source not opened, an output not created or written, a malformed
+/// SOURCE_DATE_EPOCH, the fatal halt).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitErrors = 1;
 inline constexpr int kExitFailure = 2;
+inline constexpr int kExitUsage = kExitFailure;
 
 /// `args` are the program's arguments without the program name.
 int RunAssembler(const std::vector<std::string>& args, Host& host);

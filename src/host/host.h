@@ -141,6 +141,16 @@ class Host {
   /// The date and time of day of the run: local time, or, when the environment
   /// variable SOURCE_DATE_EPOCH is set, that instant in UTC.
   virtual std::tm now() = 0;
+
+  /// Empty when now() can be trusted; otherwise the reason, for example that
+  /// SOURCE_DATE_EPOCH is set to something other than a non-negative decimal number
+  /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
+  virtual std::string clockFault() = 0;
+
+  /// The name under which openRead finds `name`: `name` itself when it exists, else
+  /// the name matching it ignoring case; empty when there is none. The null device
+  /// is returned as it was written.
+  virtual std::string existingName(const std::string& name) = 0;
 };
 
 /// True when the last path component of `name` has the base name NUL (before the

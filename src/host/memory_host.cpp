@@ -109,6 +109,12 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, OpenErr
   return MakeTextInput(it->second);
 }
 
+std::string MemoryHost::existingName(const std::string& name) {
+  if (IsNullDeviceName(name)) return name;
+  auto it = FindFile(files, HostPathName(name));
+  return it == files.end() ? std::string() : it->first;
+}
+
 bool MemoryHost::sameFile(const std::string& a, const std::string& b) {
   if (IsNullDeviceName(a) || IsNullDeviceName(b)) return false;
   auto key = [this](const std::string& name) {

@@ -32,6 +32,8 @@ class MemoryHost : public Host {
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
   std::tm now() override { return clock; }
+  std::string clockFault() override { return clockProblem; }
+  std::string existingName(const std::string& name) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
@@ -51,6 +53,7 @@ class MemoryHost : public Host {
   std::string errors;                    // everything written to standard error
   std::deque<std::string> consoleInput;  // replies; empty = input ended
   std::tm clock{};                       // defaults to 2026-12-21 10:52:00
+  std::string clockProblem;              // what clockFault() reports; empty = none
 };
 
 }  // namespace zarn

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -375,20 +376,49 @@ bool PosixHost::consoleReadLine(std::string& line) {
   return true;
 }
 
+namespace {
+
+/// SOURCE_DATE_EPOCH when it is set and not empty, else nullptr.
+const char* EpochSetting() {
+  const char* epoch = std::getenv("SOURCE_DATE_EPOCH");
+  return epoch != nullptr && *epoch != 0 ? epoch : nullptr;
+}
+
+/// The instant of a SOURCE_DATE_EPOCH value in UTC: false unless it is a non-negative
+/// decimal number of seconds (digits only) that the calendar can hold.
+bool EpochTime(const char* epoch, std::tm& result) {
+  std::time_t seconds = 0;
+  constexpr std::time_t kLimit = std::numeric_limits<std::time_t>::max() / 10 - 9;
+  for (const char* p = epoch; *p != 0; ++p) {
+    if (*p < '0' || *p > '9' || seconds > kLimit) return false;
+    seconds = seconds * 10 + (*p - '0');
+  }
+  return ::gmtime_r(&seconds, &result) != nullptr;
+}
+
+}  // namespace
+
 std::tm PosixHost::now() {
   std::tm result{};
-  if (const char* epoch = std::getenv("SOURCE_DATE_EPOCH"); epoch != nullptr && *epoch != 0) {
-    char* end = nullptr;
-    errno = 0;
-    long long seconds = std::strtoll(epoch, &end, 10);
-    if (errno == 0 && end != nullptr && *end == 0) {
-      std::time_t t = static_cast<std::time_t>(seconds);
-      if (::gmtime_r(&t, &result) != nullptr) return result;
-    }
+  if (const char* epoch = EpochSetting(); epoch != nullptr && EpochTime(epoch, result)) {
+    return result;
   }
   std::time_t t = std::time(nullptr);
   ::localtime_r(&t, &result);
   return result;
+}
+
+std::string PosixHost::clockFault() {
+  const char* epoch = EpochSetting();
+  std::tm unused{};
+  if (epoch == nullptr || EpochTime(epoch, unused)) return {};
+  return std::string("SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '") +
+         epoch + "'";
+}
+
+std::string PosixHost::existingName(const std::string& name) {
+  if (IsNullDeviceName(name)) return name;
+  return ResolveExisting(HostPathName(name));
 }
 
 PosixHost::PosixHost() {

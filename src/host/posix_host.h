@@ -22,6 +22,8 @@ class PosixHost : public Host {
   void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
   std::tm now() override;
+  std::string clockFault() override;
+  std::string existingName(const std::string& name) override;
   ~PosixHost() override;
 
  private:

@@ -2,7 +2,9 @@
 // symbols, apply the code records to a 64 KB image, then write the outputs.
 #include "link/linker.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -301,13 +303,18 @@ class Linker {
   }
 
   void checkReferences() {
-    std::unordered_map<std::string, std::string> referrers;  // undefined name -> modules
-    for (const Module& module : link_.modules) {
-      for (const NamedRecord& external : module.externals) {
+    struct Referrers {
+      std::string list;        // "MAIN (main.mpo), IO (io.mpo)"
+      size_t last = SIZE_MAX;  // the module added last
+    };
+    std::unordered_map<std::string, Referrers> referrers;  // by undefined name
+    for (size_t m = 0; m < link_.modules.size(); ++m) {
+      for (const NamedRecord& external : link_.modules[m].externals) {
         if (external.tag != Tag::kReference || global(external.name)) continue;
-        std::string& list = referrers[external.name];
-        const std::string me = label(module);
-        if (list.find(me) == std::string::npos) list += (list.empty() ? "" : ", ") + me;
+        Referrers& r = referrers[external.name];
+        if (r.last == m) continue;
+        r.list += (r.list.empty() ? "" : ", ") + label(link_.modules[m]);
+        r.last = m;
       }
     }
     for (size_t m = 0; m < link_.modules.size(); ++m) {
@@ -317,7 +324,7 @@ class Linker {
         if (external.tag == Tag::kReference) {
           report_.error(
               at(module, external.line) +
-              Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name]}));
+              Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name].list}));
         } else {
           link_.unresolved.push_back({external.name, static_cast<int>(m)});
         }
@@ -505,6 +512,9 @@ class Linker {
   }
 
   // ---- Outputs -------------------------------------------------------------------
+  /// Every output is created under a temporary name first; only when all exist and
+  /// hold their text are they closed, which puts each under its name. A file that
+  /// cannot be created leaves every output as it was.
   bool writeOutputs() {
     std::vector<std::pair<std::string, std::string>> outputs;
     outputs.emplace_back(options_.output, ImageText(link_, options_, host_.now()));
@@ -512,9 +522,18 @@ class Linker {
     if (!options_.symbolFile.empty()) {
       outputs.emplace_back(options_.symbolFile, SymbolText(link_));
     }
+    std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
-      if (!host_.replaceFile(name, text)) {
+      files.push_back(host_.create(name));
+      if (!files.back()) {
         host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
+        return false;  // the files created so far are discarded unclosed
+      }
+      files.back()->write(text);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!files[i]->close()) {
+        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {outputs[i].first}) + "\n");
         return false;
       }
     }

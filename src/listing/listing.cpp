@@ -6,10 +6,12 @@
 
 #include "listing/listing_context.h"
 #include "objfmt/object_format.h"
+#include "services/reporting.h"
 #include "services/text.h"
 #include "source/expression.h"
 #include "source/location.h"
 #include "source/scanner.h"
+#include "source/source_stack.h"
 #include "tables/messages.h"
 
 namespace zarn {
@@ -60,23 +62,23 @@ void ReadRunClock(ListingContext& as) {
 }
 
 char RelocationMark(ListingContext& as, const ExprResult& value) {
-  if (value.Reloc != kRelocatable) return ' ';
+  if (value.Reloc != RelocKind::kRelocatable) return ' ';
   const SectionRecord* section = FindSectionById(as.loc, value.Base);
   return SectionMark(section);
 }
 
 char SectionMark(const SectionRecord* section) {
-  if (section == nullptr || section->kind == kProgramSection) return '\'';
-  return section->kind == kDataSection ? '"' : '+';
+  if (section == nullptr || section->kind == SectionKind::kProgram) return '\'';
+  return section->kind == SectionKind::kData ? '"' : '+';
 }
 
-void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value) {
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
 
   const char* text = as.scan.LineBuffer + 1;
-  if (withSource && as.diag.DiagnosticCount > 0) {
+  if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
     std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
     echo += "    ";
     echo.append(text, kLineWidth);
@@ -97,28 +99,28 @@ void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& v
 
   const int location = as.loc.LocationCounter;
   switch (kind) {
-    case 1:
+    case LineColumns::kLocation:
       p = PutHexColumn(p, location, 4);
       p = PutBlanks(p, 7);
       break;
-    case 2:
+    case LineColumns::kWord:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    case 3:
+    case LineColumns::kByte:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 2);
       p = PutBlanks(p, 2);
       break;
-    case 4:
+    case LineColumns::kValue:
       p = PutBlanks(p, 5);
       p = PutHexColumn(p, value.Value, 4);
       *p++ = RelocationMark(as, value);
       *p++ = ' ';
       break;
-    default:
+    case LineColumns::kBlank:
       p = PutBlanks(p, 12);
       break;
   }
@@ -153,6 +155,40 @@ void NewPage(ListingContext& as) {
   ls.file->write(header);
 }
 
+namespace {
+
+/// "FILE:LINE: " of the statement in hand; a generated statement is placed at the
+/// outermost macro call.
+std::string StatementPlace(const ListingContext& as) {
+  const SourceStack& src = as.sources;
+  const bool expanding = !src.expansionNames.empty();
+  const int slot = expanding ? src.callSlot : src.StatementSlot;
+  const int line = expanding ? src.callLine : src.SlotLine[slot];
+  return src.SlotName[slot] + ":" + std::to_string(line) + ": ";
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code) {
+  const std::string place = StatementPlace(as);
+  std::string out = place;
+  out += IsWarning(code) ? "warning: " : "error: ";
+  out += WithoutTrailingBlanks(MessageText(code));
+  out += '\n';
+  for (const Name6& name : as.sources.expansionNames) {
+    out += place;
+    out += "note: in expansion of macro ";
+    out += WithoutTrailingBlanks(View(name));
+    out += '\n';
+  }
+  as.host.errorWrite(out);
+}
+
 void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
@@ -169,7 +205,11 @@ void ListDiagnostics(ListingContext& as) {
     line += MessageText(code);
     line += '\n';
     if (ls.file) ls.file->write(line);
-    as.host.consoleWrite(line);
+    if (as.report.form == DiagnosticForm::kConsole) {
+      as.host.consoleWrite(line);
+    } else {
+      WriteGnuDiagnostic(as, code);
+    }
     ++ls.PageLineCount;
   }
   diag.DiagnosticCount = 0;

@@ -1,12 +1,14 @@
-// The paged listing: headers, statement lines by LineKind, diagnostic lines (also on
+// The paged listing: headers, statement lines by LineColumns, diagnostic lines (also on
 // the console) and the last-error chain.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostics.h"
 
 namespace zarn {
 
@@ -33,8 +35,22 @@ struct Listing {
 /// Fills RunDate and RunTime from the host clock.
 void ReadRunClock(ListingContext& as);
 
-void ListLine(ListingContext& as, bool withSource, int kind, const ExprResult& value);
+/// What the location and object columns (6 to 17) of a listing line show.
+enum class LineColumns : std::uint8_t {
+  kBlank,     // nothing
+  kLocation,  // the location alone
+  kWord,      // the location and a 16-bit word with its relocation mark
+  kByte,      // the location and a byte
+  kValue,     // a 16-bit value with its relocation mark, without a location (EQU)
+};
+
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
 void ListDiagnostics(ListingContext& as);
+
+/// One diagnostic of the statement in hand on standard error in the gnu form:
+/// "FILE:LINE: error: TEXT" (or "warning:"), then for a generated statement one
+/// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
+void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code);
 void NewPage(ListingContext& as);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the

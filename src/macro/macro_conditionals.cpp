@@ -83,7 +83,7 @@ void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, 
     std::copy(value, value + length, var.text.begin());
     var.storage = 1;
   } else {
-    std::string buffer = NewPacket(as.host, static_cast<std::int16_t>(length));
+    std::string buffer = NewPacket(as.host, as.report, static_cast<std::int16_t>(length));
     buffer.assign(value, static_cast<std::size_t>(length));
     var.text = std::move(buffer);
     var.storage = 2;
@@ -303,7 +303,7 @@ void AssignVariable(MacroContext& as) {
   if (as.macros.currentTable == nullptr || ref.variableNumber < 1 || ref.variableNumber > 128) {
     return;
   }
-  MacroVariable& var = as.macros.currentTable->entry[ref.variableNumber];
+  MacroVariable& var = as.macros.currentTable->at(ref.variableNumber);
 
   if (scan.TokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);

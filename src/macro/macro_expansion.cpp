@@ -1,6 +1,7 @@
 // Macro expansion in both passes: the call's operands bound to parameters, the body
 // read back line by line, references replaced by text, directives executed, and
 // every other generated line assembled like a source statement of the pass.
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -25,7 +26,7 @@ bool BindingOver(const Scanner& scan) {
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte)
-/// and puts it into LineBuffer.
+/// and puts it into LineBuffer; the scanner is left anywhere on the line.
 void GenerateLine(MacroContext& as) {
   Scanner& scan = as.scan;
   char out[kLineWidth + 1];
@@ -35,7 +36,11 @@ void GenerateLine(MacroContext& as) {
     ++outCol;
     if (outCol <= kLineWidth) out[outCol] = c;  // later characters are dropped
   };
-  while (scan.CharClass != CharKind::kEndOfLine) {
+  // The blanks that pad the body line to its end would only be copied onto the
+  // blanks of `out`: the walk stops at the last other character.
+  int end = kLineWidth;
+  while (end > scan.Column && scan.LineBuffer[end] == ' ') --end;
+  while (scan.CharClass != CharKind::kEndOfLine && scan.Column <= end) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
@@ -171,19 +176,14 @@ void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
 void BindParameters(MacroContext& as, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
-  // Every entry starts fresh, also those past the parameters, so that a reference
-  // beyond the declared names reads as a fresh variable.
-  for (MacroVariable& v : table.entry) {
-    v = MacroVariable{};
-    v.text.assign(6, ' ');
-  }
+  table.startCall();
 
   // A call whose mnemonic reached the end of the line has no operand field.
   if (scan.CharClass == CharKind::kEndOfLine) return;
   NextRawChar(scan);
   bool quoted = false;  // persists across operands
   for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
-    MacroVariable& v = table.entry[i];
+    MacroVariable& v = table.at(i);
     const OperandText text = ScanOperand(scan, v, i == parameterCount, quoted);
     StoreOperand(scan, v, text);
     if (!v.attributes[kList]) EvaluateOperand(as, v, text);
@@ -200,11 +200,18 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     return;
   }
   ++m.expansionDepth;
+  SourceStack& src = as.sources;
+  if (src.expansionNames.empty()) {
+    src.callSlot = src.StatementSlot;
+    src.callLine = src.SlotLine[src.StatementSlot];
+  }
+  src.expansionNames.push_back(entry->name);
   steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
-  auto table = std::make_unique<VariableTable>();
-  m.currentTable = table.get();
+  const std::size_t depth = static_cast<std::size_t>(m.expansionDepth);
+  if (m.tablesByDepth.size() < depth) m.tablesByDepth.push_back(std::make_unique<VariableTable>());
+  m.currentTable = m.tablesByDepth[depth - 1].get();
   BindParameters(as, entry->parameterCount);
 
   Scanner& scan = as.scan;
@@ -266,8 +273,8 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   }
 
   m.currentTable = outerTable;
-  table.reset();
   --m.expansionDepth;
+  src.expansionNames.pop_back();
   if (m.expansionDepth == 0) m.expansionRefused = false;
   steps.EndCall();
 }

@@ -13,6 +13,7 @@
 #include "services/services.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
+#include "source/file_search.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
 #include "tables/mnemonics.h"
@@ -41,11 +42,18 @@ std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) 
 }
 
 /// Opens a library file unless it is known to be absent; an absent one is noted.
-std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name) {
+std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
+                                           const std::string& containingFile) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
-  if (absent.count(name) != 0) return nullptr;
-  std::unique_ptr<InputFile> file = as.host.openRead(name);
-  if (!file) absent.insert(name);
+  // Whether a name is found depends on where the search starts: the key holds both.
+  std::string key = DirectoryOf(containingFile);
+  key += '\n';
+  key += name;
+  if (absent.count(key) != 0) return nullptr;
+  std::string openedAs;
+  std::unique_ptr<InputFile> file =
+      OpenSearched(as.host, as.search, name, containingFile, openedAs);
+  if (!file) absent.insert(std::move(key));
   return file;
 }
 
@@ -106,7 +114,8 @@ bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
 void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
-  std::unique_ptr<InputFile> file = OpenLibraryFile(as, LibraryFileName(entry, "MLIST"));
+  std::unique_ptr<InputFile> file =
+      OpenLibraryFile(as, LibraryFileName(entry, "MLIST"), entry.containingFile);
   if (!file) return;  // no directory: nothing is hidden
   std::string line;
   while (file->readLine(line)) {
@@ -156,6 +165,7 @@ void MlibDirective(MacroContext& as) {
     return;
   }
   if (!CheckLibraryPath(as, entry)) return;
+  entry.containingFile = as.sources.SlotName[as.sources.CopyLevel];
   ReadLibraryDirectory(as, entry);
   // A library named again moves to the front: the search finds in it what it found
   // before, and the libraries after it are visited once.
@@ -169,7 +179,7 @@ void MlibDirective(MacroContext& as) {
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = OpenLibraryFile(as, LibraryFileName(library, View(name)));
+    file = OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile);
     if (file) break;
   }
   if (!file) return nullptr;

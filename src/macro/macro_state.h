@@ -3,8 +3,10 @@
 // the macro libraries of the module.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -45,9 +47,33 @@ struct MacroVariable {
   std::string text;  // `length` characters (blank-padded to 6 when storage is 1)
 };
 
-/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1).
+/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1). Every
+/// entry starts a call fresh, also those past the declared names, so that a
+/// reference beyond them reads as a fresh variable. A table is reused from call to
+/// call, and startCall() makes fresh again only the entries the previous calls used.
 struct VariableTable {
   MacroVariable entry[129];
+
+  /// Entry n, noted as used.
+  MacroVariable& at(int n) {
+    if (n > used_) used_ = n;
+    return entry[n];
+  }
+  void startCall() {
+    for (int i = 1; i <= used_; ++i) MakeFresh(entry[i]);
+    used_ = 0;
+  }
+
+ private:
+  static void MakeFresh(MacroVariable& v) {
+    v.number = 0;
+    v.length = 0;
+    std::fill(std::begin(v.attributes), std::end(v.attributes), false);
+    v.storage = 1;
+    v.text.assign(6, ' ');
+  }
+
+  int used_ = 128;  // entries 1..used_ may differ from fresh ones
 };
 
 struct ReferenceResult {
@@ -67,6 +93,7 @@ struct ReferenceResult {
 struct LibraryEntry {
   int length = 0;
   char path[60];
+  std::string containingFile;  // the file of the MLIB statement, for the search
 };
 
 struct MacroState {
@@ -83,6 +110,9 @@ struct MacroState {
   std::vector<BodyRecord> NlibRecords;
   bool NlibCreated = false;
   VariableTable* currentTable = nullptr;
+  // The variable table of the call at each expansion depth (depth 1 first), kept for
+  // the next call at that depth.
+  std::vector<std::unique_ptr<VariableTable>> tablesByDepth;
   ReferenceResult ref;
   bool DefinitionMode = false;
   bool SkipDefinition = false;

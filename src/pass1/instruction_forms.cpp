@@ -91,7 +91,6 @@ constexpr Form kIndexedToRegister = Add(0xA0, kW, kD);
 constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
 
 constexpr std::uint16_t kPushBase = 0x08;
-constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
 
 /// The values a form's slots take.
 struct SlotValues {
@@ -134,7 +133,7 @@ class FormReader {
 int FormReader::RegisterOperand(int low, int high) {
   ExprResult r;
   EvaluateExpression(as_, r);
-  if (r.Reloc != kAbsolute) {
+  if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
   }
@@ -153,10 +152,10 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
   Next();
   ExprResult r;
   EvaluateExpression(as_, r);
-  if (r.Reloc == kAbsolute) {
+  if (r.Reloc == RelocKind::kAbsolute) {
     if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
     values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
-  } else if (r.Reloc == kExternalReloc) {
+  } else if (r.Reloc == RelocKind::kExternal) {
     in_.HasExternalImmediate = true;
     in_.ExternalImmediate = r;
   } else {
@@ -190,9 +189,9 @@ void FormReader::JumpTarget() {
     // 16-bit arithmetic: addresses wrap around at 65536.
     displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
         static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
-    const bool placed = (r.Reloc == kAbsolute && loc.AbsoluteMode) ||
-                        (r.Reloc == kRelocatable && !loc.AbsoluteMode && loc.CurrentSection &&
-                         r.Base == loc.CurrentSection->id);
+    const bool placed = (r.Reloc == RelocKind::kAbsolute && loc.AbsoluteMode) ||
+                        (r.Reloc == RelocKind::kRelocatable && !loc.AbsoluteMode &&
+                         loc.CurrentSection && r.Base == loc.CurrentSection->id);
     if (!placed) {
       Record(DiagnosticCode::kInvalidExpression);
       displacement = 0;
@@ -354,7 +353,7 @@ void FormReader::DoubleMove() {
 void FormReader::Trap() {
   ExprResult r;
   EvaluateExpression(as_, r);
-  if (r.Reloc != kAbsolute) {
+  if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value > 23) {
     Record(DiagnosticCode::kOutOfBounds);

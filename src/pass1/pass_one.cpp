@@ -9,6 +9,7 @@
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
+#include "source/symbols.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -100,10 +101,11 @@ void StartModule(Pass1Context& as) {
   loc.LocationCounter = 0;
   loc.AbsoluteHighWater = 0;
   ClearSections(loc);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
   as.scan.CollapseBlanks = true;
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;
+  EnterPredefinedSymbols(as);
 }
 
 bool ProcessStatement(Pass1Context& as) {

@@ -1,10 +1,13 @@
 // The pass-2 handlers of the directives: checks, listing effects and data generation.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "listing/listing.h"
 #include "macro/macro.h"
+#include "pass1/directives_pass1.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
@@ -39,7 +42,7 @@ SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
 /// The statement line for a handler that lists its line itself (kind 1).
 void ListOwnLine(Pass2Context& as) {
   if (ListingCondition(as)) {
-    ListLine(as, true, 1, as.pass2.LineValue);
+    ListLine(as, true, LineColumns::kLocation, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
     as.pass2.ListThisLine = false;
   }
@@ -52,7 +55,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   NextToken(as.scan, as.diag);
   EvaluateExpression(as, size);
   WarnTrailing(as);
-  const bool accepted = size.Reloc == kAbsolute && size.Known && size.Value >= 0 &&
+  const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
                         std::int64_t{loc.LocationCounter} + size.Value <= 65535;
   if (!accepted) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -62,7 +65,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   if (labelLast) AdvanceLocation(loc, n);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   if (ListingCondition(as)) {
-    ListLine(as, true, 1, size);
+    ListLine(as, true, LineColumns::kLocation, size);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
@@ -96,21 +99,21 @@ void SectionEndDirective(Pass2Context& as, DirectiveCode code) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
   } else {
     switch (loc.CurrentSection->kind) {
-      case kProgramSection:
-        if (code != kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
+      case SectionKind::kProgram:
+        if (code != DirectiveCode::kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
         break;
-      case kDataSection:
-        if (code != kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
+      case SectionKind::kData:
+        if (code != DirectiveCode::kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
         break;
-      case kCommonSection:
-        if (code != kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
+      case SectionKind::kCommon:
+        if (code != DirectiveCode::kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
         break;
     }
   }
   // The label and the line show the location reached in the section being ended.
   if (as.scan.HasLabel) CheckLabelPass2(as);
   ListOwnLine(as);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 
 void CommonDirective(Pass2Context& as) {
@@ -121,7 +124,7 @@ void CommonDirective(Pass2Context& as) {
   } else if (!IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kStringRequired);
   }
-  SelectSection(as, name, kCommonSection);
+  SelectSection(as, name, SectionKind::kCommon);
   if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
@@ -138,7 +141,7 @@ void OptionDirective(Pass2Context& as) {
     }
   } while (scan.TokenKind == Token::kComma);
   WarnTrailing(as);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
 void TitleDirective(Pass2Context& as) {
@@ -157,14 +160,14 @@ void IdentDirective(Pass2Context& as) {
   ReadQuotedString(as.scan, as.diag, name, 8);
   if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ')
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
 void EquateDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   ExprResult& value = as.pass2.LineValue;
   value = ExprResult{};
-  as.pass2.LineKind = 4;
+  as.pass2.LineKind = LineColumns::kValue;
   if (!scan.HasLabel) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLabelRequired);
     return;
@@ -181,10 +184,13 @@ void EquateDirective(Pass2Context& as) {
     } else {
       SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
-      if (entry == nullptr || entry->Kind != kDefined) {
+      if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
+      } else if (entry->Predefined) {
+        // The command line defined it first.
+        RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
       } else {
-        const bool absolute = value.Reloc == kAbsolute;
+        const bool absolute = value.Reloc == RelocKind::kAbsolute;
         if (static_cast<std::int16_t>(value.Value) != static_cast<std::int16_t>(entry->Value) ||
             entry->IsAbsolute != absolute) {
           RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
@@ -218,13 +224,13 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
     }
     NextToken(scan, as.diag);
     if (check == NameListCheck::kEntry) {
-      if (entry && entry->Kind == kExternal) {
+      if (entry && entry->Kind == SymbolKind::kExternal) {
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
-      } else if (entry == nullptr || entry->Kind != kDefined) {
+      } else if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
       }
     } else if (check == NameListCheck::kExternal) {
-      if (entry == nullptr || entry->Kind != kExternal)
+      if (entry == nullptr || entry->Kind != SymbolKind::kExternal)
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
     if (scan.TokenKind == Token::kComma) {
@@ -239,16 +245,16 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
 void EndDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
   FlushPendingByte(as);
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
-    if (entry == nullptr || entry->Kind != kDefined) {
+    if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
       WriteTaggedField(as, '1', entry->Value);
-    } else if (SectionOf(as, *entry)->kind == kProgramSection) {
+    } else if (SectionOf(as, *entry)->kind == SectionKind::kProgram) {
       WriteTaggedField(as, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
@@ -259,14 +265,14 @@ void EndDirective(Pass2Context& as) {
 }
 
 void CopyDirective(Pass2Context& as) {
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
   if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
   // The line is listed under the outer file's numbering before the included file's
   // numbering starts. The label is checked afterwards, like that of most directives,
   // so a label on COPY is defined on line 0 of the included file, and a diagnostic
   // for it lists the line again there.
   if (ListingCondition(as)) {
-    ListLine(as, true, 0, as.pass2.LineValue);
+    ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   }
   as.pass2.ListThisLine = false;
@@ -285,9 +291,9 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   }
   EvaluateExpression(as, r);
   if (isByte) {
-    if (r.Reloc != kAbsolute) {
+    if (r.Reloc != RelocKind::kAbsolute) {
       RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
-      r.Reloc = kAbsolute;
+      r.Reloc = RelocKind::kAbsolute;
     } else if (r.Value < -128 || r.Value > 255) {
       RecordDiagnostic(as.diag, DiagnosticCode::kByteValueTruncated);
       r.Value = 0;
@@ -365,12 +371,12 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
 
   std::vector<ExprResult> values;
   int step = 1;  // locations per value
-  if (code == kBYTE) {
+  if (code == DirectiveCode::kBYTE) {
     values = ReadDataList(as, true);
     for (const ExprResult& v : values) {
       if (ow.ObjectEnabled) EmitCodeByte(as, static_cast<std::uint8_t>(v.Value));
     }
-  } else if (code == kDATA) {
+  } else if (code == DirectiveCode::kDATA) {
     step = 2;
     FlushPendingByte(as);
     values = ReadDataList(as, false);
@@ -389,19 +395,20 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   if (ListingCondition(as)) {
     const bool* options = as.module.OptionFlags;
     loc.LocationCounter = start;
-    const int kind = code == kDATA ? 2 : 3;
-    const bool firstOnly = (code == kBYTE && options[kOptB]) || (code == kDATA && options[kOptD]) ||
-                           (code == kTEXT && options[kOptT]);
+    const LineColumns kind = code == DirectiveCode::kDATA ? LineColumns::kWord : LineColumns::kByte;
+    const bool firstOnly = (code == DirectiveCode::kBYTE && options[kOptB]) ||
+                           (code == DirectiveCode::kDATA && options[kOptD]) ||
+                           (code == DirectiveCode::kTEXT && options[kOptT]);
     if (firstOnly) {
       if (values.empty()) {
-        ListLine(as, true, 0, as.pass2.LineValue);
+        ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       } else {
         ListLine(as, true, kind, values.front());
       }
     } else {
       // A TEXT statement lists its source line alone, then one line per character.
-      const bool sourceAlone = code == kTEXT;
-      if (sourceAlone) ListLine(as, true, 0, as.pass2.LineValue);
+      const bool sourceAlone = code == DirectiveCode::kTEXT;
+      if (sourceAlone) ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);
         AdvanceLocation(loc, step);
@@ -415,102 +422,116 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
 
 }  // namespace
 
+namespace {
+
+/// A directive's handler in pass 2, scanner past the blank after the mnemonic.
+using Pass2Directive = void (*)(Pass2Context& as, DirectiveCode code);
+
+struct DirectiveHandlers {
+  DirectiveCode code;
+  Pass1Directive pass1;  // nullptr: nothing to do in pass 1
+  Pass2Directive pass2;
+};
+
+void Origin(Pass2Context& as, DirectiveCode code) { OriginDirective(as, code); }
+
+void Reserve(Pass2Context& as, DirectiveCode code) {
+  ReserveDirective(as, code == DirectiveCode::kBES);
+}
+
+void Section(Pass2Context& as, DirectiveCode code) {
+  if (code == DirectiveCode::kCSEG) {
+    CommonDirective(as);
+  } else {
+    SelectSection(as, kBlankName6,
+                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
+  }
+}
+
+void ListOn(Pass2Context& as, DirectiveCode) {
+  if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
+  as.pass2.ListThisLine = false;
+}
+
+void ListOff(Pass2Context& as, DirectiveCode) {
+  as.pass2.ListingOn = false;
+  as.pass2.ListThisLine = false;
+}
+
+void Page(Pass2Context& as, DirectiveCode) {
+  as.pass2.ListThisLine = false;
+  as.listing.PageLineCount = 100;
+}
+
+void Def(Pass2Context& as, DirectiveCode) {
+  NameListDirective(as, NameListCheck::kEntry);
+  as.pass2.LineKind = LineColumns::kBlank;
+}
+
+void Ref(Pass2Context& as, DirectiveCode) {
+  NameListDirective(as, NameListCheck::kExternal);
+  as.pass2.LineKind = LineColumns::kBlank;
+}
+
+using Code = DirectiveCode;
+
+// Every directive with its handler in each pass, in code order (28 is no directive).
+constexpr std::array<DirectiveHandlers, 30> kDirectiveTable = {{
+    {Code::kAORG, OriginPass1, Origin},
+    {Code::kRORG, OriginPass1, Origin},
+    {Code::kDORG, OriginPass1, Origin},
+    {Code::kBSS, ReservePass1, Reserve},
+    {Code::kBES, ReservePass1, Reserve},
+    {Code::kEVEN, EvenPass1, [](Pass2Context& as, Code) { EvenDirective(as); }},
+    {Code::kPSEG, SectionPass1, Section},
+    {Code::kPEND, SectionEndPass1, SectionEndDirective},
+    {Code::kDSEG, SectionPass1, Section},
+    {Code::kDEND, SectionEndPass1, SectionEndDirective},
+    {Code::kCSEG, SectionPass1, Section},
+    {Code::kCEND, SectionEndPass1, SectionEndDirective},
+    {Code::kOPTION, OptionPass1, [](Pass2Context& as, Code) { OptionDirective(as); }},
+    {Code::kTITL, nullptr, [](Pass2Context& as, Code) { TitleDirective(as); }},
+    {Code::kIDT, IdtPass1, [](Pass2Context& as, Code) { IdentDirective(as); }},
+    {Code::kLIST, nullptr, ListOn},
+    {Code::kUNL, nullptr, ListOff},
+    {Code::kPAGE, nullptr, Page},
+    {Code::kEQU, EquPass1, [](Pass2Context& as, Code) { EquateDirective(as); }},
+    {Code::kBYTE, DataPass1, DataDirective},
+    {Code::kDATA, DataPass1, DataDirective},
+    {Code::kTEXT, TextPass1, DataDirective},
+    {Code::kDEF, DefPass1, Def},
+    {Code::kREF, RefPass1, Ref},
+    {Code::kSREF, RefPass1, Ref},
+    {Code::kLOAD, LoadPass1,
+     [](Pass2Context& as, Code) { NameListDirective(as, NameListCheck::kSyntaxOnly); }},
+    {Code::kEND, EndPass1, [](Pass2Context& as, Code) { EndDirective(as); }},
+    {Code::kCOPY, CopyPass1, [](Pass2Context& as, Code) { CopyDirective(as); }},
+    {static_cast<Code>(28), nullptr, nullptr},
+    {Code::kMLIB, MlibPass1, [](Pass2Context& as, Code) { MlibDirective(as); }},
+}};
+
+constexpr bool InCodeOrder() {
+  for (std::size_t i = 0; i < kDirectiveTable.size(); ++i) {
+    if (static_cast<std::size_t>(kDirectiveTable[i].code) != i) return false;
+  }
+  return true;
+}
+static_assert(InCodeOrder(), "the directive table is indexed by DirectiveCode");
+
+const DirectiveHandlers& HandlersOf(DirectiveCode code) {
+  return kDirectiveTable[static_cast<std::size_t>(code)];
+}
+
+}  // namespace
+
+Pass1Directive Pass1HandlerOf(DirectiveCode code) { return HandlersOf(code).pass1; }
+
 void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  as.pass2.LineKind = 1;
+  as.pass2.LineKind = LineColumns::kLocation;
   if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
-
-  const auto code = static_cast<DirectiveCode>(row.code);
-  switch (code) {
-    case kAORG:
-      NextToken(scan, as.diag);
-      AorgDirective(as);
-      break;
-    case kRORG:
-      NextToken(scan, as.diag);
-      RorgDirective(as);
-      break;
-    case kDORG:
-      NextToken(scan, as.diag);
-      DorgDirective(as);
-      break;
-    case kBSS:
-      ReserveDirective(as, false);
-      break;
-    case kBES:
-      ReserveDirective(as, true);
-      break;
-    case kEVEN:
-      EvenDirective(as);
-      break;
-    case kPSEG:
-      SelectSection(as, kBlankName6, kProgramSection);
-      break;
-    case kPEND:
-    case kDEND:
-    case kCEND:
-      SectionEndDirective(as, code);
-      break;
-    case kDSEG:
-      SelectSection(as, kBlankName6, kDataSection);
-      break;
-    case kCSEG:
-      CommonDirective(as);
-      break;
-    case kOPTION:
-      OptionDirective(as);
-      break;
-    case kTITL:
-      TitleDirective(as);
-      break;
-    case kIDT:
-      IdentDirective(as);
-      break;
-    case kLIST:
-      if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
-      as.pass2.ListThisLine = false;
-      break;
-    case kUNL:
-      as.pass2.ListingOn = false;
-      as.pass2.ListThisLine = false;
-      break;
-    case kPAGE:
-      as.pass2.ListThisLine = false;
-      as.listing.PageLineCount = 100;
-      break;
-    case kEQU:
-      EquateDirective(as);
-      break;
-    case kBYTE:
-    case kDATA:
-    case kTEXT:
-      DataDirective(as, code);
-      break;
-    case kDEF:
-      NameListDirective(as, NameListCheck::kEntry);
-      as.pass2.LineKind = 0;
-      break;
-    case kREF:
-    case kSREF:
-      NameListDirective(as, NameListCheck::kExternal);
-      as.pass2.LineKind = 0;
-      break;
-    case kLOAD:
-      NameListDirective(as, NameListCheck::kSyntaxOnly);
-      break;
-    case kEND:
-      EndDirective(as);
-      break;
-    case kCOPY:
-      CopyDirective(as);
-      break;
-    case kMLIB:
-      MlibDirective(as);
-      break;
-    default:
-      break;
-  }
+  if (Pass2Directive handler = HandlersOf(row.code).pass2) handler(as, row.code);
 }
 
 }  // namespace zarn

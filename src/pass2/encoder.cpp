@@ -40,7 +40,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
 
   const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
   if (ow.ObjectEnabled) EmitCodeByte(as, in.Bytes[1]);
-  if (listed) ListLine(as, true, 3, ByteResult(in.Bytes[1]));
+  if (listed) ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
   AdvanceLocation(loc, 1);
 
   int next = 2;
@@ -50,7 +50,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
       FlushPendingByte(as);
       EmitCodeWord(as, in.AddressWord);
     }
-    if (listed) ListLine(as, false, 2, in.AddressWord);
+    if (listed) ListLine(as, false, LineColumns::kWord, in.AddressWord);
     AdvanceLocation(loc, 2);
     next = 4;
   }
@@ -64,7 +64,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
         EmitCodeByte(as, in.Bytes[i]);
       }
     }
-    if (listed) ListLine(as, false, 3, ByteResult(in.Bytes[i]));
+    if (listed) ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
     AdvanceLocation(loc, 1);
   }
 

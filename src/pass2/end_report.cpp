@@ -15,10 +15,10 @@ namespace zarn {
 
 namespace {
 
-/// Writes the same line to the listing and the console.
+/// Writes the same line to the listing and (unless quiet) the console.
 void WriteBoth(Pass2Context& as, const std::string& text) {
   WriteListingLine(as, text);
-  as.host.consoleWrite(text + "\n");
+  if (!as.report.quiet) as.host.consoleWrite(text + "\n");
 }
 
 /// Lists every Undefined symbol in chain order, newest of a chain first.
@@ -26,8 +26,8 @@ void ListUndefinedSymbols(Pass2Context& as) {
   Listing& ls = as.listing;
   bool first = true;
   for (SymbolEntry* head : as.symbols.Heads) {
-    for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) {
-      if (e->Kind != kUndefined) continue;
+    for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link) {
+      if (e->Kind != SymbolKind::kUndefined) continue;
       if (first) {
         first = false;
         if (ls.PageLineCount > 50) {
@@ -100,7 +100,7 @@ void EndModulePass2(Pass2Context& as) {
   console += "   ";
   AppendConsoleCount(console, ls.WarningCount, " Warning");
   console += '\n';
-  as.host.consoleWrite(console);
+  if (!as.report.quiet) as.host.consoleWrite(console);
 }
 
 }  // namespace zarn

@@ -38,7 +38,7 @@ void ProcessSourceLine(Pass2Context& as) {
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
-  as.pass2.LineKind = 0;
+  as.pass2.LineKind = LineColumns::kBlank;
 
   if (scan.LineBuffer[1] != '*') {
     ParseStatementHead(scan, as.diag);
@@ -120,7 +120,7 @@ void StartModulePass2(Pass2Context& as) {
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
   // Pass 2 can meet a module pass 1 did not record (a macro that ends the module in
   // one pass only, a source changed in between): it starts with a new program section.
-  if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, kProgramSection);
+  if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, SectionKind::kProgram);
 
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;
@@ -141,12 +141,14 @@ void StartModulePass2(Pass2Context& as) {
   as.pass2.NextLinePrefix = 'A';
 
   WriteModuleHeader(as);
+  // After the header, which exports (and unmarks) the DEF symbols of pass 1.
+  EnterPredefinedSymbols(as);
 }
 
 void CheckLabelPass2(Pass2Context& as) {
   LocationState& loc = as.loc;
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
-  if (entry == nullptr || entry->Kind != kDefined) {
+  if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
@@ -166,7 +168,7 @@ void CheckLabelPass2(Pass2Context& as) {
 bool AssembleStatementPass2(Pass2Context& as) {
   bool found = true;
   if (as.scan.TokenKind == Token::kBlank) {
-    as.pass2.LineKind = 1;
+    as.pass2.LineKind = LineColumns::kLocation;
   } else {
     MnemonicEntry* row = LookupMnemonic(as);
     if (row == as.mnemonics.NoSuchMnemonic()) {
@@ -196,7 +198,7 @@ class Pass2Expansion final : public ExpansionSteps {
   }
   void BeginLine() override {
     as_.pass2.ListThisLine = true;
-    as_.pass2.LineKind = 0;
+    as_.pass2.LineKind = LineColumns::kBlank;
     as_.macros.OpcodesRedefined = false;
     as_.macros.MacrosRedefined = false;
   }

@@ -1,6 +1,7 @@
 // Pass 2: re-reads each module, checks labels, generates code and data, lists.
 #pragma once
 
+#include "listing/listing.h"
 #include "source/expression.h"
 
 namespace zarn {
@@ -11,7 +12,7 @@ struct MnemonicEntry;
 struct Pass2State {
   bool ListingOn = true;
   bool ListThisLine = true;
-  int LineKind = 0;  // 0..4, what the location/object columns show
+  LineColumns LineKind = LineColumns::kBlank;  // what the statement's line shows
   ExprResult LineValue;
   struct SavedNumbering {
     int LineNumber = 0;

@@ -20,19 +20,19 @@ const Name6 kBlankCommonName = MakeName6("$BLANK");
 SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& name) {
   auto record = std::make_unique<SectionRecord>();
   record->kind = kind;
-  if (kind == kCommonSection) record->name = name;
+  if (kind == SectionKind::kCommon) record->name = name;
   record->id = loc.nextSectionId++;
   SectionRecord* raw = record.get();
   auto& list = loc.SectionList;
   auto at = list.end();
-  if (kind == kDataSection) {
+  if (kind == SectionKind::kData) {
     // The data section follows the program section.
     at = list.begin() + std::min<std::size_t>(1, list.size());
-  } else if (kind == kCommonSection && name == kBlankCommonName) {
+  } else if (kind == SectionKind::kCommon && name == kBlankCommonName) {
     // The blank common goes before the named commons.
     at = std::find_if(list.begin(), list.end(),
-                      [](const auto& s) { return s->kind == kCommonSection; });
-  } else if (kind == kProgramSection) {
+                      [](const auto& s) { return s->kind == SectionKind::kCommon; });
+  } else if (kind == SectionKind::kProgram) {
     at = list.begin();
   }
   list.insert(at, std::move(record));
@@ -54,19 +54,19 @@ void CheckTrailing(SectionContext& as) {
 void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
-  if (kind == kProgramSection) {
+  if (kind == SectionKind::kProgram) {
     target = ProgramSection(loc);
     if (target == nullptr) {
-      target = NewSection(loc, kProgramSection, name);
+      target = NewSection(loc, SectionKind::kProgram, name);
       as.object.LoadAddressDue = true;
     }
   } else {
-    if (kind == kCommonSection && name == kDataName) {
-      kind = kDataSection;
+    if (kind == SectionKind::kCommon && name == kDataName) {
+      kind = SectionKind::kData;
       RecordDiagnostic(as.diag, DiagnosticCode::kDsegAssumed);
     }
     for (auto& s : loc.SectionList) {
-      if (s->kind == kind && (kind != kCommonSection || s->name == name)) {
+      if (s->kind == kind && (kind != SectionKind::kCommon || s->name == name)) {
         target = s.get();
         break;
       }
@@ -101,7 +101,7 @@ void AorgDirective(SectionContext& as) {
   } else {
     EvaluateExpression(as, value);
   }
-  if (value.Reloc != kAbsolute || !value.Known) {
+  if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
     RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
   } else {
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
@@ -124,7 +124,7 @@ void RorgDirective(SectionContext& as) {
     ExprResult value;
     EvaluateExpression(as, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
-    if (!value.Known || (value.Reloc == kRelocatable && value.Base != currentId)) {
+    if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       failed = true;
     } else {
@@ -132,7 +132,7 @@ void RorgDirective(SectionContext& as) {
       if (loc.AbsoluteMode) {
         loc.AbsoluteMode = false;
         // An absolute offset after AORG is an offset in the program section.
-        if (value.Reloc == kAbsolute) loc.CurrentSection = ProgramSection(loc);
+        if (value.Reloc == RelocKind::kAbsolute) loc.CurrentSection = ProgramSection(loc);
       }
       loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     }
@@ -153,21 +153,32 @@ void DorgDirective(SectionContext& as) {
   }
   ExprResult value;
   EvaluateExpression(as, value);
-  if (!value.Known || value.Reloc == kExternalReloc) {
+  if (!value.Known || value.Reloc == RelocKind::kExternal) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
     FlushHeldByte(as);
-    loc.AbsoluteMode = value.Reloc == kAbsolute;
+    loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     // A dummy origin assigns addresses but produces no code.
     as.object.ObjectEnabled = false;
     as.object.LoadAddressDue = false;
-    if (value.Reloc == kRelocatable) {
+    if (value.Reloc == RelocKind::kRelocatable) {
       if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
     }
   }
   CheckTrailing(as);
+}
+
+void OriginDirective(SectionContext& as, DirectiveCode code) {
+  NextToken(as.scan, as.diag);
+  if (code == DirectiveCode::kAORG) {
+    AorgDirective(as);
+  } else if (code == DirectiveCode::kRORG) {
+    RorgDirective(as);
+  } else {
+    DorgDirective(as);
+  }
 }
 
 }  // namespace zarn

@@ -13,6 +13,8 @@ namespace {
 constexpr int kLargestPacket = 16384;
 constexpr int kLineWidth = 115;
 
+constexpr std::string_view kHaltText = "ERROR DETECTED PROGRAM HALTED";
+
 }  // namespace
 
 int PacketSize(int length) {
@@ -23,15 +25,16 @@ int PacketSize(int length) {
 }
 
 std::string NewPacket(Host& host, std::int16_t length) {
+  return NewPacket(host, Reporting{}, length);
+}
+
+std::string NewPacket(Host& host, const Reporting& reporting, std::int16_t length) {
   int size = PacketSize(length);
   if (size == 0) {
-    char digits[8];
+    std::string reason = "ERROR IN NEW$ GETTING PACKET OF LENGTH ";
     auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(length));
-    for (int i = 7; i >= 0; --i, v >>= 4) digits[i] = HexDigit(v);
-    host.consoleWrite("ERROR IN NEW$ GETTING PACKET OF LENGTH ");
-    host.consoleWrite(std::string_view(digits, 8));
-    host.consoleWrite("\n");
-    FatalHalt(host);
+    for (int shift = 28; shift >= 0; shift -= 4) reason += HexDigit(v >> shift);
+    FatalHalt(host, reporting, reason);
   }
   std::string packet;
   packet.reserve(static_cast<std::size_t>(size));
@@ -39,12 +42,19 @@ std::string NewPacket(Host& host, std::int16_t length) {
 }
 
 void WriteFatalReport(Host& host) {
-  host.consoleWrite("\n? Error: ERROR DETECTED PROGRAM HALTED\n");
+  host.consoleWrite("\n? Error: " + std::string(kHaltText) + "\n");
   host.consoleWrite("  Error Code 01, Status 00\n");
 }
 
-void FatalHalt(Host& host) {
-  WriteFatalReport(host);
+void FatalHalt(Host& host) { FatalHalt(host, Reporting{}, {}); }
+
+void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason) {
+  if (reporting.form == DiagnosticForm::kConsole) {
+    if (!reason.empty()) host.consoleWrite(std::string(reason) + "\n");
+    WriteFatalReport(host);
+  } else {
+    WriteProgramLine(host, "fatal: " + std::string(reason.empty() ? kHaltText : reason));
+  }
   throw FatalHaltError();
 }
 

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/host.h"
+#include "services/reporting.h"
 
 namespace zarn {
 
@@ -23,9 +25,15 @@ int PacketSize(int length);
 /// NEW$: a buffer with the capacity of the packet for `length`. A length above 16384
 /// writes "ERROR IN NEW$ GETTING PACKET OF LENGTH " and 8 hex digits, then FatalHalt.
 std::string NewPacket(Host& host, std::int16_t length);
+/// The same, reporting in the given form.
+std::string NewPacket(Host& host, const Reporting& reporting, std::int16_t length);
 
 /// Writes the abort report to the console and throws FatalHaltError.
 [[noreturn]] void FatalHalt(Host& host);
+/// The halt in the given form: in the console form `reason` (when not empty) on its
+/// own line, then the abort report; in the gnu form the single line
+/// "zarnasm: fatal: REASON" on standard error (the report's text without a reason).
+[[noreturn]] void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason);
 
 /// The abort report alone: a line end, "? Error: ERROR DETECTED PROGRAM HALTED" and
 /// the "  Error Code" line (also used when the heap is exhausted).

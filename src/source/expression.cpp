@@ -34,22 +34,22 @@ bool CanStartOperand(Token kind) {
   }
 }
 
-bool IsRelocated(const ExprResult& r) { return r.Reloc != kAbsolute; }
+bool IsRelocated(const ExprResult& r) { return r.Reloc != RelocKind::kAbsolute; }
 
 bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
-  return r.Reloc == kAbsolute && r.Value == v;
+  return r.Reloc == RelocKind::kAbsolute && r.Value == v;
 }
 
 void SymbolTerm(SourceContext& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
-  if (sym == nullptr || sym->Kind == kUndefined) {
+  if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
     return;
   }
-  if (sym->Kind == kExternal) {
+  if (sym->Kind == SymbolKind::kExternal) {
     term.Known = false;
-    term.Reloc = kExternalReloc;
+    term.Reloc = RelocKind::kExternal;
     term.Base = sym->ExternalNumber;
     term.Value = 0;
     return;
@@ -57,9 +57,9 @@ void SymbolTerm(SourceContext& as, ExprResult& term) {
   // Defined or Register.
   term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
                                : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
-  if (sym->Kind == kDefined && as.Pass == 2) term.Known = sym->DefMark;
+  if (sym->Kind == SymbolKind::kDefined && as.Pass == 2) term.Known = sym->DefMark;
   if (!sym->IsAbsolute) {
-    term.Reloc = kRelocatable;
+    term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);
     term.Base = section != nullptr ? section->id : 0;
   } else {
@@ -70,7 +70,7 @@ void SymbolTerm(SourceContext& as, ExprResult& term) {
 void LocationTerm(SourceContext& as, ExprResult& term) {
   term.Value = as.loc.LocationCounter;
   if (!as.loc.AbsoluteMode) {
-    term.Reloc = kRelocatable;
+    term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section =
         as.loc.CurrentSection != nullptr ? as.loc.CurrentSection : ProgramSection(as.loc);
     term.Base = section != nullptr ? section->id : 0;
@@ -90,7 +90,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
         result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
                                 : std::int64_t{result.Value} - term.Value);
       } else if (resultRel && termRel) {
-        if (result.Reloc == kExternalReloc || term.Reloc == kExternalReloc ||
+        if (result.Reloc == RelocKind::kExternal || term.Reloc == RelocKind::kExternal ||
             result.Base != term.Base) {
           RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           return;
@@ -99,7 +99,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
                                 : std::int64_t{result.Value} - term.Value);
         relocCount += add ? 1 : -1;
         // The difference of two addresses in one section is absolute.
-        if (relocCount == 0) result.Reloc = kAbsolute;
+        if (relocCount == 0) result.Reloc = RelocKind::kAbsolute;
       } else if (resultRel) {
         result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
                                 : std::int64_t{result.Value} - term.Value);
@@ -128,7 +128,7 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
         }
       } else if (IsAbsoluteValue(term, 0)) {
         result.Value = 0;
-        result.Reloc = kAbsolute;
+        result.Reloc = RelocKind::kAbsolute;
       } else if (!IsAbsoluteValue(term, 1)) {
         RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
         result.Known = false;
@@ -269,7 +269,7 @@ void Evaluate(SourceContext& as, ExprResult& result) {
       default:
         if (IsRelocated(result) && relocCount != 1) {
           RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
-          result.Reloc = kAbsolute;
+          result.Reloc = RelocKind::kAbsolute;
         }
         as.eval.RelocCount = relocCount;
         return;

@@ -9,16 +9,17 @@ namespace zarn {
 struct SourceContext;
 struct SectionRecord;
 
-enum RelocKind : std::uint8_t { kAbsolute = 0, kExternalReloc = 1, kRelocatable = 2 };
+/// What a value is relative to; the number is the code it has in the scratch file.
+enum class RelocKind : std::uint8_t { kAbsolute = 0, kExternal = 1, kRelocatable = 2 };
 
-/// Base: for kRelocatable the section's id (SectionRecord::id, always >= 2, see
-/// FindSectionById); for kExternalReloc the ExternalNumber; for an absolute result
+/// Base: for RelocKind::kRelocatable the section's id (SectionRecord::id, always >= 2, see
+/// FindSectionById); for RelocKind::kExternal the ExternalNumber; for an absolute result
 /// the RegClass of its first term (1 for a port). When a result becomes absolute
 /// only Reloc changes; Base keeps what it held.
 struct ExprResult {
   std::int32_t Value = 0;
   bool Known = true;
-  std::uint8_t Reloc = kAbsolute;
+  RelocKind Reloc = RelocKind::kAbsolute;
   std::int32_t Base = 0;
 };
 

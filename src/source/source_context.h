@@ -4,9 +4,13 @@
 // this context with the state it owns.
 #pragma once
 
+#include <vector>
+
 #include "host/host.h"
+#include "services/reporting.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
+#include "source/file_search.h"
 #include "source/location.h"
 #include "source/module_state.h"
 #include "source/scanner.h"
@@ -29,7 +33,10 @@ struct SourceContext {
   SourceContext& operator=(const SourceContext&) = delete;
 
   Host& host;
-  int Pass = 0;  // 1 or 2 while a pass runs
+  Reporting report;
+  FileSearch search;
+  std::vector<PredefinedSymbol> predefined;  // -D, entered at the start of every module
+  int Pass = 0;                              // 1 or 2 while a pass runs
 
   SourceStack sources;
   Scanner scan;

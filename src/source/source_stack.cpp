@@ -3,6 +3,7 @@
 #include "source/source_stack.h"
 
 #include "services/text.h"
+#include "source/file_search.h"
 #include "source/source_context.h"
 
 namespace zarn {
@@ -12,7 +13,11 @@ namespace {
 inline constexpr int kCopyNameLimit = 59;
 
 void CloseCopySlots(SourceStack& src) {
-  for (int i = 2; i <= kSourceSlots; ++i) src.Slot[i].reset();
+  for (int i = 2; i <= kSourceSlots; ++i) {
+    src.Slot[i].reset();
+    src.SlotName[i].clear();
+    src.SlotLine[i] = 0;
+  }
 }
 
 }  // namespace
@@ -22,7 +27,10 @@ bool OpenMainSource(SourceContext& as, const std::string& name) {
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.MainSourceName = name;
+  src.SlotName[1] = name;
+  src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
+  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name);
   return src.Slot[1] != nullptr;
 }
 
@@ -30,6 +38,8 @@ bool ReopenMainSource(SourceContext& as) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
+  src.SlotName[1] = src.MainSourceName;
+  src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
@@ -43,18 +53,27 @@ bool SourceAtEnd(SourceContext& as) {
 void ReadSourceLine(SourceContext& as) {
   SourceStack& src = as.sources;
   InputFile* file = src.Slot[src.CopyLevel].get();
-  if (file == nullptr || !file->readLine(src.lineScratch)) src.lineScratch.clear();
+  if (file == nullptr || !file->readLine(src.lineScratch)) {
+    src.lineScratch.clear();
+  } else {
+    ++src.SlotLine[src.CopyLevel];
+  }
+  src.StatementSlot = src.CopyLevel;
   LoadLine(as.scan, src.lineScratch);
 }
 
 bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   if (src.CopyLevel >= kSourceSlots) return false;
-  std::unique_ptr<InputFile> file = as.host.openRead(name);
+  std::string openedAs;
+  std::unique_ptr<InputFile> file =
+      OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs);
   if (file == nullptr) return false;
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
-  src.CopiedNames.insert(name);
+  src.SlotName[src.CopyLevel] = std::move(openedAs);
+  src.SlotLine[src.CopyLevel] = 0;
+  src.CopiedNames.insert(src.SlotName[src.CopyLevel]);
   return true;
 }
 
@@ -62,6 +81,8 @@ bool PopSource(SourceContext& as) {
   SourceStack& src = as.sources;
   if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
+  src.SlotName[src.CopyLevel].clear();
+  src.SlotLine[src.CopyLevel] = 0;
   --src.CopyLevel;
   return true;
 }

@@ -4,8 +4,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
+#include "services/names.h"
 
 namespace zarn {
 
@@ -15,7 +17,15 @@ inline constexpr int kSourceSlots = 11;
 
 struct SourceStack {
   std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
+  std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
+  int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
   int CopyLevel = 1;
+  int StatementSlot = 1;  // the slot of the line read last: the statement in hand
+  // The macros being expanded, outermost first, and where the outermost call stands
+  // (slot, and line within that slot's file), for placing a generated statement.
+  std::vector<Name6> expansionNames;
+  int callSlot = 0;
+  int callLine = 0;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
@@ -36,7 +46,8 @@ bool SourceAtEnd(SourceContext& as);
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 void ReadSourceLine(SourceContext& as);
 
-/// Opens `name` in the next slot; false, with nothing changed, when every slot is in
+/// Opens `name` in the next slot, looked up from the directory of the current file
+/// (see OpenSearched); false, with nothing changed, when every slot is in
 /// use or the file cannot be opened.
 bool PushSource(SourceContext& as, const std::string& name);
 

@@ -15,7 +15,7 @@ namespace zarn {
 struct SourceContext;
 struct SectionRecord;
 
-enum SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
+enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
 
 /// One cross-reference occurrence (pass 2, option X).
 struct ReferenceEntry {
@@ -38,7 +38,7 @@ struct SymbolEntry {
   std::string Text;
   bool AttrRel = false, AttrRef = false, AttrDef = false, AttrStr = false, AttrMac = false,
        AttrUndf = false;
-  SymbolKind Kind = kUndefined;
+  SymbolKind Kind = SymbolKind::kUndefined;
   // Defined / Register
   bool DefMark = false;
   std::uint8_t RegClass = 0;  // 1 for a port (P n) value
@@ -46,9 +46,17 @@ struct SymbolEntry {
   bool IsAbsolute = false;
   std::uint16_t Value = 0;
   SectionRecord* Section = nullptr;  // relocatable values; nullptr means the program section
+  bool Predefined = false;           // defined on the command line: the source cannot redefine it
   // External
   bool IsSecondary = false;
   std::uint16_t ExternalNumber = 0;
+};
+
+/// An absolute symbol defined on the command line (-D NAME=VALUE).
+struct PredefinedSymbol {
+  Name6 name = kBlankName6;
+  std::uint16_t value = 0;
+  bool isUnsigned = true;  // false for a negative VALUE
 };
 
 /// Owns every entry; chains link them. Entries taken off their chain stay owned
@@ -81,6 +89,12 @@ SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name);
 
 /// Records a cross-reference occurrence on `entry` at the current listing line.
 void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition);
+
+/// Enters the command-line symbols at the start of a module, before its first line,
+/// as EQU would. In pass 2 (called after the module header) they count as already
+/// defined (DefMark), so that the source's own definition of such a name is a
+/// DUPLICATE DEFINITION.
+void EnterPredefinedSymbols(SourceContext& as);
 
 /// Empties every chain except the register entries and frees all user symbols and
 /// references (module end). Any pointer to a user symbol is dangling afterwards.

@@ -1,0 +1,63 @@
+// Option mode: the conventional command line `zarnasm [OPTION]... SOURCE`, taken
+// whenever an argument begins with '-'. File names are host paths used as typed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/reporting.h"
+#include "source/symbols.h"
+
+namespace zarn {
+
+/// Make dependencies: -M, -MD, -MF, -MT, -MP.
+struct DependencyOptions {
+  bool only = false;                 // -M: write the rule (stdout unless -MF) and assemble nothing
+  bool alongside = false;            // -MD: write the rule while assembling
+  std::string file;                  // -MF: where the rule goes
+  std::vector<std::string> targets;  // -MT, in order; default the object file
+  bool phony = false;                // -MP: an empty rule for every file but the source
+};
+
+struct OptionSettings {
+  enum class Action { kAssemble, kHelp, kVersion };
+  Action action = Action::kAssemble;
+  std::string source;
+  std::string object;   // empty: DefaultObjectName(source)
+  std::string listing;  // empty: no listing
+  std::vector<std::string> includeDirs;
+  std::vector<PredefinedSymbol> defines;
+  DependencyOptions deps;
+  Reporting report{DiagnosticForm::kGnu, false};
+};
+
+struct ParsedOptions {
+  OptionSettings settings;
+  std::string error;  // a usage error (one line, no line end) when not empty
+};
+
+/// True when the arguments are for option mode: one of them begins with '-'.
+bool IsOptionMode(const std::vector<std::string>& args);
+
+/// Parses the arguments of option mode. -h/--help and -V/--version stop the parse
+/// where they stand; the first usage error does too.
+ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+/// The object file of a source: its file name without the directory and without the
+/// last extension, plus ".mpo" ("src/prog.asm" gives "prog.mpo").
+std::string DefaultObjectName(std::string_view source);
+
+/// The dependency file of -MD: the object's name with its extension replaced by ".d"
+/// ("out/prog.mpo" gives "out/prog.d"; a name without extension gets ".d" added).
+std::string DependencyFileName(std::string_view object);
+
+/// The make rule: "TARGET: SOURCE FILE..." with one continuation line per file, and
+/// with `phony` an empty rule for every file after the first.
+std::string DependencyRule(const std::vector<std::string>& targets,
+                           const std::vector<std::string>& files, bool phony);
+
+/// The text of --help.
+extern const char* const kUsage;
+
+}  // namespace zarn

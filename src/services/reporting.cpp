@@ -1,0 +1,23 @@
+#include "services/reporting.h"
+
+#include <string>
+
+namespace zarn {
+
+void WriteProgramLine(Host& host, std::string_view text) {
+  std::string line(kProgramName);
+  line += ": ";
+  line += text;
+  line += '\n';
+  host.errorWrite(line);
+}
+
+void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text) {
+  if (reporting.form == DiagnosticForm::kConsole) {
+    host.consoleWrite(std::string(text) + "\n");
+  } else {
+    WriteProgramLine(host, "error: " + std::string(text));
+  }
+}
+
+}  // namespace zarn

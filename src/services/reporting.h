@@ -1,0 +1,31 @@
+// Where the run's messages go: the console form (diagnostics echoed on standard
+// output with their statement, as the listing shows them) or the gnu form (one line
+// per diagnostic on standard error, FILE:LINE: error: TEXT), and whether the banner
+// and the summaries are shown.
+#pragma once
+
+#include <string_view>
+
+#include "host/host.h"
+
+namespace zarn {
+
+enum class DiagnosticForm { kConsole, kGnu };
+
+struct Reporting {
+  DiagnosticForm form = DiagnosticForm::kConsole;
+  bool quiet = false;  // no banner and no summaries on standard output
+};
+
+/// The program name that starts every message of the gnu form that has no file.
+inline constexpr std::string_view kProgramName = "zarnasm";
+
+/// "zarnasm: TEXT" and a line end on standard error.
+void WriteProgramLine(Host& host, std::string_view text);
+
+/// A problem of the run itself, not of a statement (a file that cannot be opened,
+/// created or written): the text and a line end on the console in the console form,
+/// "zarnasm: error: TEXT" on standard error in the gnu form.
+void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text);
+
+}  // namespace zarn

@@ -1,0 +1,54 @@
+#include "source/file_search.h"
+
+namespace zarn {
+
+std::string DirectoryOf(std::string_view path) {
+  std::string p = HostPathName(path);
+  std::size_t slash = p.rfind('/');
+  if (slash == std::string::npos) return {};
+  if (slash == 0) return "/";
+  p.resize(slash);
+  return p;
+}
+
+std::string JoinDirectory(std::string_view directory, std::string_view name) {
+  std::string path(directory);
+  if (path.empty()) return std::string(name);
+  if (path.back() != '/' && path.back() != '\\') path += '/';
+  path += name;
+  return path;
+}
+
+void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs) {
+  if (!search.recording || IsNullDeviceName(openedAs)) return;
+  std::string onHost = host.existingName(openedAs);
+  if (onHost.empty()) onHost = openedAs;
+  if (search.recorded.insert(onHost).second) search.filesRead.push_back(onHost);
+}
+
+std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
+                                        std::string_view containingFile, std::string& openedAs) {
+  auto attempt = [&](const std::string& candidate) {
+    std::unique_ptr<InputFile> file = host.openRead(candidate);
+    if (file) {
+      openedAs = candidate;
+      RecordFileRead(host, search, candidate);
+    }
+    return file;
+  };
+  std::unique_ptr<InputFile> file = attempt(name);
+  const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+  if (file || !search.extended || absolute) return file;
+  const std::string beside = DirectoryOf(containingFile);
+  if (!beside.empty()) {
+    file = attempt(JoinDirectory(beside, name));
+    if (file) return file;
+  }
+  for (const std::string& directory : search.directories) {
+    file = attempt(JoinDirectory(directory, name));
+    if (file) return file;
+  }
+  return nullptr;
+}
+
+}  // namespace zarn

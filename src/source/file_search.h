@@ -1,0 +1,45 @@
+// Finding the files a source names (COPY files, macro-library files) and keeping the
+// list of every file read, for make dependencies.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "host/host.h"
+
+namespace zarn {
+
+struct FileSearch {
+  /// Look beyond the current directory: in the directory of the file that holds the
+  /// statement, then in each of `directories` (option mode). Otherwise a name is
+  /// looked up in the current directory only.
+  bool extended = false;
+  std::vector<std::string> directories;  // -I, searched in order
+
+  /// Every file read, under the name it has on the host, in the order first read.
+  bool recording = false;
+  std::vector<std::string> filesRead;
+  std::unordered_set<std::string> recorded;
+};
+
+/// The directory part of `path` ("sub/x.asm" gives "sub", "x.asm" gives ""), with '\'
+/// taken as '/'.
+std::string DirectoryOf(std::string_view path);
+
+/// `name` inside `directory` ("" is the current directory).
+std::string JoinDirectory(std::string_view directory, std::string_view name);
+
+/// Opens the file a statement of `containingFile` names: `name` itself (relative to
+/// the current directory), then, with the extended search and unless `name` is
+/// absolute, in the directory of `containingFile` and in each search directory.
+/// `openedAs` receives the name that was opened. Records the file when recording.
+std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
+                                        std::string_view containingFile, std::string& openedAs);
+
+/// Adds the file opened as `openedAs` to filesRead (once) when recording.
+void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs);
+
+}  // namespace zarn

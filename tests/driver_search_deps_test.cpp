@@ -1,0 +1,193 @@
+// Where COPY and MLIB files are found (current directory, the directory of the file
+// holding the statement, each -I directory; the dialogue only the first), the make
+// rules of -M and -MD, and symbols defined with -D.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "driver/driver.h"
+#include "host/memory_host.h"
+#include "support/harness.h"
+#include "support/listing_probe.h"
+
+namespace zarn::test {
+namespace {
+
+/// Runs with `args` on a host holding `files`; returns the host.
+MemoryHost RunWith(const std::map<std::string, std::string>& files,
+                   const std::vector<std::string>& args, int status) {
+  MemoryHost host = MakeHost();
+  for (const auto& [name, text] : files) host.files[name] = text;
+  EXPECT_EQ(RunAssembler(args, host), status) << host.errors;
+  return host;
+}
+
+TEST(FileSearch, CopyLooksInTheCurrentDirectoryThenBesideThenEachIncludeDirectory) {
+  struct Case {
+    std::vector<std::string> copies;  // where a copy of x.asm exists
+    std::string found;                // empty: nowhere
+    int status = 0;
+  };
+  const Case cases[] = {
+      {{"x.asm", "src/x.asm", "one/x.asm", "two/x.asm"}, "x.asm"},
+      {{"src/x.asm", "one/x.asm", "two/x.asm"}, "src/x.asm"},
+      {{"one/x.asm", "two/x.asm"}, "one/x.asm"},
+      {{"two/x.asm"}, "two/x.asm"},
+      {{"three/x.asm"}, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.found.empty() ? "nowhere" : c.found);
+    std::map<std::string, std::string> files = {{"src/m.asm", "       COPY x.asm\n       END\n"}};
+    for (const std::string& f : c.copies) files[f] = "       NOP\n";
+    MemoryHost host =
+        RunWith(files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "src/m.asm"}, c.status);
+    EXPECT_EQ(host.console,
+              c.found.empty() ? "t: src/m.asm\n" : "t: src/m.asm \\\n " + c.found + "\n");
+    EXPECT_EQ(host.errors, c.found.empty() ? "src/m.asm:1: error: COPY FILE OPEN ERROR\n" : "");
+  }
+}
+
+TEST(FileSearch, NestedFilesAreLookedForBesideTheirOwnFile) {
+  // Each level is found beside the file that names it, ignoring case as always.
+  const std::map<std::string, std::string> files = {
+      {"src/m.asm", "       COPY lvl1/a.asm\n       END\n"},
+      {"src/lvl1/a.asm", "       COPY lvl2/B.ASM\n"},
+      {"src/lvl1/lvl2/b.asm", "       COPY /abs/none.asm\n"},
+  };
+  MemoryHost host = RunWith(files, {"-M", "src/m.asm"}, 1);
+  EXPECT_EQ(host.console, "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n");
+  // An absolute name is looked for only as it is.
+  EXPECT_EQ(host.errors, "src/lvl1/lvl2/B.ASM:1: error: COPY FILE OPEN ERROR\n");
+}
+
+TEST(FileSearch, TheDialogueLooksInTheCurrentDirectoryOnly) {
+  const std::map<std::string, std::string> files = {
+      {"M.ASM", "       COPY sub/a.asm\n       END\n"},
+      {"sub/a.asm", "       COPY b.asm\n"},
+      {"sub/b.asm", "       NOP\n"},
+  };
+  MemoryHost dialogue = RunWith(files, {"M;"}, 1);
+  EXPECT_NE(dialogue.files["M.LST"].find("COPY FILE OPEN ERROR"), std::string::npos);
+  MemoryHost options = RunWith(files, {"-q", "-l", "M.LST", "M.ASM"}, 0);
+  EXPECT_EQ(options.files["M.LST"].find("COPY FILE OPEN ERROR"), std::string::npos);
+}
+
+TEST(FileSearch, LibrariesAreFoundBesideTheSourceAndInIncludeDirectories) {
+  const std::map<std::string, std::string> files = {
+      {"src/m.asm",
+       "       MLIB 'NEAR/QQ'\n"
+       "       MLIB 'FAR/RR'\n"
+       "       QQONE\n"
+       "       RRTWO\n"
+       "       END\n"},
+      {"src/NEAR/QQMLIST", "QQONE\n"},
+      {"src/near/qqqqone", "QQQQONE $MACRO\n       BYTE 1\n       $END\n"},
+      {"lib/FAR/RRRRTWO", "RRRRTWO $MACRO\n       BYTE 2\n       $END\n"},
+  };
+  MemoryHost host = RunWith(files, {"-l", "m.lst", "-MD", "-I", "lib", "src/m.asm"}, 0);
+  EXPECT_EQ(host.errors, "");
+  Listed one = StatementIn(host.files["m.lst"], "       QQONE");
+  EXPECT_EQ(one.diagnostics, std::vector<std::string>{});
+  EXPECT_EQ(host.files["m.d"],
+            "m.mpo: src/m.asm \\\n src/NEAR/QQMLIST \\\n src/near/qqqqone \\\n"
+            " lib/FAR/RRRRTWO\n");
+}
+
+TEST(Dependencies, RuleFilesAndTargets) {
+  const std::map<std::string, std::string> files = {
+      {"src/p.asm", "       COPY defs.asm\n       COPY defs.asm\n       END\n"},
+      {"src/defs.asm", "       NOP\n"},
+      {"my dir/q.asm", "       COPY sub$/h#1.asm\n       END\n"},
+      {"my dir/sub$/h#1.asm", "       NOP\n"},
+  };
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // where the rule is; empty: standard output
+    std::string rule;
+  };
+  const Case cases[] = {
+      {{"-MD", "-o", "out/p.mpo", "src/p.asm"},
+       "out/p.d",
+       "out/p.mpo: src/p.asm \\\n src/defs.asm\n"},
+      {{"-MD", "src/p.asm"}, "p.d", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
+      {{"-MD", "-o", "out/p", "src/p.asm"}, "out/p.d", "out/p: src/p.asm \\\n src/defs.asm\n"},
+      {{"-MD", "-MF", "deps/p.dep", "-MP", "src/p.asm"},
+       "deps/p.dep",
+       "p.mpo: src/p.asm \\\n src/defs.asm\n\nsrc/defs.asm:\n"},
+      {{"-MD", "-MT", "all", "-MT", "$(OBJ)", "src/p.asm"},
+       "p.d",
+       "all $$(OBJ): src/p.asm \\\n src/defs.asm\n"},
+      {{"-M", "src/p.asm"}, "", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
+      {{"-M", "-MF", "p.d", "src/p.asm"}, "p.d", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
+      {{"-M", "-MD", "src/p.asm"}, "", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
+      {{"-M", "my dir/q.asm"}, "", "q.mpo: my\\ dir/q.asm \\\n my\\ dir/sub$$/h\\#1.asm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " " + c.args[c.args.size() - 2]);
+    MemoryHost host = RunWith(files, c.args, 0);
+    const bool only = c.args[0] == "-M";
+    if (c.file.empty()) {
+      EXPECT_EQ(host.console, c.rule);
+    } else {
+      EXPECT_EQ(host.files[c.file], c.rule);
+      if (only) {
+        EXPECT_EQ(host.console, "");
+      }
+    }
+    // -M assembles nothing: no object, no listing, no scratch files.
+    std::size_t written = host.files.size() - files.size() - (c.file.empty() ? 0 : 1);
+    if (only) {
+      EXPECT_EQ(written, 0u);
+    } else {
+      EXPECT_EQ(written, 3u);  // object, $TEMP.DAT, $NLIB.DAT
+    }
+  }
+}
+
+TEST(Dependencies, NoRuleWhenTheObjectCannotBeWritten) {
+  MemoryHost host = MakeHost();
+  host.files["p.asm"] = "       NOP\n       END\n";
+  host.unwritable["p.mpo"] = true;
+  EXPECT_EQ(RunAssembler({"-q", "-MD", "p.asm"}, host), kExitFailure);
+  EXPECT_EQ(host.files.count("p.d"), 0u);
+  EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo\n");
+}
+
+TEST(Define, SymbolsInEveryModuleOfBothPasses) {
+  const std::string source =
+      "       IDT  'ONE'\n"
+      "       BYTE FLAG,N\n"
+      "       END\n"
+      "       IDT  'TWO'\n"
+      "X      EQU  N+1\n"
+      "       DATA X,NEG\n"
+      "       END\n";
+  MemoryHost host =
+      RunWith({{"t.asm", source}},
+              {"-q", "-DFLAG", "-D", "N=>20", "-D", "NEG=-2", "-l", "t.lst", "t.asm"}, 0);
+  EXPECT_EQ(host.errors, "");
+  EXPECT_EQ(StatementIn(host.files["t.lst"], "       BYTE FLAG,N").object, "01 20");
+  EXPECT_EQ(StatementIn(host.files["t.lst"], "       DATA X,NEG").object, "0021 FFFE");
+
+  MemoryHost without = RunWith({{"t.asm", source}}, {"-q", "t.asm"}, 1);
+  EXPECT_NE(without.errors.find("t.asm:2: error: UNDEFINED SYMBOL"), std::string::npos);
+}
+
+TEST(Define, TheSourceCannotDefineTheNameAgain) {
+  const std::string source =
+      "N      EQU  2\n"
+      "N      NOP\n"
+      "       BYTE N\n"
+      "       END\n";
+  MemoryHost host = RunWith({{"t.asm", source}}, {"-q", "-D", "N=7", "-l", "t.lst", "t.asm"}, 1);
+  EXPECT_EQ(host.errors,
+            "t.asm:1: error: DUPLICATE DEFINITION\n"
+            "t.asm:2: error: DUPLICATE DEFINITION\n");
+  // The command line's value stands.
+  EXPECT_EQ(StatementIn(host.files["t.lst"], "       BYTE N").object, "07");
+}
+
+}  // namespace
+}  // namespace zarn::test
