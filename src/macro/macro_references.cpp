@@ -47,7 +47,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   SymbolEntry* sym = LookupSymbol(as, false, name);
   if (sym != nullptr) return sym;
   sym = NewSymbol(as.symbols, name);
-  sym->Kind = kUndefined;
+  sym->Kind = SymbolKind::kUndefined;
   sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
   sym->AttrUndf = true;
   sym->Value = 0;
@@ -55,7 +55,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   sym->TextStorage = 1;
   sym->Text.assign(6, ' ');
   if (FindMacro(as, name) != nullptr) {
-    sym->Kind = kDefined;
+    sym->Kind = SymbolKind::kDefined;
     sym->AttrMac = true;
     sym->AttrUndf = false;
   }
