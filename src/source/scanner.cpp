@@ -38,18 +38,21 @@ CharKind Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 
 /// The last column of the run of blanks and tabs that follows `column` (`column`
-/// itself when the next character is not one). Whole words of blanks are skipped at
-/// once: most lines end in a long run of padding.
+/// itself when the next character is not one). A run between fields ends within a
+/// few characters; a longer one, usually the padding to the end of the line, is
+/// skipped a word of eight blanks at a time.
 int EndOfBlankRun(const char* line, int column) {
   for (;;) {
+    for (int i = 0; i < 8; ++i) {
+      if (column >= kLineWidth || Classify(line[column + 1]) != CharKind::kBlank) return column;
+      ++column;
+    }
     while (column + 8 <= kLineWidth) {
       std::uint64_t word;
       std::memcpy(&word, line + column + 1, sizeof word);
       if (word != kEightBlanks) break;
       column += 8;
     }
-    if (column >= kLineWidth || !IsBlankOrTab(line[column + 1])) return column;
-    ++column;
   }
 }
 
