@@ -1,10 +1,14 @@
 // End-to-end golden runs: every folder below tests/data/golden holds a small source
 // (input/), the command line (args), and the exact files, console text and exit
-// status a run must produce (expected/, console, status).
+// status a run must produce (expected/, console, status). A run writes nothing else:
+// a file it writes must be in expected/ or, when the case does not pin its content,
+// named in the optional file `unchecked` (one name a line); the input files stay as
+// they were.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "support/harness.h"
@@ -45,9 +49,12 @@ TEST_P(Golden, OutputsMatchByteForByte) {
   fs::path dir = fs::path(ZARN_TEST_DATA_DIR) / "golden" / GetParam();
   MemoryHost host = MakeHost();
   fs::path input = dir / "input";
+  std::set<std::string> inputs;
   for (const auto& entry : fs::recursive_directory_iterator(input)) {
     if (!entry.is_regular_file()) continue;
-    host.files[fs::relative(entry.path(), input).generic_string()] = Slurp(entry.path());
+    const std::string name = fs::relative(entry.path(), input).generic_string();
+    host.files[name] = Slurp(entry.path());
+    inputs.insert(name);
   }
   if (fs::exists(dir / "replies")) {
     std::istringstream replies(Slurp(dir / "replies"));
@@ -64,6 +71,25 @@ TEST_P(Golden, OutputsMatchByteForByte) {
     EXPECT_TRUE(SameText(Slurp(entry.path()), host.files[name]));
   }
   EXPECT_TRUE(SameText(Slurp(dir / "console"), r.console)) << "console";
+
+  std::set<std::string> allowed = inputs;
+  for (const auto& entry : fs::recursive_directory_iterator(dir / "expected")) {
+    if (entry.is_regular_file()) {
+      allowed.insert(fs::relative(entry.path(), dir / "expected").generic_string());
+    }
+  }
+  if (fs::exists(dir / "unchecked")) {
+    for (const std::string& name : SplitArgs(Slurp(dir / "unchecked"))) {
+      EXPECT_TRUE(host.files.count(name)) << name << " is named in unchecked but was not written";
+      allowed.insert(name);
+    }
+  }
+  for (const auto& [name, content] : host.files) {
+    EXPECT_TRUE(allowed.count(name)) << name << " was written but the case does not expect it";
+    if (inputs.count(name)) {
+      EXPECT_EQ(content, Slurp(input / name)) << "input " << name << " was changed";
+    }
+  }
   EXPECT_EQ(std::stoi(Slurp(dir / "status")), r.status);
 }
 

@@ -394,22 +394,3 @@ TEST_F(ConditionalStackTest, DirectivesWithoutIf) {
 
 }  // namespace
 }  // namespace zarn
-
-namespace zarn {
-namespace {
-
-// A whole run: a second $ELSE and an unmatched $ENDIF end their expansions, a lone
-// $ELSE does not; the faulty directive lines are listed with their diagnostics;
-// symbol and parameter attribute tests; a faulty condition in a false branch.
-TEST(ConditionalRun, DirectivesEndingExpansionsAndAttributeTests) {
-  MemoryHost host = test::MakeHost();
-  host.files["COND.ASM"] = test::ReadTestData("macrocond/COND.ASM");
-  test::RunResult r = test::Assemble(host, {"COND;"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrocond/expected.lst"), host.files["COND.LST"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrocond/expected.mpo"), host.files["COND.MPO"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrocond/expected.console"), r.console));
-}
-
-}  // namespace
-}  // namespace zarn

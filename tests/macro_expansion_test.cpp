@@ -288,39 +288,6 @@ TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
   }
 }
 
-/// A whole run of tests/data/macro/<name>/T.ASM; its listing, object module, console
-/// text and $NLIB.DAT must be exactly the folder's expected.lst, expected.mpo,
-/// expected.console and expected.nlib.
-void ExpectGoldenRun(const std::string& name, int status) {
-  MemoryHost host = test::MakeHost();
-  const std::string dir = "macro/" + name + "/";
-  host.files["T.ASM"] = test::ReadTestData(dir + "T.ASM");
-  test::RunResult r = test::Assemble(host, {"T;"});
-  EXPECT_EQ(r.status, status);
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.lst"), host.files["T.LST"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.mpo"), host.files["T.MPO"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData(dir + "expected.console"), r.console));
-  const std::string nlib = test::ReadTestData(dir + "expected.nlib");
-  const std::string& left = host.files["$NLIB.DAT"];
-  ASSERT_EQ(left.size(), nlib.size());
-  for (size_t k = 0; k < nlib.size(); k += kRecordSize) {
-    SCOPED_TRACE("record " + std::to_string(k / kRecordSize + 1));
-    EXPECT_EQ(left.substr(k, kRecordSize), nlib.substr(k, kRecordSize));
-  }
-}
-
-// Several macros in one source: nested calls, a recursive counter in a $VAR, list
-// and symbol attributes, a faulty directive line listed with its encoded text.
-TEST(MacroGoldenTest, MacrosOfTheSourceItself) { ExpectGoldenRun("macdemo", 1); }
-
-// The diagnostics of a call line without parameters are listed under its first body
-// line, even a directive line; a generated line is cut at column 115.
-TEST(MacroGoldenTest, CallDiagnosticsAndLongGeneratedLines) { ExpectGoldenRun("carry", 1); }
-
-// Two modules: each starts with an empty macro table, and $NLIB.DAT keeps what the
-// record-by-record writes of both passes leave behind.
-TEST(MacroGoldenTest, EachModuleHasItsOwnMacros) { ExpectGoldenRun("modules", 1); }
-
 TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
   MemoryHost host = test::MakeHost();
   host.files["T.ASM"] =

@@ -289,23 +289,5 @@ TEST_F(LibraryTest, ALibraryNamedAgainIsSearchedOnceAndAnAbsentFileProbedOnce) {
   EXPECT_EQ(opened["B/QQSAVE"], 3);
 }
 
-// A whole run: hiding an instruction, a directive and a source macro; a file that
-// defines another name; files without a definition or without its end; two
-// libraries with the same name; a second module, in which the instruction is still
-// hidden and the library is read again.
-TEST(LibraryRun, TwoLibrariesTwoModules) {
-  MemoryHost host = test::MakeHost();
-  for (const char* name :
-       {"MAIN.ASM", "MACLIB/PRMLIST", "MACLIB/PRADD", "MACLIB/PREVEN", "MACLIB/PRSHOW",
-        "MACLIB/PRSAVE", "MACLIB/PRJUNK", "MACLIB/PRHALF", "lib2/qqmlist", "lib2/qqsave"}) {
-    host.files[name] = test::ReadTestData(std::string("macrolib/") + name);
-  }
-  test::RunResult r = test::Assemble(host, {"MAIN;"});
-  EXPECT_EQ(1, r.status);
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.lst"), host.files["MAIN.LST"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.mpo"), host.files["MAIN.MPO"]));
-  EXPECT_TRUE(test::SameText(test::ReadTestData("macrolib/expected.console"), r.console));
-}
-
 }  // namespace
 }  // namespace zarn

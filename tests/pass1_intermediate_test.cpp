@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "pass1/intermediate_file.h"
-#include "pass1_fixture.h"
+#include "support/pass1_fixture.h"
 
 namespace zarn::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "pass1_fixture.h"
+#include "support/pass1_fixture.h"
 
 namespace zarn::test {
 namespace {

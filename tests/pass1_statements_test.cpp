@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "pass1_fixture.h"
 #include "sections/sections.h"
 #include "support/fixtures.h"
+#include "support/pass1_fixture.h"
 
 namespace zarn::test {
 namespace {

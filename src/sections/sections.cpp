@@ -170,4 +170,15 @@ void DorgDirective(SectionContext& as) {
   CheckTrailing(as);
 }
 
+void OriginDirective(SectionContext& as, DirectiveCode code) {
+  NextToken(as.scan, as.diag);
+  if (code == DirectiveCode::kAORG) {
+    AorgDirective(as);
+  } else if (code == DirectiveCode::kRORG) {
+    RorgDirective(as);
+  } else {
+    DorgDirective(as);
+  }
+}
+
 }  // namespace zarn

@@ -1,4 +1,4 @@
-// Second look at the evaluator, the scanner's constants and pass 1's directives:
+// The evaluator, the scanner's constants and pass 1's directives in combination:
 // signs before terms, relocation counts over several terms, '#' and '(' inside
 // longer expressions, the end of a line inside constants, and directive effects.
 // Every expected value is worked out by hand from the source text of the case.
@@ -9,19 +9,19 @@
 
 #include "driver/assembly.h"
 #include "host/memory_host.h"
-#include "pass1_fixture.h"
 #include "source/expression.h"
 #include "support/fixtures.h"
 #include "support/listing_probe.h"
+#include "support/pass1_fixture.h"
 
 namespace zarn {
 namespace {
 
 /// Two labels in the program section (>10, >30), one in the data section (4) and
 /// one external, looked at in pass 2 with every definition already reached.
-class R2Evaluator : public ::testing::Test {
+class EvaluatorRules : public ::testing::Test {
  protected:
-  R2Evaluator() : as(host) {
+  EvaluatorRules() : as(host) {
     InitSymbolTable(as.symbols);
     program = AddSection(kProgramSection);
     data = AddSection(kDataSection);
@@ -74,7 +74,7 @@ struct EvalCase {
   Token tokenAfter;  // the token the evaluation stopped on
 };
 
-TEST_F(R2Evaluator, SignsOperatorsAndRelocationCounts) {
+TEST_F(EvaluatorRules, SignsOperatorsAndRelocationCounts) {
   const std::vector<EvalCase> cases = {
       // A sign after + or - swaps the operator; after * or / it negates the term.
       {"2-+-L1", 0x12, RelocKind::kRelocatable, true, 1, {}, Token::kBlank},
@@ -144,7 +144,7 @@ std::string AtLineEnd(const std::string& text) {
   return std::string(115 - text.size(), ' ') + text;
 }
 
-TEST_F(R2Evaluator, CharacterConstantsAtTheEndOfTheLine) {
+TEST_F(EvaluatorRules, CharacterConstantsAtTheEndOfTheLine) {
   struct Case {
     std::string text;
     std::int32_t value;
@@ -180,7 +180,7 @@ TEST_F(R2Evaluator, CharacterConstantsAtTheEndOfTheLine) {
 namespace zarn::test {
 namespace {
 
-class R2Pass1 : public ::testing::Test, public Pass1Run {
+class Pass1Rules : public ::testing::Test, public Pass1Run {
  protected:
   const SectionRecord* Program() const { return Section(kProgramSection); }
   const SectionRecord* Data() const { return Section(kDataSection); }
@@ -188,7 +188,7 @@ class R2Pass1 : public ::testing::Test, public Pass1Run {
 
 // A label takes the location the directive's handler leaves: after a section
 // switch or an origin it belongs to the new place.
-TEST_F(R2Pass1, LabelsOnDirectivesFollowTheHandler) {
+TEST_F(Pass1Rules, LabelsOnDirectivesFollowTheHandler) {
   RunPass1(
       " NOP\n"
       " DSEG\n"
@@ -222,7 +222,7 @@ TEST_F(R2Pass1, LabelsOnDirectivesFollowTheHandler) {
   EXPECT_EQ(as.loc.AbsoluteHighWater, 0x301);
 }
 
-TEST_F(R2Pass1, DeclarationsOfEveryKindCombination) {
+TEST_F(Pass1Rules, DeclarationsOfEveryKindCombination) {
   RunPass1(
       " REF X1\n"
       " DEF X1\n"  // an external stays external, without the DEF marks
@@ -249,7 +249,7 @@ TEST_F(R2Pass1, DeclarationsOfEveryKindCombination) {
   EXPECT_TRUE(IsLabel("AFTER", 1, Program()));
 }
 
-TEST_F(R2Pass1, ReservationsStopAtTheTopOfMemory) {
+TEST_F(Pass1Rules, ReservationsStopAtTheTopOfMemory) {
   RunPass1(
       " AORG >FFF0\n"
       "A1 BSS >F\n"  // up to >FFFF: reserved
@@ -265,7 +265,7 @@ TEST_F(R2Pass1, ReservationsStopAtTheTopOfMemory) {
 // In pass 2 a name is known only once its defining statement has been reached, so
 // the directives that need a known value reject forward references; pass 1 found
 // nothing for them either, so the locations agree.
-TEST(R2ForwardReferences, DirectivesNeedAKnownValue) {
+TEST(ForwardReferences, DirectivesNeedAKnownValue) {
   const Outputs out = AssembleSource(
       "BACK EQU 2\n"
       " AORG FWD\n"

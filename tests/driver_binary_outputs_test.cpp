@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 const std::string kBannerLines = std::string(kBanner) + "\n\n";
 
-class RhostBinaryTest : public ::testing::Test {
+class BinaryOutputs : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "zarnrhost.XXXXXX").string();
@@ -63,7 +63,7 @@ class RhostBinaryTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(RhostBinaryTest, ListingWhoseWritesFailIsReportedAndFailsTheRun) {
+TEST_F(BinaryOutputs, ListingWhoseWritesFailIsReportedAndFailsTheRun) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   put(dir_, "PROG.ASM", " NOP\n END\n");
   fs::create_symlink("/dev/full", dir_ / "PROG.LST");
@@ -91,7 +91,7 @@ std::string ThreeModules(char tag) {
   return text;
 }
 
-TEST_F(RhostBinaryTest, TwoRunsInOneDirectoryAtOnceKeepTheirOwnAssemblies) {
+TEST_F(BinaryOutputs, TwoRunsInOneDirectoryAtOnceKeepTheirOwnAssemblies) {
   const fs::path solo[2] = {dir_ / "soloA", dir_ / "soloB"};
   const fs::path both = dir_ / "both";
   for (const fs::path& d : {solo[0], solo[1], both}) fs::create_directory(d);

@@ -30,7 +30,7 @@ void CheckAll(const std::vector<Case>& cases) {
   }
 }
 
-TEST(R2dirQuotedOperands, TrailingCheckOnlyWithoutEarlierDiagnostics) {
+TEST(Pass2RulesQuotedOperands, TrailingCheckOnlyWithoutEarlierDiagnostics) {
   CheckAll({
       // A missing blank counts as a diagnostic of the statement.
       {"       TITL,'T'X\n", "       TITL,'T'X", "", {"BLANK MISSING"}},
@@ -49,7 +49,7 @@ TEST(R2dirQuotedOperands, TrailingCheckOnlyWithoutEarlierDiagnostics) {
   EXPECT_FALSE(StatementIn(titled.listing, "       TITL 'T'\tX").found) << titled.listing;
 }
 
-TEST(R2dirEquate, FailedValueTestsLeaveTheLabelUnmarked) {
+TEST(Pass2RulesEquate, FailedValueTestsLeaveTheLabelUnmarked) {
   // The mark is set only when the value tests pass, so a second definition of the
   // name is compared with pass 1's value instead of being a duplicate.
   CheckAll({
@@ -74,7 +74,7 @@ TEST(R2dirEquate, FailedValueTestsLeaveTheLabelUnmarked) {
   });
 }
 
-TEST(R2dirOption, ListEndsAfterAComma) {
+TEST(Pass2RulesOption, ListEndsAfterAComma) {
   CheckAll({
       {"       OPTION B,\n", "       OPTION B,", "", {"SYMBOL REQUIRED"}},
       {"       OPTION $X\n", "       OPTION $X", "", {"INVALID OPTION"}},
@@ -82,7 +82,7 @@ TEST(R2dirOption, ListEndsAfterAComma) {
   });
 }
 
-TEST(R2dirNameLists, SeparatorsAfterEachName) {
+TEST(Pass2RulesNameLists, SeparatorsAfterEachName) {
   CheckAll({
       {"L      NOP\nM      NOP\n       DEF  L)M\n",
        "       DEF  L)M",
@@ -96,7 +96,7 @@ TEST(R2dirNameLists, SeparatorsAfterEachName) {
   });
 }
 
-TEST(R2dirCopy, MissingNameKeepsTheNumbering) {
+TEST(Pass2RulesCopy, MissingNameKeepsTheNumbering) {
   MemoryHost host = MakeHost();
   host.files["T.ASM"] =
       "       COPY\n"
@@ -117,13 +117,13 @@ TEST(R2dirCopy, MissingNameKeepsTheNumbering) {
   EXPECT_NE(std::string::npos, listing.find(" 0005                   END\n")) << listing;
 }
 
-TEST(R2dirEnd, AbsoluteEntryAfterOrigin) {
+TEST(Pass2RulesEnd, AbsoluteEntryAfterOrigin) {
   const Outputs out = AssembleSource("       AORG >100\nS      NOP\n       END  S\n");
   EXPECT_NE(std::string::npos, out.object.find("10100")) << out.object;
   EXPECT_EQ(std::string::npos, out.object.find("20100")) << out.object;
 }
 
-TEST(R2dirText, FiftyTwoCharactersFit) {
+TEST(Pass2RulesText, FiftyTwoCharactersFit) {
   const std::string line = "       TEXT '" + std::string(52, 'Y') + "'";
   const Outputs out = AssembleSource(line + "\nZ      DATA Z\n       END\n");
   EXPECT_TRUE(StatementIn(out.listing, line).diagnostics.empty());
@@ -132,7 +132,7 @@ TEST(R2dirText, FiftyTwoCharactersFit) {
   EXPECT_TRUE(after.diagnostics.empty());
 }
 
-TEST(R2dirEncoder, MoreOperandFaults) {
+TEST(Pass2RulesEncoder, MoreOperandFaults) {
   CheckAll({
       {"       BR   $\n", "       BR   $", "8C 0000'", {"SYNTAX ERROR"}},
       {"       MOVD R4\n", "       MOVD R4", "98 04 00", {"OPERAND MISSING"}},
@@ -151,7 +151,7 @@ TEST(R2dirEncoder, MoreOperandFaults) {
   });
 }
 
-TEST(R2dirEncoder, ExternalImmediateCarriesItsNumber) {
+TEST(Pass2RulesEncoder, ExternalImmediateCarriesItsNumber) {
   const Outputs out =
       AssembleSource("       REF  X1,X2\n       MOV  %X2,A\n       MOV  %X1,B\n       END\n");
   EXPECT_EQ("22 00", StatementIn(out.listing, "       MOV  %X2,A").object);
@@ -161,7 +161,7 @@ TEST(R2dirEncoder, ExternalImmediateCarriesItsNumber) {
       << out.object;
 }
 
-TEST(R2dirReserve, SizeNearTheTopOfTheValueRangeIsRejected) {
+TEST(Pass2RulesReserve, SizeNearTheTopOfTheValueRangeIsRejected) {
   // 2147483647 past location 1 is far beyond 65535, however the sum is computed.
   const std::string line = "       BSS  65535*32768+32767";
   const Outputs out = AssembleSource("       NOP\n" + line + "\nZ      DATA Z\n       END\n");
@@ -172,7 +172,7 @@ TEST(R2dirReserve, SizeNearTheTopOfTheValueRangeIsRejected) {
   EXPECT_TRUE(after.diagnostics.empty());
 }
 
-TEST(R2dirTitle, TitleTakenEvenWithDiagnostics) {
+TEST(Pass2RulesTitle, TitleTakenEvenWithDiagnostics) {
   const Outputs out =
       AssembleSource("       NOP\n       TITL 'ABC\n       PAGE\n       NOP\n       END\n");
   EXPECT_EQ((std::vector<std::string>{"CLOSE QUOTE MISSING", "WARNING - STRING TRUNCATED"}),

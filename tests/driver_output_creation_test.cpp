@@ -16,7 +16,7 @@ namespace {
 const std::string kBannerLines = std::string(kBanner) + "\n\n";
 const std::string kOldScratch = "left by an earlier run\n";
 
-TEST(RhostDriver, AnOutputThatCannotBeCreatedStopsTheCreationsAfterIt) {
+TEST(OutputCreation, AnOutputThatCannotBeCreatedStopsTheCreationsAfterIt) {
   struct Case {
     const char* unwritable;
     const char* console;

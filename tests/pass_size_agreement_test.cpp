@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "pass1_fixture.h"
 #include "support/listing_probe.h"
+#include "support/pass1_fixture.h"
 
 namespace zarn::test {
 namespace {
@@ -171,7 +171,7 @@ const std::vector<DualForm> kDualForms = {
     {",A,B", 1, 2},
 };
 
-TEST(SizeSweep, NoOperandInstructions) {
+TEST(SizeAgreement, NoOperandInstructions) {
   CheckForms(kNoOperand, {
                              {"", 1},
                              {" R5,R6", 1},
@@ -181,7 +181,7 @@ TEST(SizeSweep, NoOperandInstructions) {
                          });
 }
 
-TEST(SizeSweep, MoveAndArithmetic) {
+TEST(SizeAgreement, MoveAndArithmetic) {
   std::vector<Form> move;
   std::vector<Form> arithmetic;
   std::vector<Form> bitTest;
@@ -215,7 +215,7 @@ const std::vector<Form> kRegisterForms = {
     {" *R5", 2},  {" %5", 2},   {" (R5", 2},   {" R5)", 2},  {",R5", 2},    {" @R5(B)", 2},
 };
 
-TEST(SizeSweep, SingleRegister) {
+TEST(SizeAgreement, SingleRegister) {
   CheckForms(kOneRegister, kRegisterForms);
 
   std::vector<Form> djnz;
@@ -239,7 +239,7 @@ TEST(SizeSweep, SingleRegister) {
   CheckForms({"PUSH", "POP"}, stack);
 }
 
-TEST(SizeSweep, Peripheral) {
+TEST(SizeAgreement, Peripheral) {
   CheckForms({"MOVP"}, {
                            {" A,P5", 2},      {" B,P5", 2},     {" %3,P5", 3},    {" %EXT,P5", 3},
                            {" %LABEL,P5", 3}, {" %-128,P5", 3}, {" %-129,P5", 3}, {" P5,A", 2},
@@ -265,7 +265,7 @@ TEST(SizeSweep, Peripheral) {
   CheckForms(kPeripheralTest, test);
 }
 
-TEST(SizeSweep, ExtendedAddress) {
+TEST(SizeAgreement, ExtendedAddress) {
   CheckForms(kExtended,
              {
                  {" @LABEL", 3},   {" @LABEL(B)", 3}, {" @LABEL(A)", 3}, {" @LABEL(R2", 3},
@@ -277,7 +277,7 @@ TEST(SizeSweep, ExtendedAddress) {
              });
 }
 
-TEST(SizeSweep, Jumps) {
+TEST(SizeAgreement, Jumps) {
   CheckForms(kJumps, {
                          {" LABEL", 2},
                          {" FWD", 2},
@@ -292,7 +292,7 @@ TEST(SizeSweep, Jumps) {
                      });
 }
 
-TEST(SizeSweep, Trap) {
+TEST(SizeAgreement, Trap) {
   CheckForms({"TRAP"}, {
                            {" 5", 1},
                            {" 23", 1},
@@ -305,7 +305,7 @@ TEST(SizeSweep, Trap) {
                        });
 }
 
-TEST(SizeSweep, DoubleMove) {
+TEST(SizeAgreement, DoubleMove) {
   CheckForms({"MOVD"}, {
                            {" %>1234,R5", 4},
                            {" %LABEL,R5", 4},
@@ -329,7 +329,7 @@ TEST(SizeSweep, DoubleMove) {
                        });
 }
 
-TEST(SizeSweep, DataDirectives) {
+TEST(SizeAgreement, DataDirectives) {
   std::string items = "1";
   for (int i = 1; i < 52; ++i) items += ",1";  // 52 values fill the line
   CheckForms({"BYTE"}, {
@@ -359,7 +359,7 @@ TEST(SizeSweep, DataDirectives) {
                        });
 }
 
-TEST(SizeSweep, TextDirective) {
+TEST(SizeAgreement, TextDirective) {
   const std::string x52(52, 'X');
   // An unclosed string runs to column 115: starting its quote in column 82 leaves
   // 33 characters, within what one statement holds.
@@ -408,7 +408,7 @@ void CheckPlacements(const std::vector<PlacementCase>& cases) {
   }
 }
 
-TEST(SizeSweep, ReservationsAndAlignment) {
+TEST(SizeAgreement, ReservationsAndAlignment) {
   CheckPlacements({
       {"       BSS  4\n", 4, false},
       {"       BSS  0\n", 0, false},
@@ -432,7 +432,7 @@ TEST(SizeSweep, ReservationsAndAlignment) {
   });
 }
 
-TEST(SizeSweep, OriginsAndSections) {
+TEST(SizeAgreement, OriginsAndSections) {
   CheckPlacements({
       {"       AORG >100\n       NOP\n", 0x101, true},
       {"       AORG\n", 0, true},
@@ -463,7 +463,7 @@ TEST(SizeSweep, OriginsAndSections) {
   });
 }
 
-TEST(SizeSweep, LabelsPastHalfTheAddressSpaceInALaterModule) {
+TEST(SizeAgreement, LabelsPastHalfTheAddressSpaceInALaterModule) {
   // Pass 1 holds labels unsigned; a later module's pass 2 reads them back from
   // $TEMP.DAT and must take L2-L1 as 8, not as a difference across the sign.
   const std::string module =
@@ -493,7 +493,7 @@ TEST(SizeSweep, LabelsPastHalfTheAddressSpaceInALaterModule) {
 // The port flag of an equate is 1 only for a port value, never the low byte of a
 // section id: pass 2 of the 128th module gives its program section the id 257, and
 // D below must still read as a register there, as pass 1 counted INC D.
-TEST(SizeSweep, EquatedDifferenceIsNoPortInAnyModule) {
+TEST(SizeAgreement, EquatedDifferenceIsNoPortInAnyModule) {
   std::string source;
   for (int i = 0; i < 127; ++i) source += kFirstModule;
   source +=
