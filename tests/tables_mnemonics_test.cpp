@@ -186,7 +186,7 @@ TEST(StartAssembly, CreatesTheOutputsAndPredefinesTheRegisters) {
   EXPECT_EQ(View(t->Name), "B     ");
   EXPECT_EQ(t->Value, 2);
   for (SymbolEntry* e : {as.symbols.A, as.symbols.B, t}) {
-    EXPECT_EQ(e->Kind, kRegister);
+    EXPECT_EQ(e->Kind, SymbolKind::kRegister);
     EXPECT_TRUE(e->IsUnsigned);
     EXPECT_TRUE(e->IsAbsolute);
     EXPECT_EQ(e->RegClass, 0);

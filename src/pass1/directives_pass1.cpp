@@ -48,13 +48,13 @@ void EquDirective(Pass1Context& as) {
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, as.scan.LabelName);
-    entry->Kind = kDefined;
+    entry->Kind = SymbolKind::kDefined;
     InsertSymbol(as, entry);
-  } else if (entry->Kind == kUndefined) {
-    entry->Kind = kDefined;
+  } else if (entry->Kind == SymbolKind::kUndefined) {
+    entry->Kind = SymbolKind::kDefined;
   }
   // A name defined on the command line keeps its value; pass 2 reports the EQU.
-  if (entry->Kind == kDefined && !entry->Predefined) {
+  if (entry->Kind == SymbolKind::kDefined && !entry->Predefined) {
     const bool absolute = value.Reloc == RelocKind::kAbsolute;
     entry->Value = static_cast<std::uint16_t>(value.Value);
     entry->IsUnsigned = value.Value >= 0;
@@ -79,12 +79,12 @@ void DefDirective(Pass1Context& as) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
-      entry->Kind = kUndefined;
+      entry->Kind = SymbolKind::kUndefined;
       entry->DefMark = true;
       entry->AttrDef = true;
       entry->AttrUndf = true;
       InsertSymbol(as, entry);
-    } else if (entry->Kind == kDefined) {
+    } else if (entry->Kind == SymbolKind::kDefined) {
       entry->DefMark = true;
       entry->AttrDef = true;
     }
@@ -96,12 +96,12 @@ void RefDirective(Pass1Context& as, bool secondary) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
-      entry->Kind = kExternal;
+      entry->Kind = SymbolKind::kExternal;
       InsertSymbol(as, entry);
-    } else if (entry->Kind == kUndefined) {
-      entry->Kind = kExternal;
+    } else if (entry->Kind == SymbolKind::kUndefined) {
+      entry->Kind = SymbolKind::kExternal;
     }
-    if (entry->Kind != kExternal) return;  // pass 2 reports REF of a defined name
+    if (entry->Kind != SymbolKind::kExternal) return;  // pass 2 reports REF of a defined name
     entry->AttrRef = true;
     entry->AttrUndf = false;
     entry->IsSecondary = secondary;
@@ -167,7 +167,7 @@ void CsegDirective(Pass1Context& as) {
   if (as.scan.CurrentChar == '\'') {
     ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
   }
-  SelectSection(as, name, kCommonSection);
+  SelectSection(as, name, SectionKind::kCommon);
 }
 
 void IdtDirective(Pass1Context& as) {
@@ -186,10 +186,10 @@ void DefineLabel(Pass1Context& as) {
   SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, scan.LabelName);
-    entry->Kind = kDefined;
+    entry->Kind = SymbolKind::kDefined;
     InsertSymbol(as, entry);
-  } else if (entry->Kind == kUndefined) {
-    entry->Kind = kDefined;  // named by DEF before its definition
+  } else if (entry->Kind == SymbolKind::kUndefined) {
+    entry->Kind = SymbolKind::kDefined;  // named by DEF before its definition
   } else {
     return;  // the first definition stands; pass 2 reports the conflict
   }
@@ -267,14 +267,15 @@ void SectionPass1(Pass1Context& as, DirectiveCode code) {
   if (code == DirectiveCode::kCSEG) {
     CsegDirective(as);
   } else {
-    SelectSection(as, kBlankName6, code == DirectiveCode::kDSEG ? kDataSection : kProgramSection);
+    SelectSection(as, kBlankName6,
+                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
   }
 }
 
 void SectionEndPass1(Pass1Context& as, DirectiveCode) {
   // The label belongs to the section being closed.
   DefineLabel(as);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 
 void OptionPass1(Pass1Context& as, DirectiveCode) { ParseOptions(as); }

@@ -99,13 +99,13 @@ void SectionEndDirective(Pass2Context& as, DirectiveCode code) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
   } else {
     switch (loc.CurrentSection->kind) {
-      case kProgramSection:
+      case SectionKind::kProgram:
         if (code != DirectiveCode::kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
         break;
-      case kDataSection:
+      case SectionKind::kData:
         if (code != DirectiveCode::kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
         break;
-      case kCommonSection:
+      case SectionKind::kCommon:
         if (code != DirectiveCode::kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
         break;
     }
@@ -113,7 +113,7 @@ void SectionEndDirective(Pass2Context& as, DirectiveCode code) {
   // The label and the line show the location reached in the section being ended.
   if (as.scan.HasLabel) CheckLabelPass2(as);
   ListOwnLine(as);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 
 void CommonDirective(Pass2Context& as) {
@@ -124,7 +124,7 @@ void CommonDirective(Pass2Context& as) {
   } else if (!IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kStringRequired);
   }
-  SelectSection(as, name, kCommonSection);
+  SelectSection(as, name, SectionKind::kCommon);
   if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
@@ -184,7 +184,7 @@ void EquateDirective(Pass2Context& as) {
     } else {
       SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
-      if (entry == nullptr || entry->Kind != kDefined) {
+      if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       } else if (entry->Predefined) {
         // The command line defined it first.
@@ -224,13 +224,13 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
     }
     NextToken(scan, as.diag);
     if (check == NameListCheck::kEntry) {
-      if (entry && entry->Kind == kExternal) {
+      if (entry && entry->Kind == SymbolKind::kExternal) {
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
-      } else if (entry == nullptr || entry->Kind != kDefined) {
+      } else if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
       }
     } else if (check == NameListCheck::kExternal) {
-      if (entry == nullptr || entry->Kind != kExternal)
+      if (entry == nullptr || entry->Kind != SymbolKind::kExternal)
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
     if (scan.TokenKind == Token::kComma) {
@@ -250,11 +250,11 @@ void EndDirective(Pass2Context& as) {
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
-    if (entry == nullptr || entry->Kind != kDefined) {
+    if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
       WriteTaggedField(as, '1', entry->Value);
-    } else if (SectionOf(as, *entry)->kind == kProgramSection) {
+    } else if (SectionOf(as, *entry)->kind == SectionKind::kProgram) {
       WriteTaggedField(as, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
@@ -443,7 +443,8 @@ void Section(Pass2Context& as, DirectiveCode code) {
   if (code == DirectiveCode::kCSEG) {
     CommonDirective(as);
   } else {
-    SelectSection(as, kBlankName6, code == DirectiveCode::kDSEG ? kDataSection : kProgramSection);
+    SelectSection(as, kBlankName6,
+                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
   }
 }
 
