@@ -86,7 +86,7 @@ std::vector<std::string> Cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkGolden, ::testing::ValuesIn(Cases()),
-                         [](const auto& info) { return info.param; });
+                         [](const auto& test) { return test.param; });
 
 }  // namespace
 }  // namespace zarn
