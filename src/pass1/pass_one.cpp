@@ -55,7 +55,7 @@ void HandleSourceStatement(Pass1Context& as) {
 
 /// Pops every COPY file that has ended; the end of the main source ends the module.
 void PopEndedFiles(Pass1Context& as) {
-  while (SourceAtEnd(as)) {
+  while (SourceAtEnd(as.sources)) {
     if (!PopSource(as)) {
       as.module.ModuleEnded = true;
       return;
@@ -146,7 +146,7 @@ void PassOne(Pass1Context& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;
-  while (!SourceAtEnd(as)) {
+  while (!SourceAtEnd(as.sources)) {
     StartModule(as);
     StartSizeCheckModule(as.sizeCheck, 1);
     ClearLibraryList(as);
@@ -154,7 +154,7 @@ void PassOne(Pass1Context& as) {
     as.macros.DefinitionMode = false;
     as.macros.SkipDefinition = false;
     while (!as.module.ModuleEnded) {
-      ReadSourceLine(as);
+      ReadSourceLine(as.sources, as.scan);
       NextChar(as.scan);
       as.loc.StatementSize = 0;
       // Comment lines are skipped, also inside a definition (they are not stored).

@@ -32,7 +32,7 @@ bool MnemonicIs(const Scanner& scan, const Name6& word) {
 void ProcessSourceLine(Pass2Context& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
-  ReadSourceLine(as);
+  ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
   ++as.line.LineNumber;
   macros.OpcodesRedefined = false;
@@ -72,7 +72,7 @@ void ProcessSourceLine(Pass2Context& as) {
   ListStatementPass2(as);
 
   // Files that end together are all closed before the next line is read.
-  while (SourceAtEnd(as)) {
+  while (SourceAtEnd(as.sources)) {
     if (!PopSource(as)) {
       as.module.ModuleEnded = true;
       break;
@@ -93,7 +93,7 @@ bool RunPass2(Pass2Context& as) {
   as.listing.PageNumber = 0;
   as.scan.CollapseBlanks = true;
 
-  while (!SourceAtEnd(as)) {
+  while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
     ClearLibraryList(as);
     ResetMacroStore(as);
@@ -125,7 +125,7 @@ void StartModulePass2(Pass2Context& as) {
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;
 
-  ReadRunClock(as);
+  ReadRunClock(as.host, as.module);
   Listing& listing = as.listing;
   std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
   as.pass2.ListingOn = !as.module.OptionFlags[kOptN];

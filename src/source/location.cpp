@@ -4,7 +4,7 @@
 
 namespace zarn {
 
-SectionRecord* FindSectionById(LocationState& loc, int id) {
+SectionRecord* FindSectionById(const LocationState& loc, int id) {
   for (auto& s : loc.SectionList) {
     if (s->id == id) return s.get();
   }
