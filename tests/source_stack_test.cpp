@@ -59,7 +59,7 @@ TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
   EXPECT_EQ(NextLine(), "M3");
   EXPECT_TRUE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "") << "an ended file reads as a blank line";
-  EXPECT_FALSE(PopSource(as)) << "nothing to pop at the main source";
+  EXPECT_FALSE(PopSource(as.sources)) << "nothing to pop at the main source";
   EXPECT_EQ(as.sources.CopyLevel, 1);
 
   ASSERT_TRUE(ReopenMainSource(as));
@@ -95,7 +95,7 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
   for (int i = 10; i >= 1; --i) {
     SCOPED_TRACE("pop C" + std::to_string(i));
     EXPECT_TRUE(SourceAtEnd(as.sources));
-    EXPECT_TRUE(PopSource(as));
+    EXPECT_TRUE(PopSource(as.sources));
     if (i > 1) {
       EXPECT_EQ(NextLine(), "C" + std::to_string(i - 1) + " SECOND");
     }

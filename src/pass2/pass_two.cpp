@@ -60,7 +60,7 @@ void ProcessSourceLine(Pass2Context& as) {
       const bool ends = MnemonicIs(scan, kEndWord);
       if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
       if (ends) {
-        if (!macros.SkipDefinition) EndDefinition(as);
+        if (!macros.SkipDefinition) EndDefinition(as.macros);
         macros.SkipDefinition = false;
         macros.DefinitionMode = false;
         scan.InMacroBody = false;
@@ -73,7 +73,7 @@ void ProcessSourceLine(Pass2Context& as) {
 
   // Files that end together are all closed before the next line is read.
   while (SourceAtEnd(as.sources)) {
-    if (!PopSource(as)) {
+    if (!PopSource(as.sources)) {
       as.module.ModuleEnded = true;
       break;
     }
@@ -95,13 +95,13 @@ bool RunPass2(Pass2Context& as) {
 
   while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     ResetMacroStore(as);
     as.macros.DefinitionMode = false;
     as.macros.SkipDefinition = false;
     as.scan.InMacroBody = false;
     while (!as.module.ModuleEnded) ProcessSourceLine(as);
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     EndModulePass2(as);
   }
   return true;
@@ -229,7 +229,7 @@ void AssembleOpenStatementPass2(Pass2Context& as) {
   const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
-    if (MacroEntry* macro = FindMacro(as, mnemonic)) {
+    if (MacroEntry* macro = FindMacro(as.macros, mnemonic)) {
       if (scan.HasLabel) CheckLabelPass2(as);
       ExpandMacroPass2(as, macro);
       return;

@@ -11,7 +11,7 @@ SectionRecord* FindSectionById(const LocationState& loc, int id) {
   return nullptr;
 }
 
-SectionRecord* ProgramSection(LocationState& loc) {
+SectionRecord* ProgramSection(const LocationState& loc) {
   return loc.SectionList.empty() ? nullptr : loc.SectionList.front().get();
 }
 

@@ -75,8 +75,7 @@ bool PushSource(SourceContext& as, const std::string& name) {
   return true;
 }
 
-bool PopSource(SourceContext& as) {
-  SourceStack& src = as.sources;
+bool PopSource(SourceStack& src) {
   if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();

@@ -54,7 +54,7 @@ bool PushSource(SourceContext& as, const std::string& name);
 
 /// Closes the current COPY file and returns to the file it was read from; false when
 /// the main source is current (nothing to close).
-bool PopSource(SourceContext& as);
+bool PopSource(SourceStack& src);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
 /// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
