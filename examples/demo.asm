@@ -1,8 +1,8 @@
 * Table-sum demonstration: adds up a table of bytes, keeps the sum in
 * the data section, shows it on an output port and prints a message
 * through routines of another module.
-       IDT  'DEMO'
        TITL 'TABLE SUM DEMONSTRATION'
+       IDT  'DEMO'
        DEF  START,SUM
        REF  PUTC,PUTS
        COPY defs.asm

@@ -23,14 +23,14 @@ class EvaluatorRules : public ::testing::Test {
  protected:
   EvaluatorRules() : as(host) {
     InitSymbolTable(as.symbols);
-    program = AddSection(kProgramSection);
-    data = AddSection(kDataSection);
+    program = AddSection(SectionKind::kProgram);
+    data = AddSection(SectionKind::kData);
     Label("L1", program, 0x10);
     Label("L2", program, 0x30);
     Label("L3", program, 0x05);
     Label("DL", data, 4);
     SymbolEntry* ext = NewSymbol(as.symbols, MakeName6("EXT"));
-    ext->Kind = kExternal;
+    ext->Kind = SymbolKind::kExternal;
     ext->ExternalNumber = 1;
     InsertSymbol(as, ext);
     as.loc.CurrentSection = program;
@@ -42,7 +42,7 @@ class EvaluatorRules : public ::testing::Test {
 
   void Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->IsUnsigned = true;
     e->Section = section;
     e->Value = value;
@@ -182,8 +182,8 @@ namespace {
 
 class Pass1Rules : public ::testing::Test, public Pass1Run {
  protected:
-  const SectionRecord* Program() const { return Section(kProgramSection); }
-  const SectionRecord* Data() const { return Section(kDataSection); }
+  const SectionRecord* Program() const { return Section(SectionKind::kProgram); }
+  const SectionRecord* Data() const { return Section(SectionKind::kData); }
 };
 
 // A label takes the location the directive's handler leaves: after a section
@@ -205,7 +205,7 @@ TEST_F(Pass1Rules, LabelsOnDirectivesFollowTheHandler) {
       "RL RORG 4\n"  // absolute after AORG/DORG: the program section, not X
       "TL TITL 'HEAD'\n"
       "EL END\n");
-  const SectionRecord* x = Section(kCommonSection, "X");
+  const SectionRecord* x = Section(SectionKind::kCommon, "X");
   ASSERT_NE(x, nullptr);
   EXPECT_TRUE(IsLabel("PL", 1, Program()));
   EXPECT_TRUE(IsLabel("DL", 2, Data()));
@@ -235,12 +235,12 @@ TEST_F(Pass1Rules, DeclarationsOfEveryKindCombination) {
       "AFTER NOP\n");
   const SymbolEntry* x1 = Symbol("X1");
   ASSERT_NE(x1, nullptr);
-  EXPECT_EQ(x1->Kind, kExternal);
+  EXPECT_EQ(x1->Kind, SymbolKind::kExternal);
   EXPECT_FALSE(x1->AttrDef);
   EXPECT_TRUE(x1->AttrRef);
   const SymbolEntry* s1 = Symbol("S1");
   ASSERT_NE(s1, nullptr);
-  EXPECT_EQ(s1->Kind, kExternal);
+  EXPECT_EQ(s1->Kind, SymbolKind::kExternal);
   EXPECT_FALSE(s1->IsSecondary);
   EXPECT_TRUE(IsLabel("D1", 5, nullptr));
   EXPECT_TRUE(Symbol("D1")->DefMark);

@@ -149,11 +149,21 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
             link::kLinkFailure);
   EXPECT_EQ(host.files, before);
 
-  // An output that cannot be written fails the run with status 2.
-  host.unwritable["out.hex"] = true;
+  // An output that cannot be created or written fails the run with status 2, and
+  // the outputs before it are left as they were.
+  host.unwritable["out.sym"] = true;
+  host.unclosable["out2.map"] = true;
   host.errors.clear();
-  EXPECT_EQ(RunLinker({"-o", "out.hex", "demo.mpo", "ext.mpo"}, host), link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out.hex\n");
+  EXPECT_EQ(
+      RunLinker({"-o", "a.hex", "-m", "out.map", "-s", "out.sym", "demo.mpo", "ext.mpo"}, host),
+      link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym\n");
+  EXPECT_EQ(host.files, before);
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "out.hex", "-m", "out2.map", "demo.mpo", "ext.mpo"}, host),
+            link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map\n");
+  EXPECT_FALSE(host.files.count("out2.map"));
 
   // The default output is a.hex, replaced as a whole.
   EXPECT_EQ(RunLinker({"demo.mpo", "ext.mpo"}, host), link::kLinked);

@@ -41,9 +41,9 @@ class ListingTest : public ::testing::Test {
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("PROG");
     ReadRunClock(as.host, as.module);
-    program = AddSection(kProgramSection, "");
-    data = AddSection(kDataSection, "");
-    common = AddSection(kCommonSection, "$BLANK");
+    program = AddSection(SectionKind::kProgram, "");
+    data = AddSection(SectionKind::kData, "");
+    common = AddSection(SectionKind::kCommon, "$BLANK");
     as.loc.CurrentSection = program;
   }
 
@@ -151,7 +151,7 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
     Assembly a(h);
     a.listing.file = h.create("K.LST");
     a.listing.PageLineCount = 10;  // no header
-    for (SectionKind kind : {kProgramSection, kDataSection, kCommonSection}) {
+    for (SectionKind kind : {SectionKind::kProgram, SectionKind::kData, SectionKind::kCommon}) {
       auto s = std::make_unique<SectionRecord>();
       s->kind = kind;
       s->id = a.loc.nextSectionId++;

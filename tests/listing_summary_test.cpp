@@ -55,7 +55,7 @@ struct ModuleEnd {
   bool OnlyRegistersLeft() const {
     for (const SymbolEntry* head : as.symbols.Heads) {
       for (const SymbolEntry* e = head; e; e = e->Link) {
-        if (e->Kind != kRegister) return false;
+        if (e->Kind != SymbolKind::kRegister) return false;
       }
     }
     return true;
@@ -113,12 +113,12 @@ TEST(EndReport, ClosesTheObjectModule) {
 TEST(EndReport, UndefinedSymbolsInChainOrderThenRelease) {
   ModuleEnd m;
   // Chains: VAL 17, UND 18, PLAB and Q 20 (Q newer, so first); ABS 19 is defined.
-  m.AddSymbol("VAL", kUndefined);
-  m.AddSymbol("UND", kUndefined);
-  m.AddSymbol("ABS", kDefined);
-  m.AddSymbol("PLAB", kUndefined);
-  m.AddSymbol("Q", kUndefined);
-  m.AddSymbol("EXT", kExternal);
+  m.AddSymbol("VAL", SymbolKind::kUndefined);
+  m.AddSymbol("UND", SymbolKind::kUndefined);
+  m.AddSymbol("ABS", SymbolKind::kDefined);
+  m.AddSymbol("PLAB", SymbolKind::kUndefined);
+  m.AddSymbol("Q", SymbolKind::kUndefined);
+  m.AddSymbol("EXT", SymbolKind::kExternal);
   m.as.listing.PageLineCount = 10;
   EndModulePass2(m.as);
   EXPECT_TRUE(
@@ -162,7 +162,7 @@ TEST(EndReport, UndefinedListPageRules) {
     m.as.listing.PageLineCount = c.lineCount;
     for (int i = 0; i < c.symbols; ++i) {
       const char name[2] = {static_cast<char>('C' + i), '\0'};
-      m.AddSymbol(name, kUndefined);
+      m.AddSymbol(name, SymbolKind::kUndefined);
     }
     EndModulePass2(m.as);
     EXPECT_TRUE(SameText(c.listing, m.Listed()));
@@ -174,7 +174,7 @@ TEST(EndReport, OptionXListsUndefinedThenPrintsTheCrossReference) {
   m.as.module.OptionFlags[kOptX] = true;
   m.as.listing.PageNumber = 1;
   m.as.listing.PageLineCount = 10;
-  SymbolEntry* und = m.AddSymbol("UND", kUndefined);
+  SymbolEntry* und = m.AddSymbol("UND", SymbolKind::kUndefined);
   auto* ref = &*m.as.symbols.ownedRefs.emplace_back(std::make_unique<ReferenceEntry>());
   ref->LineNumber = 7;
   und->References = ref;

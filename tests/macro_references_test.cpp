@@ -54,7 +54,7 @@ class ReferenceTest : public ::testing::Test {
 
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
-    sym->Kind = kDefined;
+    sym->Kind = SymbolKind::kDefined;
     InsertSymbol(as, sym);
     return sym;
   }
@@ -196,7 +196,7 @@ TEST_F(ReferenceTest, SymbolQualifierCreatesAnAbsentSymbolInPassOne) {
   EXPECT_EQ("", Text());
   SymbolEntry* sym = Find("NEWSYM");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(kUndefined, sym->Kind);
+  EXPECT_EQ(SymbolKind::kUndefined, sym->Kind);
   EXPECT_TRUE(sym->AttrUndf);
   EXPECT_FALSE(sym->AttrMac || sym->AttrRel || sym->AttrDef || sym->AttrRef || sym->AttrStr);
   EXPECT_EQ(0, sym->TextLength);
@@ -222,7 +222,7 @@ TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
   FetchReference(as, true);
   SymbolEntry* sym = Find("MAC");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(kDefined, sym->Kind);
+  EXPECT_EQ(SymbolKind::kDefined, sym->Kind);
   EXPECT_TRUE(sym->AttrMac);
   EXPECT_FALSE(sym->AttrUndf);
   const bool expected[6] = {false, false, false, false, true, false};
@@ -235,7 +235,7 @@ TEST_F(ReferenceTest, SymbolQualifierInPassTwoUsesTheLookupsEntry) {
   FetchReference(as, true);
   SymbolEntry* sym = Find("FRESH");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(kUndefined, sym->Kind);
+  EXPECT_EQ(SymbolKind::kUndefined, sym->Kind);
   EXPECT_TRUE(sym->AttrUndf);
   EXPECT_EQ("", Text());
 }

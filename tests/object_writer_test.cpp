@@ -56,7 +56,7 @@ class ObjectWriterTest : public ::testing::Test {
     as.object.file = host.create("T.MPO");
     ASSERT_NE(as.object.file, nullptr);
     InitSymbolTable(as.symbols);
-    program = AddSection(kProgramSection, "");
+    program = AddSection(SectionKind::kProgram, "");
     as.loc.CurrentSection = program;
     std::memcpy(as.module.RunDate, "12-21-26", 8);
     std::memcpy(as.module.RunTime, "10:52:00", 8);
@@ -95,8 +95,8 @@ TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
 TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
   as.module.ModuleName = MakeName8("DEMO");
   program->size = 6;
-  SymbolEntry* ext = AddSymbol("EXT", kExternal);
-  SymbolEntry* start = AddSymbol("START", kDefined);
+  SymbolEntry* ext = AddSymbol("EXT", SymbolKind::kExternal);
+  SymbolEntry* start = AddSymbol("START", SymbolKind::kDefined);
   start->DefMark = true;  // DEF START in pass 1
   start->IsUnsigned = true;
 
@@ -296,10 +296,10 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
       a.loc.SectionList.push_back(std::move(s));
       return a.loc.SectionList.back().get();
     };
-    SectionRecord* prog = add(kProgramSection, "");
-    SectionRecord* data = add(kDataSection, "");
-    add(kCommonSection, "$BLANK");
-    SectionRecord* common = add(kCommonSection, "COM");
+    SectionRecord* prog = add(SectionKind::kProgram, "");
+    SectionRecord* data = add(SectionKind::kData, "");
+    add(SectionKind::kCommon, "$BLANK");
+    SectionRecord* common = add(SectionKind::kCommon, "COM");
     a.loc.CurrentSection = prog;
     a.module.LoadList = {MakeName6("LIB1")};  // starts the second record
     WriteModuleHeader(a);
@@ -320,33 +320,33 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
   as.module.ModuleName = MakeName8("HDR");
   as.module.OptionFlags[kOptS] = true;
   program->size = 0x10;
-  SectionRecord* data = AddSection(kDataSection, "");
+  SectionRecord* data = AddSection(SectionKind::kData, "");
   data->size = 0x20;
-  SectionRecord* blank = AddSection(kCommonSection, "$BLANK");
+  SectionRecord* blank = AddSection(SectionKind::kCommon, "$BLANK");
   blank->size = 2;
-  SectionRecord* com1 = AddSection(kCommonSection, "COM1");
+  SectionRecord* com1 = AddSection(SectionKind::kCommon, "COM1");
   com1->size = 4;
   as.module.LoadList = {MakeName6("LIBA"), MakeName6("LIBB")};
 
   // Chains: X1 3, X2 5 (before the register B), X3 and CLAB 7, DLAB 8, UND 18,
   // ABS 19, PLAB 20.
-  SymbolEntry* x1 = AddSymbol("X1", kExternal);
-  SymbolEntry* x2 = AddSymbol("X2", kExternal);
+  SymbolEntry* x1 = AddSymbol("X1", SymbolKind::kExternal);
+  SymbolEntry* x2 = AddSymbol("X2", SymbolKind::kExternal);
   x2->IsSecondary = true;
-  SymbolEntry* x3 = AddSymbol("X3", kExternal);
-  SymbolEntry* clab = AddSymbol("CLAB", kDefined);
+  SymbolEntry* x3 = AddSymbol("X3", SymbolKind::kExternal);
+  SymbolEntry* clab = AddSymbol("CLAB", SymbolKind::kDefined);
   clab->Value = 3;
   clab->Section = com1;
-  SymbolEntry* dlab = AddSymbol("DLAB", kDefined);
+  SymbolEntry* dlab = AddSymbol("DLAB", SymbolKind::kDefined);
   dlab->Value = 2;
   dlab->Section = data;
   dlab->DefMark = true;
-  SymbolEntry* und = AddSymbol("UND", kUndefined);
-  SymbolEntry* abs = AddSymbol("ABS", kDefined);
+  SymbolEntry* und = AddSymbol("UND", SymbolKind::kUndefined);
+  SymbolEntry* abs = AddSymbol("ABS", SymbolKind::kDefined);
   abs->IsAbsolute = true;
   abs->Value = 5;
   abs->DefMark = true;
-  SymbolEntry* plab = AddSymbol("PLAB", kDefined);
+  SymbolEntry* plab = AddSymbol("PLAB", SymbolKind::kDefined);
   plab->Value = 0x10;
   plab->DefMark = true;
 

@@ -72,7 +72,7 @@ TEST(Pass1Intermediate, TwoModulesWriteTwoGroups) {
   EXPECT_TRUE(run.as.module.LoadList.empty());
   for (int h = 0; h < kHashHeads; ++h) {
     for (const SymbolEntry* s = run.as.symbols.Heads[h]; s != nullptr; s = s->Link) {
-      EXPECT_EQ(s->Kind, kRegister) << View(s->Name);
+      EXPECT_EQ(s->Kind, SymbolKind::kRegister) << View(s->Name);
     }
   }
 }
@@ -162,11 +162,11 @@ TEST_F(Pass1RoundTrip, RebuildsTheFirstModule) {
   EXPECT_EQ(View(as.module.ModuleName), "FIRST   ");
 
   ASSERT_EQ(as.loc.SectionList.size(), 4u);
-  const SectionRecord* blank = Section(kCommonSection, "$BLANK");
-  const SectionRecord* common = Section(kCommonSection, "COMMON");
+  const SectionRecord* blank = Section(SectionKind::kCommon, "$BLANK");
+  const SectionRecord* common = Section(SectionKind::kCommon, "COMMON");
   EXPECT_EQ(as.loc.SectionList[0]->size, 18);
-  EXPECT_EQ(as.loc.SectionList[1].get(), Section(kDataSection));
-  EXPECT_EQ(Section(kDataSection)->size, 4);
+  EXPECT_EQ(as.loc.SectionList[1].get(), Section(SectionKind::kData));
+  EXPECT_EQ(Section(SectionKind::kData)->size, 4);
   EXPECT_EQ(as.loc.SectionList[2].get(), blank);
   EXPECT_EQ(blank->size, 4);
   EXPECT_EQ(as.loc.SectionList[3].get(), common);
@@ -176,16 +176,16 @@ TEST_F(Pass1RoundTrip, RebuildsTheFirstModule) {
   EXPECT_EQ(as.module.LoadList, (std::vector<Name6>{MakeName6("LIBA"), MakeName6("LIBB")}));
 
   EXPECT_TRUE(IsLabel("CLAB", 1, common));
-  EXPECT_TRUE(IsLabel("DLAB", 3, Section(kDataSection)));
+  EXPECT_TRUE(IsLabel("DLAB", 3, Section(SectionKind::kData)));
   EXPECT_TRUE(IsLabel("START", 0x100, nullptr));
-  EXPECT_TRUE(IsLabel("LOOP", 0x12, Section(kProgramSection)));
+  EXPECT_TRUE(IsLabel("LOOP", 0x12, Section(SectionKind::kProgram)));
   EXPECT_TRUE(Symbol("LOOP")->DefMark);
   EXPECT_FALSE(Symbol("START")->DefMark);
   EXPECT_TRUE(Symbol("START")->IsUnsigned);
-  EXPECT_EQ(Symbol("ND")->Kind, kUndefined);
-  EXPECT_EQ(Symbol("XR")->Kind, kExternal);
+  EXPECT_EQ(Symbol("ND")->Kind, SymbolKind::kUndefined);
+  EXPECT_EQ(Symbol("XR")->Kind, SymbolKind::kExternal);
   EXPECT_FALSE(Symbol("XR")->IsSecondary);
-  EXPECT_EQ(Symbol("EXTRN")->Kind, kExternal);
+  EXPECT_EQ(Symbol("EXTRN")->Kind, SymbolKind::kExternal);
   EXPECT_TRUE(Symbol("EXTRN")->IsSecondary);
   // Re-entered at the chain heads: the reverse of pass 1's order, registers last.
   EXPECT_EQ(ChainNames("XR"), (std::vector<std::string>{"XR    ", "DLAB  "}));
@@ -229,7 +229,7 @@ TEST_F(Pass1RoundTrip, WritingTheRebuiltStateAgain) {
   ASSERT_EQ(as.loc.SectionList.size(), 1u);
   EXPECT_EQ(as.loc.SectionList[0]->size, 1);
   EXPECT_TRUE(as.module.LoadList.empty());
-  EXPECT_TRUE(IsLabel("S2", 0, Section(kProgramSection)));
+  EXPECT_TRUE(IsLabel("S2", 0, Section(SectionKind::kProgram)));
   EXPECT_TRUE(IsLabel("X2", 0, nullptr));
   EXPECT_EQ(Symbol("START"), nullptr);
 }
@@ -254,7 +254,7 @@ TEST(Pass1IntermediateReader, ToleratesBlanksAndShortRecords) {
   EXPECT_EQ(View(as.module.ModuleName), "        ");
   ASSERT_EQ(as.loc.SectionList.size(), 2u);
   EXPECT_EQ(as.loc.SectionList[0]->size, 0x2A);
-  const SectionRecord* zz = run.Section(kCommonSection, "ZZ");
+  const SectionRecord* zz = run.Section(SectionKind::kCommon, "ZZ");
   ASSERT_NE(zz, nullptr);
   EXPECT_EQ(zz->size, 3);
   EXPECT_TRUE(run.IsLabel("SYM", 0xFF, zz));

@@ -13,8 +13,8 @@ namespace {
 
 class Pass1Statements : public ::testing::Test, public Pass1Run {
  protected:
-  const SectionRecord* Program() const { return Section(kProgramSection); }
-  const SectionRecord* Data() const { return Section(kDataSection); }
+  const SectionRecord* Program() const { return Section(SectionKind::kProgram); }
+  const SectionRecord* Data() const { return Section(SectionKind::kData); }
 };
 
 TEST_F(Pass1Statements, LabelsTakeTheLocationOfTheirStatement) {
@@ -93,7 +93,7 @@ TEST_F(Pass1Statements, BlankCommonAndDataByName) {
       "A3 BYTE 3\n"
       "PE PEND\n"
       "A4 NOP\n");
-  const SectionRecord* blank = Section(kCommonSection, "$BLANK");
+  const SectionRecord* blank = Section(SectionKind::kCommon, "$BLANK");
   ASSERT_NE(blank, nullptr);
   EXPECT_TRUE(IsLabel("A1", 0, blank));
   EXPECT_TRUE(IsLabel("A2", 1, blank));
@@ -124,17 +124,17 @@ TEST_F(Pass1Statements, SectionListOrder) {
     const char* name;
     int size;
   };
-  const std::vector<Expected> expected = {{kProgramSection, "", 0},
-                                          {kDataSection, "", 0},
-                                          {kCommonSection, "$BLANK", 2},
-                                          {kCommonSection, "ONE", 2},
-                                          {kCommonSection, "TWO", 3}};
+  const std::vector<Expected> expected = {{SectionKind::kProgram, "", 0},
+                                          {SectionKind::kData, "", 0},
+                                          {SectionKind::kCommon, "$BLANK", 2},
+                                          {SectionKind::kCommon, "ONE", 2},
+                                          {SectionKind::kCommon, "TWO", 3}};
   ASSERT_EQ(as.loc.SectionList.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
     const SectionRecord& s = *as.loc.SectionList[i];
     EXPECT_EQ(s.kind, expected[i].kind);
-    if (s.kind == kCommonSection) {
+    if (s.kind == SectionKind::kCommon) {
       EXPECT_EQ(View(s.name), View(MakeName6(expected[i].name)));
     }
     EXPECT_EQ(s.size, expected[i].size);
@@ -253,10 +253,10 @@ TEST_F(Pass1Statements, EquValues) {
 
   const SymbolEntry* xeq = Symbol("XEQ");
   ASSERT_NE(xeq, nullptr);
-  EXPECT_EQ(xeq->Kind, kDefined);
+  EXPECT_EQ(xeq->Kind, SymbolKind::kDefined);
   EXPECT_FALSE(xeq->IsAbsolute);
   EXPECT_EQ(xeq->Value, 1);
-  EXPECT_EQ(Symbol("EXT")->Kind, kExternal);
+  EXPECT_EQ(Symbol("EXT")->Kind, SymbolKind::kExternal);
 }
 
 TEST_F(Pass1Statements, DeclarationsByKind) {
@@ -275,7 +275,7 @@ TEST_F(Pass1Statements, DeclarationsByKind) {
       " LOAD L3\n");
   const SymbolEntry* und = Symbol("UND");
   ASSERT_NE(und, nullptr);
-  EXPECT_EQ(und->Kind, kUndefined);
+  EXPECT_EQ(und->Kind, SymbolKind::kUndefined);
   EXPECT_TRUE(und->DefMark);
   EXPECT_TRUE(und->AttrDef);
   EXPECT_TRUE(und->AttrUndf);
@@ -296,7 +296,7 @@ TEST_F(Pass1Statements, DeclarationsByKind) {
     SCOPED_TRACE(e.name);
     const SymbolEntry* s = Symbol(e.name);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Kind, kExternal);
+    EXPECT_EQ(s->Kind, SymbolKind::kExternal);
     EXPECT_EQ(s->IsSecondary, e.secondary);
     EXPECT_TRUE(s->AttrRef);
     EXPECT_FALSE(s->AttrUndf);
@@ -469,8 +469,8 @@ TEST_F(Pass1Statements, WholeModule) {
       " COPY TAIL.ASM\n"
       " END\n",
       {{"TAIL.ASM", "LAST CALL START\n"}});
-  const SectionRecord* blank = Section(kCommonSection, "$BLANK");
-  const SectionRecord* buf = Section(kCommonSection, "BUF");
+  const SectionRecord* blank = Section(SectionKind::kCommon, "$BLANK");
+  const SectionRecord* buf = Section(SectionKind::kCommon, "BUF");
   ASSERT_NE(blank, nullptr);
   ASSERT_NE(buf, nullptr);
 
@@ -493,8 +493,8 @@ TEST_F(Pass1Statements, WholeModule) {
 
   EXPECT_TRUE(Symbol("START")->DefMark);
   EXPECT_TRUE(Symbol("TBL")->DefMark);
-  EXPECT_EQ(Symbol("NEVER")->Kind, kUndefined);
-  EXPECT_EQ(Symbol("PUTC")->Kind, kExternal);
+  EXPECT_EQ(Symbol("NEVER")->Kind, SymbolKind::kUndefined);
+  EXPECT_EQ(Symbol("PUTC")->Kind, SymbolKind::kExternal);
   EXPECT_TRUE(Symbol("TRACE")->IsSecondary);
   EXPECT_EQ(View(as.module.ModuleName), "SAMPLE  ");
   EXPECT_TRUE(as.module.OptionFlags[kOptX]);
@@ -538,7 +538,7 @@ struct Pass2HandlerRun : Pass1Run {
 
   std::vector<int> Codes() const { return RecordedCodes(as.diag); }
 
-  const SectionRecord* Data() const { return Section(kDataSection); }
+  const SectionRecord* Data() const { return Section(SectionKind::kData); }
 };
 
 TEST(SectionHandlersInPass2, Origins) {
@@ -553,18 +553,18 @@ TEST(SectionHandlersInPass2, Origins) {
     SectionKind section;
   };
   const std::vector<Case> cases = {
-      {"AORG", ">100", {}, 0x100, true, true, true, kProgramSection},
-      {"AORG", "LAB", {11}, 2, false, true, false, kProgramSection},
-      {"AORG", ">100,5", {5}, 0x100, true, true, true, kProgramSection},
-      {"RORG", "LAB+1", {}, 2, false, true, true, kProgramSection},
-      {"RORG", "DL", {13}, 2, false, true, false, kProgramSection},
-      {"RORG", "FWD", {41, 13}, 2, false, true, false, kProgramSection},
-      {"RORG", "", {}, 2, false, true, true, kProgramSection},
-      {"RORG", "1 X", {}, 1, false, true, true, kProgramSection},  // a blank ends the field
-      {"DORG", ">40", {}, 0x40, true, false, false, kProgramSection},
-      {"DORG", "", {13}, 2, false, true, false, kProgramSection},
-      {"DORG", "EXT", {13}, 2, false, true, false, kProgramSection},
-      {"DORG", "DL+1", {}, 1, false, false, false, kDataSection},
+      {"AORG", ">100", {}, 0x100, true, true, true, SectionKind::kProgram},
+      {"AORG", "LAB", {11}, 2, false, true, false, SectionKind::kProgram},
+      {"AORG", ">100,5", {5}, 0x100, true, true, true, SectionKind::kProgram},
+      {"RORG", "LAB+1", {}, 2, false, true, true, SectionKind::kProgram},
+      {"RORG", "DL", {13}, 2, false, true, false, SectionKind::kProgram},
+      {"RORG", "FWD", {41, 13}, 2, false, true, false, SectionKind::kProgram},
+      {"RORG", "", {}, 2, false, true, true, SectionKind::kProgram},
+      {"RORG", "1 X", {}, 1, false, true, true, SectionKind::kProgram},  // a blank ends the field
+      {"DORG", ">40", {}, 0x40, true, false, false, SectionKind::kProgram},
+      {"DORG", "", {13}, 2, false, true, false, SectionKind::kProgram},
+      {"DORG", "EXT", {13}, 2, false, true, false, SectionKind::kProgram},
+      {"DORG", "DL+1", {}, 1, false, false, false, SectionKind::kData},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.directive) + " " + c.operand);
@@ -594,7 +594,7 @@ TEST(SectionHandlersInPass2, EverySelectionStartsANewLoadAddress) {
   Pass2HandlerRun run;
   Assembly& as = run.as;
   // The program section is current at its highest location already.
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
   EXPECT_TRUE(run.Codes().empty());
   EXPECT_TRUE(as.object.LoadAddressDue);
   EXPECT_FALSE(as.object.BytePending);
@@ -604,17 +604,17 @@ TEST(SectionHandlersInPass2, EverySelectionStartsANewLoadAddress) {
 TEST(SectionHandlersInPass2, SelectionDiagnostics) {
   Pass2HandlerRun run;
   Assembly& as = run.as;
-  SelectSection(as, MakeName6("$DATA"), kCommonSection);
+  SelectSection(as, MakeName6("$DATA"), SectionKind::kCommon);
   EXPECT_EQ(run.Codes(), std::vector<int>{2});
   EXPECT_EQ(as.loc.CurrentSection, run.Data());
   EXPECT_EQ(as.loc.LocationCounter, 1);
 
   // A section pass 1 never saw is a conflict; it is made all the same.
   as.diag.DiagnosticCount = 0;
-  SelectSection(as, MakeName6("NEW"), kCommonSection);
+  SelectSection(as, MakeName6("NEW"), SectionKind::kCommon);
   EXPECT_EQ(run.Codes(), std::vector<int>{39});
-  ASSERT_NE(run.Section(kCommonSection, "NEW"), nullptr);
-  EXPECT_EQ(as.loc.CurrentSection, run.Section(kCommonSection, "NEW"));
+  ASSERT_NE(run.Section(SectionKind::kCommon, "NEW"), nullptr);
+  EXPECT_EQ(as.loc.CurrentSection, run.Section(SectionKind::kCommon, "NEW"));
   EXPECT_EQ(as.loc.LocationCounter, 0);
 }
 

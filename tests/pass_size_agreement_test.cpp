@@ -59,7 +59,7 @@ int Pass1Location(const std::string& body) {
   Pass1Run run;
   run.RunPass1(std::string(kPrologue) + body + kEpilogue);
   const SymbolEntry* zz = run.Symbol("ZZ");
-  if (zz == nullptr || zz->Kind != kDefined) {
+  if (zz == nullptr || zz->Kind != SymbolKind::kDefined) {
     ADD_FAILURE() << "ZZ not defined by pass 1";
     return -1;
   }
@@ -392,7 +392,7 @@ struct PlacementCase {
   std::string lines;
   int value;
   bool absolute;
-  SectionKind kind = kProgramSection;
+  SectionKind kind = SectionKind::kProgram;
   std::string common = "";
 };
 
@@ -453,13 +453,14 @@ TEST(SizeAgreement, OriginsAndSections) {
       {"       DORG FWD\n", 0, false},
       {"       DORG >10\n       NOP\n       RORG\n", 0, false},
       {"       DSEG\n       BYTE 1\n       PSEG\n       NOP\n       DSEG\n", 1, false,
-       kDataSection},
+       SectionKind::kData},
       {"       DSEG\n       DATA 1\nD      DEND\n", 0, false},
-      {"       CSEG 'C1'\n       DATA 1\n       CEND\n       CSEG 'C1'\n", 2, false, kCommonSection,
-       "C1"},
-      {"       CSEG\n       TEXT 'ABC'\n       CSEG '$BLANK'\n", 3, false, kCommonSection,
+      {"       CSEG 'C1'\n       DATA 1\n       CEND\n       CSEG 'C1'\n", 2, false,
+       SectionKind::kCommon, "C1"},
+      {"       CSEG\n       TEXT 'ABC'\n       CSEG '$BLANK'\n", 3, false, SectionKind::kCommon,
        "$BLANK"},
-      {"       CSEG '$DATA'\n       BSS  7\n       PSEG\n       DSEG\n", 7, false, kDataSection},
+      {"       CSEG '$DATA'\n       BSS  7\n       PSEG\n       DSEG\n", 7, false,
+       SectionKind::kData},
   });
 }
 

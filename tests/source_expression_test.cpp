@@ -17,8 +17,8 @@ class ExpressionTest : public ::testing::Test {
  protected:
   ExpressionTest() : as(host) {
     InitSymbolTable(as.symbols);
-    program = AddSection(kProgramSection);
-    data = AddSection(kDataSection);
+    program = AddSection(SectionKind::kProgram);
+    data = AddSection(SectionKind::kData);
     Label("LABEL1", program, 0x10);
     Label("LABEL2", program, 0x30);
     Label("DLAB", data, 4);
@@ -45,7 +45,7 @@ class ExpressionTest : public ::testing::Test {
 
   SymbolEntry* Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->IsUnsigned = true;
     e->IsAbsolute = false;
     e->Section = section;
@@ -56,7 +56,7 @@ class ExpressionTest : public ::testing::Test {
 
   SymbolEntry* Absolute(const std::string& name, std::uint16_t value, bool isUnsigned) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->IsUnsigned = isUnsigned;
     e->IsAbsolute = true;
     e->Value = value;
@@ -66,7 +66,7 @@ class ExpressionTest : public ::testing::Test {
 
   void External(const std::string& name, std::uint16_t number) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = kExternal;
+    e->Kind = SymbolKind::kExternal;
     e->ExternalNumber = number;
   }
 
@@ -284,7 +284,7 @@ TEST_F(ExpressionTest, UndefinedNameIsReportedOnceAndEnteredInPass2) {
   for (SymbolEntry* e = as.symbols.Heads[HashName(MakeName6("NEWSYM"))]; e != nullptr;
        e = e->Link) {
     if (e->Name != MakeName6("NEWSYM")) continue;
-    EXPECT_EQ(e->Kind, kUndefined);
+    EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
     ++entries;
   }
   EXPECT_EQ(entries, 1);

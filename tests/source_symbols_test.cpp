@@ -24,7 +24,7 @@ class SymbolTableTest : public ::testing::Test {
 
   SymbolEntry* Define(const std::string& name, std::uint16_t value) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = kDefined;
+    e->Kind = SymbolKind::kDefined;
     e->Value = value;
     e->IsAbsolute = true;
     InsertSymbol(as, e);
@@ -102,7 +102,7 @@ TEST_F(SymbolTableTest, RegisterPattern) {
     EXPECT_EQ(View(e->Name), View(MakeName6(c.name)));
     EXPECT_EQ(e->Value, c.value);
     EXPECT_EQ(e->RegClass, c.regClass);
-    EXPECT_EQ(e->Kind, kRegister);
+    EXPECT_EQ(e->Kind, SymbolKind::kRegister);
     EXPECT_TRUE(e->IsAbsolute);
   }
 }
@@ -124,7 +124,7 @@ TEST_F(SymbolTableTest, Pass1FindsNothingNewAndPass2CreatesUndefinedEntries) {
   Pass2();
   SymbolEntry* e = LookupSymbol(as, true, MakeName6("NEW"));
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Kind, kUndefined);
+  EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
   EXPECT_TRUE(e->AttrUndf);
   EXPECT_FALSE(e->AttrRel || e->AttrRef || e->AttrDef || e->AttrStr || e->AttrMac);
   EXPECT_EQ(e->TextLength, 0);
@@ -184,7 +184,7 @@ TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
   int entries = 0;
   for (SymbolEntry* head : as.symbols.Heads) {
     for (SymbolEntry* e = head; e != nullptr; e = e->Link) {
-      EXPECT_EQ(e->Kind, kRegister);
+      EXPECT_EQ(e->Kind, SymbolKind::kRegister);
       ++entries;
     }
   }

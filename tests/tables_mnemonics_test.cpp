@@ -106,7 +106,7 @@ TEST_F(MnemonicTableTest, Rows) {
     MnemonicEntry* r = Lookup(c.name);
     ASSERT_NE(r, as.mnemonics.NoSuchMnemonic());
     EXPECT_EQ(r->isDirective, c.isDirective);
-    EXPECT_EQ(c.isDirective ? r->code : static_cast<int>(r->format), c.code);
+    EXPECT_EQ(c.isDirective ? static_cast<int>(r->code) : static_cast<int>(r->format), c.code);
     if (!c.isDirective) {
       EXPECT_EQ(r->opcode, c.opcode);
     }
@@ -138,7 +138,7 @@ TEST_F(MnemonicTableTest, NamesThatAreNotRows) {
   }
   MnemonicEntry* none = as.mnemonics.NoSuchMnemonic();
   EXPECT_FALSE(none->isDirective);
-  EXPECT_EQ(none->code, 0);
+  EXPECT_EQ(static_cast<int>(none->code), 0);
   EXPECT_EQ(none->format, FormatClass::kNone);
   EXPECT_EQ(none->opcode, 0);
 }
@@ -186,7 +186,7 @@ TEST(StartAssembly, CreatesTheOutputsAndPredefinesTheRegisters) {
   EXPECT_EQ(View(t->Name), "B     ");
   EXPECT_EQ(t->Value, 2);
   for (SymbolEntry* e : {as.symbols.A, as.symbols.B, t}) {
-    EXPECT_EQ(e->Kind, kRegister);
+    EXPECT_EQ(e->Kind, SymbolKind::kRegister);
     EXPECT_TRUE(e->IsUnsigned);
     EXPECT_TRUE(e->IsAbsolute);
     EXPECT_EQ(e->RegClass, 0);

@@ -40,9 +40,9 @@ class CrossReferenceTest : public ::testing::Test {
     as.listing.PageNumber = 1;  // the module's statements took page 1
     as.listing.PageLineCount = 20;
     InitSymbolTable(as.symbols);
-    AddSection(kProgramSection, "");
-    data = AddSection(kDataSection, "");
-    common = AddSection(kCommonSection, "$BLANK");
+    AddSection(SectionKind::kProgram, "");
+    data = AddSection(SectionKind::kData, "");
+    common = AddSection(SectionKind::kCommon, "$BLANK");
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
@@ -55,7 +55,7 @@ class CrossReferenceTest : public ::testing::Test {
 
   SymbolEntry* Defined(const std::string& name, std::uint16_t value, SectionRecord* section,
                        bool absolute) {
-    SymbolEntry* e = AddSymbol(name, kDefined);
+    SymbolEntry* e = AddSymbol(name, SymbolKind::kDefined);
     e->Value = value;
     e->IsAbsolute = absolute;
     e->Section = section;
@@ -81,7 +81,7 @@ class CrossReferenceTest : public ::testing::Test {
   bool OnlyRegistersLeft() const {
     for (const SymbolEntry* head : as.symbols.Heads) {
       for (const SymbolEntry* e = head; e; e = e->Link) {
-        if (e->Kind != kRegister) return false;
+        if (e->Kind != SymbolKind::kRegister) return false;
       }
     }
     return true;
@@ -118,12 +118,12 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
   Occurs(dup, ' ', 8);
   Occurs(dup, ' ', 11, true);  // defined a second time
   Occurs(dup, ' ', 12);
-  SymbolEntry* ext = AddSymbol("EXT", kExternal);
+  SymbolEntry* ext = AddSymbol("EXT", SymbolKind::kExternal);
   Occurs(ext, ' ', 1, true);
-  SymbolEntry* sext = AddSymbol("SEXT", kExternal);
+  SymbolEntry* sext = AddSymbol("SEXT", SymbolKind::kExternal);
   sext->IsSecondary = true;
   Occurs(sext, ' ', 2, true);
-  SymbolEntry* unk = AddSymbol("UNK", kUndefined);
+  SymbolEntry* unk = AddSymbol("UNK", SymbolKind::kUndefined);
   Occurs(unk, ' ', 30);
   Occurs(unk, ' ', 31);
   Defined("ZA", 0, nullptr, true);
@@ -185,7 +185,7 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
 }
 
 TEST_F(CrossReferenceTest, OnlyTheMostRecent127ReferencesArePrinted) {
-  SymbolEntry* many = AddSymbol("MANY", kUndefined);
+  SymbolEntry* many = AddSymbol("MANY", SymbolKind::kUndefined);
   for (int line = 1; line <= 130; ++line) Occurs(many, 'A', line);
   PrintCrossReference(as);
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -511,6 +512,9 @@ class Linker {
   }
 
   // ---- Outputs -------------------------------------------------------------------
+  /// Every output is created under a temporary name first; only when all exist and
+  /// hold their text are they closed, which puts each under its name. A file that
+  /// cannot be created leaves every output as it was.
   bool writeOutputs() {
     std::vector<std::pair<std::string, std::string>> outputs;
     outputs.emplace_back(options_.output, ImageText(link_, options_, host_.now()));
@@ -518,9 +522,18 @@ class Linker {
     if (!options_.symbolFile.empty()) {
       outputs.emplace_back(options_.symbolFile, SymbolText(link_));
     }
+    std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
-      if (!host_.replaceFile(name, text)) {
+      files.push_back(host_.create(name));
+      if (!files.back()) {
         host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
+        return false;  // the files created so far are discarded unclosed
+      }
+      files.back()->write(text);
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!files[i]->close()) {
+        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {outputs[i].first}) + "\n");
         return false;
       }
     }

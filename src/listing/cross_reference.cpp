@@ -36,10 +36,10 @@ void AppendLine(std::string& out, char prefix, int number) {
 
 void AppendValueField(std::string& out, const SymbolEntry& e) {
   switch (e.Kind) {
-    case kUndefined:
+    case SymbolKind::kUndefined:
       out += " UNDF ";
       return;
-    case kExternal:
+    case SymbolKind::kExternal:
       out += e.IsSecondary ? " SREF " : "  REF ";
       return;
     default: {
@@ -73,7 +73,7 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
   std::string line(e.Name.data(), e.Name.size());
   line += "  ";
   AppendValueField(line, e);
-  if (e.Kind == kUndefined || definition == nullptr) {
+  if (e.Kind == SymbolKind::kUndefined || definition == nullptr) {
     line.append(9, ' ');
   } else {
     line += "  ";
@@ -99,7 +99,8 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
 void PrintCrossReference(ListingContext& as) {
   std::vector<SymbolEntry*> sorted;
   for (SymbolEntry* head : as.symbols.Heads) {
-    for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) sorted.push_back(e);
+    for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link)
+      sorted.push_back(e);
   }
   // Equal names keep their collection order, as an insertion after equals would.
   std::stable_sort(sorted.begin(), sorted.end(), NameLess);

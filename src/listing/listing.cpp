@@ -68,8 +68,8 @@ char RelocationMark(const LocationState& loc, const ExprResult& value) {
 }
 
 char SectionMark(const SectionRecord* section) {
-  if (section == nullptr || section->kind == kProgramSection) return '\'';
-  return section->kind == kDataSection ? '"' : '+';
+  if (section == nullptr || section->kind == SectionKind::kProgram) return '\'';
+  return section->kind == SectionKind::kData ? '"' : '+';
 }
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {

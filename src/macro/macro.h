@@ -7,6 +7,18 @@
 
 namespace zarn {
 
+/// The macro directives, in the order of their codes 1 to 7.
+inline constexpr const char* kMacroDirectiveWords[7] = {"$MACRO", "$VAR",   "$ASG", "$IF",
+                                                        "$ELSE",  "$ENDIF", "$END"};
+
+/// The attributes of a macro parameter, in the order of ParamAttribute.
+inline constexpr const char* kParamAttributeWords[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",
+                                                        "$PNDX",  "$PATO", "$PORT"};
+
+/// The attributes of a symbol, in the order $REL $REF $DEF $STR $MAC $UNDF.
+inline constexpr const char* kSymbolAttributeWords[6] = {"$REL", "$REF", "$DEF",
+                                                         "$STR", "$MAC", "$UNDF"};
+
 struct MacroContext;
 
 /// Module start (both passes): empties the macro table; pass 1 truncates $NLIB.DAT;

@@ -47,7 +47,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   SymbolEntry* sym = LookupSymbol(as, false, name);
   if (sym != nullptr) return sym;
   sym = NewSymbol(as.symbols, name);
-  sym->Kind = kUndefined;
+  sym->Kind = SymbolKind::kUndefined;
   sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
   sym->AttrUndf = true;
   sym->Value = 0;
@@ -55,7 +55,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   sym->TextStorage = 1;
   sym->Text.assign(6, ' ');
   if (FindMacro(as.macros, name) != nullptr) {
-    sym->Kind = kDefined;
+    sym->Kind = SymbolKind::kDefined;
     sym->AttrMac = true;
     sym->AttrUndf = false;
   }
@@ -173,10 +173,6 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
       break;
   }
 }
-
-constexpr const char* kParamAttributeNames[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",
-                                                 "$PNDX",  "$PATO", "$PORT"};
-constexpr const char* kSymbolAttributeNames[6] = {"$REL", "$REF", "$DEF", "$STR", "$MAC", "$UNDF"};
 
 /// Index of the current name token in `names`, or -1.
 int AttributeIndex(const Scanner& scan, const char* const* names, int count) {
@@ -300,10 +296,10 @@ std::int32_t ReferencePrimary(MacroContext& as) {
   std::int32_t value = ref.numeric;
   ReturnToColumn(scan, scan.Column);
   if (ref.AttributeMode) {
-    AttributeList(as, kParamAttributeNames, 7, ref.paramAttributes, ref.AttributeMode, value);
+    AttributeList(as, kParamAttributeWords, 7, ref.paramAttributes, ref.AttributeMode, value);
   }
   if (ref.SymbolAttributeMode) {
-    AttributeList(as, kSymbolAttributeNames, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
+    AttributeList(as, kSymbolAttributeWords, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
                   value);
   }
   return value;

@@ -29,15 +29,12 @@ enum MacroDirectiveCode : int {
   kDirEnd = 7,
 };
 
-// The words in MacroDirectiveCode order, 1 to 7.
-constexpr const char* kDirectiveWords[] = {"$MACRO", "$VAR",   "$ASG", "$IF",
-                                           "$ELSE",  "$ENDIF", "$END"};
 // The qualifiers in QualifierCode order, 1 to 8.
 constexpr const char kQualifiers[8][3] = {"S ", "V ", "L ", "A ", "SS", "SV", "SA", "SL"};
 
 int DirectiveCodeOf(const Name6& name) {
   for (int i = 0; i < 7; ++i) {
-    if (name == MakeName6(kDirectiveWords[i])) return i + 1;
+    if (name == MakeName6(kMacroDirectiveWords[i])) return i + 1;
   }
   return kNotDirective;
 }

@@ -1,6 +1,8 @@
 // Pass 1's side of each statement: labels, instruction sizes and the directives.
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
 
+#include "pass1/directives_pass1.h"
+
 #include "macro/macro.h"
 #include "pass1/instruction_forms.h"
 #include "pass1/pass1_context.h"
@@ -46,13 +48,13 @@ void EquDirective(Pass1Context& as) {
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, as.scan.LabelName);
-    entry->Kind = kDefined;
+    entry->Kind = SymbolKind::kDefined;
     InsertSymbol(as, entry);
-  } else if (entry->Kind == kUndefined) {
-    entry->Kind = kDefined;
+  } else if (entry->Kind == SymbolKind::kUndefined) {
+    entry->Kind = SymbolKind::kDefined;
   }
   // A name defined on the command line keeps its value; pass 2 reports the EQU.
-  if (entry->Kind == kDefined && !entry->Predefined) {
+  if (entry->Kind == SymbolKind::kDefined && !entry->Predefined) {
     const bool absolute = value.Reloc == RelocKind::kAbsolute;
     entry->Value = static_cast<std::uint16_t>(value.Value);
     entry->IsUnsigned = value.Value >= 0;
@@ -77,12 +79,12 @@ void DefDirective(Pass1Context& as) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
-      entry->Kind = kUndefined;
+      entry->Kind = SymbolKind::kUndefined;
       entry->DefMark = true;
       entry->AttrDef = true;
       entry->AttrUndf = true;
       InsertSymbol(as, entry);
-    } else if (entry->Kind == kDefined) {
+    } else if (entry->Kind == SymbolKind::kDefined) {
       entry->DefMark = true;
       entry->AttrDef = true;
     }
@@ -94,12 +96,12 @@ void RefDirective(Pass1Context& as, bool secondary) {
     SymbolEntry* entry = LookupSymbol(as, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
-      entry->Kind = kExternal;
+      entry->Kind = SymbolKind::kExternal;
       InsertSymbol(as, entry);
-    } else if (entry->Kind == kUndefined) {
-      entry->Kind = kExternal;
+    } else if (entry->Kind == SymbolKind::kUndefined) {
+      entry->Kind = SymbolKind::kExternal;
     }
-    if (entry->Kind != kExternal) return;  // pass 2 reports REF of a defined name
+    if (entry->Kind != SymbolKind::kExternal) return;  // pass 2 reports REF of a defined name
     entry->AttrRef = true;
     entry->AttrUndf = false;
     entry->IsSecondary = secondary;
@@ -165,7 +167,7 @@ void CsegDirective(Pass1Context& as) {
   if (as.scan.CurrentChar == '\'') {
     ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
   }
-  SelectSection(as, name, kCommonSection);
+  SelectSection(as, name, SectionKind::kCommon);
 }
 
 void IdtDirective(Pass1Context& as) {
@@ -184,10 +186,10 @@ void DefineLabel(Pass1Context& as) {
   SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, scan.LabelName);
-    entry->Kind = kDefined;
+    entry->Kind = SymbolKind::kDefined;
     InsertSymbol(as, entry);
-  } else if (entry->Kind == kUndefined) {
-    entry->Kind = kDefined;  // named by DEF before its definition
+  } else if (entry->Kind == SymbolKind::kUndefined) {
+    entry->Kind = SymbolKind::kDefined;  // named by DEF before its definition
   } else {
     return;  // the first definition stands; pass 2 reports the conflict
   }
@@ -248,86 +250,58 @@ void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
   // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
   // the first operand token themselves.
   Next(as);
-  switch (row.code) {
-    case kAORG:
-    case kRORG:
-    case kDORG:
-      Next(as);
-      if (row.code == kAORG) {
-        AorgDirective(as);
-      } else if (row.code == kRORG) {
-        RorgDirective(as);
-      } else {
-        DorgDirective(as);
-      }
-      break;
-    case kBSS:
-      ReserveDirective(as, false);
-      break;
-    case kBES:
-      ReserveDirective(as, true);
-      break;
-    case kEVEN:
-      if (as.loc.LocationCounter & 1) ++as.loc.LocationCounter;
-      break;
-    case kPSEG:
-      SelectSection(as, kBlankName6, kProgramSection);
-      break;
-    case kDSEG:
-      SelectSection(as, kBlankName6, kDataSection);
-      break;
-    case kCSEG:
-      CsegDirective(as);
-      break;
-    case kPEND:
-    case kDEND:
-    case kCEND:
-      // The label belongs to the section being closed.
-      DefineLabel(as);
-      SelectSection(as, kBlankName6, kProgramSection);
-      break;
-    case kOPTION:
-      ParseOptions(as);
-      break;
-    case kIDT:
-      IdtDirective(as);
-      break;
-    case kBYTE:
-      DataItems(as, 1);
-      break;
-    case kDATA:
-      DataItems(as, 2);
-      break;
-    case kTEXT:
-      TextDirective(as);
-      break;
-    case kEQU:
-      EquDirective(as);
-      break;
-    case kDEF:
-      DefDirective(as);
-      break;
-    case kREF:
-      RefDirective(as, false);
-      break;
-    case kSREF:
-      RefDirective(as, true);
-      break;
-    case kLOAD:
-      LoadDirective(as);
-      break;
-    case kEND:
-      as.module.ModuleEnded = true;
-      break;
-    case kCOPY:
-      OpenCopyFile(as);
-      break;
-    case kMLIB:
-      MlibDirective(as);
-      break;
-    default:  // TITL, LIST, UNL, PAGE: listing control, nothing in pass 1
-      break;
+  if (Pass1Directive handler = as.pass1Directive(row.code)) handler(as, row.code);
+}
+
+void OriginPass1(Pass1Context& as, DirectiveCode code) { OriginDirective(as, code); }
+
+void ReservePass1(Pass1Context& as, DirectiveCode code) {
+  ReserveDirective(as, code == DirectiveCode::kBES);
+}
+
+void EvenPass1(Pass1Context& as, DirectiveCode) {
+  if (as.loc.LocationCounter & 1) ++as.loc.LocationCounter;
+}
+
+void SectionPass1(Pass1Context& as, DirectiveCode code) {
+  if (code == DirectiveCode::kCSEG) {
+    CsegDirective(as);
+  } else {
+    SelectSection(as, kBlankName6,
+                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
   }
 }
+
+void SectionEndPass1(Pass1Context& as, DirectiveCode) {
+  // The label belongs to the section being closed.
+  DefineLabel(as);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
+}
+
+void OptionPass1(Pass1Context& as, DirectiveCode) { ParseOptions(as); }
+
+void IdtPass1(Pass1Context& as, DirectiveCode) { IdtDirective(as); }
+
+void DataPass1(Pass1Context& as, DirectiveCode code) {
+  DataItems(as, code == DirectiveCode::kDATA ? 2 : 1);
+}
+
+void TextPass1(Pass1Context& as, DirectiveCode) { TextDirective(as); }
+
+void EquPass1(Pass1Context& as, DirectiveCode) { EquDirective(as); }
+
+void DefPass1(Pass1Context& as, DirectiveCode) { DefDirective(as); }
+
+void RefPass1(Pass1Context& as, DirectiveCode code) {
+  RefDirective(as, code == DirectiveCode::kSREF);
+}
+
+void LoadPass1(Pass1Context& as, DirectiveCode) { LoadDirective(as); }
+
+void EndPass1(Pass1Context& as, DirectiveCode) { as.module.ModuleEnded = true; }
+
+void CopyPass1(Pass1Context& as, DirectiveCode) { OpenCopyFile(as); }
+
+void MlibPass1(Pass1Context& as, DirectiveCode) { MlibDirective(as); }
 
 }  // namespace zarn

@@ -91,7 +91,6 @@ constexpr Form kIndexedToRegister = Add(0xA0, kW, kD);
 constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
 
 constexpr std::uint16_t kPushBase = 0x08;
-constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
 
 /// The values a form's slots take.
 struct SlotValues {

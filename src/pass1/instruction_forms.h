@@ -5,9 +5,13 @@
 
 #include <cstdint>
 
+#include "services/names.h"
 #include "source/expression.h"
 
 namespace zarn {
+
+/// The status register, the operand of PUSH ST and POP ST.
+inline constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
 
 struct SourceContext;
 struct MnemonicEntry;

@@ -27,20 +27,20 @@ void AppendName(std::string& out, const Name6& name) {
 
 void AppendSectionRecord(std::string& out, const SectionRecord& s) {
   static constexpr char kLetter[] = {'P', 'D', 'C'};
-  out += kLetter[s.kind];
+  out += kLetter[static_cast<int>(s.kind)];
   out += ' ';
   AppendHex4(out, s.size);
-  if (s.kind == kCommonSection) AppendName(out, s.name);
+  if (s.kind == SectionKind::kCommon) AppendName(out, s.name);
   out += '\n';
 }
 
 void AppendSymbolRecord(std::string& out, const SymbolEntry& sym, const LocationState& loc) {
   switch (sym.Kind) {
-    case kUndefined:
+    case SymbolKind::kUndefined:
       out += 'U';
       AppendName(out, sym.Name);
       break;
-    case kExternal:
+    case SymbolKind::kExternal:
       out += 'X';
       AppendName(out, sym.Name);
       AppendFlag(out, sym.IsSecondary);
@@ -59,10 +59,10 @@ void AppendSymbolRecord(std::string& out, const SymbolEntry& sym, const Location
       // A relocatable value without a section is relative to the program section.
       const SectionRecord* section = sym.Section;
       if (section == nullptr && !loc.SectionList.empty()) section = loc.SectionList.front().get();
-      const SectionKind kind = section != nullptr ? section->kind : kProgramSection;
+      const SectionKind kind = section != nullptr ? section->kind : SectionKind::kProgram;
       out += ' ';
-      out += kind == kDataSection ? 'D' : kind == kCommonSection ? 'C' : 'P';
-      if (kind == kCommonSection) AppendName(out, section->name);
+      out += kind == SectionKind::kData ? 'D' : kind == SectionKind::kCommon ? 'C' : 'P';
+      if (kind == SectionKind::kCommon) AppendName(out, section->name);
       break;
     }
   }
@@ -138,7 +138,9 @@ class RecordReader {
 };
 
 SectionKind KindOfLetter(char letter) {
-  return letter == 'D' ? kDataSection : letter == 'C' ? kCommonSection : kProgramSection;
+  return letter == 'D'   ? SectionKind::kData
+         : letter == 'C' ? SectionKind::kCommon
+                         : SectionKind::kProgram;
 }
 
 }  // namespace
@@ -167,7 +169,8 @@ void WriteModuleRecords(Pass1Context& as) {
   // The register symbols were entered first and end their chains.
   SymbolTable& table = as.symbols;
   for (SymbolEntry* head : table.Heads) {
-    for (SymbolEntry* sym = head; sym != nullptr && sym->Kind != kRegister; sym = sym->Link) {
+    for (SymbolEntry* sym = head; sym != nullptr && sym->Kind != SymbolKind::kRegister;
+         sym = sym->Link) {
       AppendSymbolRecord(out, *sym, loc);
     }
   }
@@ -196,7 +199,7 @@ void ReadIntermediateFile(Pass1Context& as) {
        reader.NextLine(), letter = reader.Letter()) {
     const SectionKind kind = KindOfLetter(letter);
     const int size = reader.Number(16);
-    const Name6 name = kind == kCommonSection ? reader.Name<6>() : kBlankName6;
+    const Name6 name = kind == SectionKind::kCommon ? reader.Name<6>() : kBlankName6;
     SelectSection(as, name, kind);
     as.loc.CurrentSection->size = static_cast<std::uint16_t>(size);
   }
@@ -211,12 +214,12 @@ void ReadIntermediateFile(Pass1Context& as) {
        reader.NextLine(), letter = reader.Letter()) {
     SymbolEntry* sym = NewSymbol(as.symbols, reader.Name<6>());
     if (letter == 'U') {
-      sym->Kind = kUndefined;
+      sym->Kind = SymbolKind::kUndefined;
     } else if (letter == 'X') {
-      sym->Kind = kExternal;
+      sym->Kind = SymbolKind::kExternal;
       sym->IsSecondary = reader.Number(10) != 0;
     } else {
-      sym->Kind = kDefined;
+      sym->Kind = SymbolKind::kDefined;
       sym->Value = static_cast<std::uint16_t>(reader.Number(16));
       sym->DefMark = reader.Number(10) != 0;
       sym->IsAbsolute = reader.Number(10) != 0;
@@ -227,7 +230,7 @@ void ReadIntermediateFile(Pass1Context& as) {
         // taken as signed, a label past >7FFF would move every difference across it.
         sym->IsUnsigned = true;
         const SectionKind kind = KindOfLetter(reader.SectionLetter());
-        const Name6 name = kind == kCommonSection ? reader.Name<6>() : kBlankName6;
+        const Name6 name = kind == SectionKind::kCommon ? reader.Name<6>() : kBlankName6;
         SelectSection(as, name, kind);
         sym->Section = as.loc.CurrentSection;
       }

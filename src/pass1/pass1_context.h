@@ -5,13 +5,22 @@
 #include "macro/macro_context.h"
 #include "pass1/intermediate_file.h"
 #include "pass1/size_check.h"
+#include "tables/mnemonics.h"
 
 namespace zarn {
+
+struct Pass1Context;
+
+/// A directive's handler in pass 1.
+using Pass1Directive = void (*)(Pass1Context& as, DirectiveCode code);
 
 struct Pass1Context : MacroContext {
   using MacroContext::MacroContext;
   IntermediateFile temp;
   SizeCheck sizeCheck;  // used by debug builds only
+  // The pass-1 handler of a directive (nullptr: nothing to do), from the directive
+  // table, which holds both passes' handlers and so lives in the pass-2 layer.
+  Pass1Directive (*pass1Directive)(DirectiveCode code) = nullptr;
 };
 
 }  // namespace zarn

@@ -101,7 +101,7 @@ void StartModule(Pass1Context& as) {
   loc.LocationCounter = 0;
   loc.AbsoluteHighWater = 0;
   ClearSections(loc);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
   as.scan.CollapseBlanks = true;
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;

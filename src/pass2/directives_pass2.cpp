@@ -1,10 +1,13 @@
 // The pass-2 handlers of the directives: checks, listing effects and data generation.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "listing/listing.h"
 #include "macro/macro.h"
+#include "pass1/directives_pass1.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
@@ -96,21 +99,21 @@ void SectionEndDirective(Pass2Context& as, DirectiveCode code) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
   } else {
     switch (loc.CurrentSection->kind) {
-      case kProgramSection:
-        if (code != kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
+      case SectionKind::kProgram:
+        if (code != DirectiveCode::kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
         break;
-      case kDataSection:
-        if (code != kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
+      case SectionKind::kData:
+        if (code != DirectiveCode::kDEND) RecordDiagnostic(as.diag, DiagnosticCode::kDendAssumed);
         break;
-      case kCommonSection:
-        if (code != kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
+      case SectionKind::kCommon:
+        if (code != DirectiveCode::kCEND) RecordDiagnostic(as.diag, DiagnosticCode::kCendAssumed);
         break;
     }
   }
   // The label and the line show the location reached in the section being ended.
   if (as.scan.HasLabel) CheckLabelPass2(as);
   ListOwnLine(as);
-  SelectSection(as, kBlankName6, kProgramSection);
+  SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 
 void CommonDirective(Pass2Context& as) {
@@ -121,7 +124,7 @@ void CommonDirective(Pass2Context& as) {
   } else if (!IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kStringRequired);
   }
-  SelectSection(as, name, kCommonSection);
+  SelectSection(as, name, SectionKind::kCommon);
   if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
@@ -181,7 +184,7 @@ void EquateDirective(Pass2Context& as) {
     } else {
       SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
-      if (entry == nullptr || entry->Kind != kDefined) {
+      if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       } else if (entry->Predefined) {
         // The command line defined it first.
@@ -221,13 +224,13 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
     }
     NextToken(scan, as.diag);
     if (check == NameListCheck::kEntry) {
-      if (entry && entry->Kind == kExternal) {
+      if (entry && entry->Kind == SymbolKind::kExternal) {
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
-      } else if (entry == nullptr || entry->Kind != kDefined) {
+      } else if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
       }
     } else if (check == NameListCheck::kExternal) {
-      if (entry == nullptr || entry->Kind != kExternal)
+      if (entry == nullptr || entry->Kind != SymbolKind::kExternal)
         RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
     }
     if (scan.TokenKind == Token::kComma) {
@@ -247,11 +250,11 @@ void EndDirective(Pass2Context& as) {
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
-    if (entry == nullptr || entry->Kind != kDefined) {
+    if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
       WriteTaggedField(as, '1', entry->Value);
-    } else if (SectionOf(as.loc, *entry)->kind == kProgramSection) {
+    } else if (SectionOf(as.loc, *entry)->kind == SectionKind::kProgram) {
       WriteTaggedField(as, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
@@ -368,12 +371,12 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
 
   std::vector<ExprResult> values;
   int step = 1;  // locations per value
-  if (code == kBYTE) {
+  if (code == DirectiveCode::kBYTE) {
     values = ReadDataList(as, true);
     for (const ExprResult& v : values) {
       if (ow.ObjectEnabled) EmitCodeByte(as, static_cast<std::uint8_t>(v.Value));
     }
-  } else if (code == kDATA) {
+  } else if (code == DirectiveCode::kDATA) {
     step = 2;
     FlushPendingByte(as);
     values = ReadDataList(as, false);
@@ -392,9 +395,10 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   if (ListingCondition(as)) {
     const bool* options = as.module.OptionFlags;
     loc.LocationCounter = start;
-    const LineColumns kind = code == kDATA ? LineColumns::kWord : LineColumns::kByte;
-    const bool firstOnly = (code == kBYTE && options[kOptB]) || (code == kDATA && options[kOptD]) ||
-                           (code == kTEXT && options[kOptT]);
+    const LineColumns kind = code == DirectiveCode::kDATA ? LineColumns::kWord : LineColumns::kByte;
+    const bool firstOnly = (code == DirectiveCode::kBYTE && options[kOptB]) ||
+                           (code == DirectiveCode::kDATA && options[kOptD]) ||
+                           (code == DirectiveCode::kTEXT && options[kOptT]);
     if (firstOnly) {
       if (values.empty()) {
         ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
@@ -403,7 +407,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
       }
     } else {
       // A TEXT statement lists its source line alone, then one line per character.
-      const bool sourceAlone = code == kTEXT;
+      const bool sourceAlone = code == DirectiveCode::kTEXT;
       if (sourceAlone) ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);
@@ -418,102 +422,116 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
 
 }  // namespace
 
+namespace {
+
+/// A directive's handler in pass 2, scanner past the blank after the mnemonic.
+using Pass2Directive = void (*)(Pass2Context& as, DirectiveCode code);
+
+struct DirectiveHandlers {
+  DirectiveCode code;
+  Pass1Directive pass1;  // nullptr: nothing to do in pass 1
+  Pass2Directive pass2;
+};
+
+void Origin(Pass2Context& as, DirectiveCode code) { OriginDirective(as, code); }
+
+void Reserve(Pass2Context& as, DirectiveCode code) {
+  ReserveDirective(as, code == DirectiveCode::kBES);
+}
+
+void Section(Pass2Context& as, DirectiveCode code) {
+  if (code == DirectiveCode::kCSEG) {
+    CommonDirective(as);
+  } else {
+    SelectSection(as, kBlankName6,
+                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
+  }
+}
+
+void ListOn(Pass2Context& as, DirectiveCode) {
+  if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
+  as.pass2.ListThisLine = false;
+}
+
+void ListOff(Pass2Context& as, DirectiveCode) {
+  as.pass2.ListingOn = false;
+  as.pass2.ListThisLine = false;
+}
+
+void Page(Pass2Context& as, DirectiveCode) {
+  as.pass2.ListThisLine = false;
+  as.listing.PageLineCount = 100;
+}
+
+void Def(Pass2Context& as, DirectiveCode) {
+  NameListDirective(as, NameListCheck::kEntry);
+  as.pass2.LineKind = LineColumns::kBlank;
+}
+
+void Ref(Pass2Context& as, DirectiveCode) {
+  NameListDirective(as, NameListCheck::kExternal);
+  as.pass2.LineKind = LineColumns::kBlank;
+}
+
+using Code = DirectiveCode;
+
+// Every directive with its handler in each pass, in code order (28 is no directive).
+constexpr std::array<DirectiveHandlers, 30> kDirectiveTable = {{
+    {Code::kAORG, OriginPass1, Origin},
+    {Code::kRORG, OriginPass1, Origin},
+    {Code::kDORG, OriginPass1, Origin},
+    {Code::kBSS, ReservePass1, Reserve},
+    {Code::kBES, ReservePass1, Reserve},
+    {Code::kEVEN, EvenPass1, [](Pass2Context& as, Code) { EvenDirective(as); }},
+    {Code::kPSEG, SectionPass1, Section},
+    {Code::kPEND, SectionEndPass1, SectionEndDirective},
+    {Code::kDSEG, SectionPass1, Section},
+    {Code::kDEND, SectionEndPass1, SectionEndDirective},
+    {Code::kCSEG, SectionPass1, Section},
+    {Code::kCEND, SectionEndPass1, SectionEndDirective},
+    {Code::kOPTION, OptionPass1, [](Pass2Context& as, Code) { OptionDirective(as); }},
+    {Code::kTITL, nullptr, [](Pass2Context& as, Code) { TitleDirective(as); }},
+    {Code::kIDT, IdtPass1, [](Pass2Context& as, Code) { IdentDirective(as); }},
+    {Code::kLIST, nullptr, ListOn},
+    {Code::kUNL, nullptr, ListOff},
+    {Code::kPAGE, nullptr, Page},
+    {Code::kEQU, EquPass1, [](Pass2Context& as, Code) { EquateDirective(as); }},
+    {Code::kBYTE, DataPass1, DataDirective},
+    {Code::kDATA, DataPass1, DataDirective},
+    {Code::kTEXT, TextPass1, DataDirective},
+    {Code::kDEF, DefPass1, Def},
+    {Code::kREF, RefPass1, Ref},
+    {Code::kSREF, RefPass1, Ref},
+    {Code::kLOAD, LoadPass1,
+     [](Pass2Context& as, Code) { NameListDirective(as, NameListCheck::kSyntaxOnly); }},
+    {Code::kEND, EndPass1, [](Pass2Context& as, Code) { EndDirective(as); }},
+    {Code::kCOPY, CopyPass1, [](Pass2Context& as, Code) { CopyDirective(as); }},
+    {static_cast<Code>(28), nullptr, nullptr},
+    {Code::kMLIB, MlibPass1, [](Pass2Context& as, Code) { MlibDirective(as); }},
+}};
+
+constexpr bool InCodeOrder() {
+  for (std::size_t i = 0; i < kDirectiveTable.size(); ++i) {
+    if (static_cast<std::size_t>(kDirectiveTable[i].code) != i) return false;
+  }
+  return true;
+}
+static_assert(InCodeOrder(), "the directive table is indexed by DirectiveCode");
+
+const DirectiveHandlers& HandlersOf(DirectiveCode code) {
+  return kDirectiveTable[static_cast<std::size_t>(code)];
+}
+
+}  // namespace
+
+Pass1Directive Pass1HandlerOf(DirectiveCode code) { return HandlersOf(code).pass1; }
+
 void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = LineColumns::kLocation;
   if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
-
-  const auto code = static_cast<DirectiveCode>(row.code);
-  switch (code) {
-    case kAORG:
-      NextToken(scan, as.diag);
-      AorgDirective(as);
-      break;
-    case kRORG:
-      NextToken(scan, as.diag);
-      RorgDirective(as);
-      break;
-    case kDORG:
-      NextToken(scan, as.diag);
-      DorgDirective(as);
-      break;
-    case kBSS:
-      ReserveDirective(as, false);
-      break;
-    case kBES:
-      ReserveDirective(as, true);
-      break;
-    case kEVEN:
-      EvenDirective(as);
-      break;
-    case kPSEG:
-      SelectSection(as, kBlankName6, kProgramSection);
-      break;
-    case kPEND:
-    case kDEND:
-    case kCEND:
-      SectionEndDirective(as, code);
-      break;
-    case kDSEG:
-      SelectSection(as, kBlankName6, kDataSection);
-      break;
-    case kCSEG:
-      CommonDirective(as);
-      break;
-    case kOPTION:
-      OptionDirective(as);
-      break;
-    case kTITL:
-      TitleDirective(as);
-      break;
-    case kIDT:
-      IdentDirective(as);
-      break;
-    case kLIST:
-      if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
-      as.pass2.ListThisLine = false;
-      break;
-    case kUNL:
-      as.pass2.ListingOn = false;
-      as.pass2.ListThisLine = false;
-      break;
-    case kPAGE:
-      as.pass2.ListThisLine = false;
-      as.listing.PageLineCount = 100;
-      break;
-    case kEQU:
-      EquateDirective(as);
-      break;
-    case kBYTE:
-    case kDATA:
-    case kTEXT:
-      DataDirective(as, code);
-      break;
-    case kDEF:
-      NameListDirective(as, NameListCheck::kEntry);
-      as.pass2.LineKind = LineColumns::kBlank;
-      break;
-    case kREF:
-    case kSREF:
-      NameListDirective(as, NameListCheck::kExternal);
-      as.pass2.LineKind = LineColumns::kBlank;
-      break;
-    case kLOAD:
-      NameListDirective(as, NameListCheck::kSyntaxOnly);
-      break;
-    case kEND:
-      EndDirective(as);
-      break;
-    case kCOPY:
-      CopyDirective(as);
-      break;
-    case kMLIB:
-      MlibDirective(as);
-      break;
-    default:
-      break;
-  }
+  if (Pass2Directive handler = HandlersOf(row.code).pass2) handler(as, row.code);
 }
 
 }  // namespace zarn

@@ -26,8 +26,8 @@ void ListUndefinedSymbols(Pass2Context& as) {
   Listing& ls = as.listing;
   bool first = true;
   for (SymbolEntry* head : as.symbols.Heads) {
-    for (SymbolEntry* e = head; e && e->Kind != kRegister; e = e->Link) {
-      if (e->Kind != kUndefined) continue;
+    for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link) {
+      if (e->Kind != SymbolKind::kUndefined) continue;
       if (first) {
         first = false;
         if (ls.PageLineCount > 50) {

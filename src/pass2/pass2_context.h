@@ -1,4 +1,5 @@
-// The pass-1 context with the state of pass 2's statement loop.
+// The pass-1 context with the state of pass 2's statement loop; it hands pass 1 its
+// directive handlers from the directive table.
 #pragma once
 
 #include "pass1/pass1_context.h"
@@ -6,8 +7,11 @@
 
 namespace zarn {
 
+/// The pass-1 handler of `code` in the directive table (nullptr: nothing to do).
+Pass1Directive Pass1HandlerOf(DirectiveCode code);
+
 struct Pass2Context : Pass1Context {
-  using Pass1Context::Pass1Context;
+  explicit Pass2Context(Host& h) : Pass1Context(h) { pass1Directive = &Pass1HandlerOf; }
   Pass2State pass2;
 };
 

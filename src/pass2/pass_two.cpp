@@ -120,7 +120,7 @@ void StartModulePass2(Pass2Context& as) {
   if (as.module.TempFileInUse) ReadIntermediateFile(as);
   // Pass 2 can meet a module pass 1 did not record (a macro that ends the module in
   // one pass only, a source changed in between): it starts with a new program section.
-  if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, kProgramSection);
+  if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, SectionKind::kProgram);
 
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;
@@ -148,7 +148,7 @@ void StartModulePass2(Pass2Context& as) {
 void CheckLabelPass2(Pass2Context& as) {
   LocationState& loc = as.loc;
   SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
-  if (entry == nullptr || entry->Kind != kDefined) {
+  if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);

@@ -14,12 +14,13 @@ namespace {
 /// The section number carried by "P", "N", "J" and "W" records: 0 for the data
 /// section, the common's number for a common section.
 std::uint16_t SectionNumber(const SectionRecord* section) {
-  return section && section->kind == kCommonSection ? static_cast<std::uint16_t>(section->number)
-                                                    : 0;
+  return section && section->kind == SectionKind::kCommon
+             ? static_cast<std::uint16_t>(section->number)
+             : 0;
 }
 
 bool IsProgramSection(const SectionRecord* section) {
-  return section == nullptr || section->kind == kProgramSection;
+  return section == nullptr || section->kind == SectionKind::kProgram;
 }
 
 /// The record writer, reading the module name where the module keeps it.
@@ -79,7 +80,7 @@ void EmitCodeWord(SectionContext& as, const ExprResult& word) {
       const SectionRecord* section = FindSectionById(as.loc, word.Base);
       if (IsProgramSection(section)) {
         WriteTaggedField(as, 'C', value);
-      } else if (section->kind == kDataSection) {
+      } else if (section->kind == SectionKind::kData) {
         WriteTaggedField(as, 'T', value);
       } else {
         WriteTaggedField(as, 'N', value, SectionNumber(section));
@@ -103,7 +104,7 @@ void WriteLoadAddress(SectionContext& as) {
     WriteTaggedField(as, '9', location);
   } else if (IsProgramSection(section)) {
     WriteTaggedField(as, 'A', location);
-  } else if (section->kind == kDataSection) {
+  } else if (section->kind == SectionKind::kData) {
     WriteTaggedField(as, 'S', location);
   } else {
     WriteTaggedField(as, 'P', location, SectionNumber(section));
@@ -116,9 +117,9 @@ void WriteModuleHeader(SectionContext& as) {
 
   std::int16_t commons = 0;
   for (auto& section : as.loc.SectionList) {
-    if (section->kind == kDataSection) {
+    if (section->kind == SectionKind::kData) {
       WriteNamedField(as, 'M', section->size, "$DATA ", 0);
-    } else if (section->kind == kCommonSection) {
+    } else if (section->kind == SectionKind::kCommon) {
       section->number = ++commons;
       WriteNamedField(as, 'M', section->size, section->name.data(), section->number);
     }
@@ -131,12 +132,12 @@ void WriteModuleHeader(SectionContext& as) {
   std::uint16_t externals = 0;
   for (SymbolEntry* head : as.symbols.Heads) {
     for (SymbolEntry* e = head; e; e = e->Link) {
-      if (e->Kind == kRegister) continue;
+      if (e->Kind == SymbolKind::kRegister) continue;
       e->AttrUndf = true;
-      if (e->Kind == kExternal) {
+      if (e->Kind == SymbolKind::kExternal) {
         WriteNamedField(as, e->IsSecondary ? 'V' : '4', 0, e->Name.data());
         e->ExternalNumber = externals++;
-      } else if (e->Kind == kDefined) {
+      } else if (e->Kind == SymbolKind::kDefined) {
         if (withSymbols) {
           if (e->IsAbsolute) {
             WriteNamedField(as, 'H', e->Value, e->Name.data());

@@ -20,19 +20,19 @@ const Name6 kBlankCommonName = MakeName6("$BLANK");
 SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& name) {
   auto record = std::make_unique<SectionRecord>();
   record->kind = kind;
-  if (kind == kCommonSection) record->name = name;
+  if (kind == SectionKind::kCommon) record->name = name;
   record->id = loc.nextSectionId++;
   SectionRecord* raw = record.get();
   auto& list = loc.SectionList;
   auto at = list.end();
-  if (kind == kDataSection) {
+  if (kind == SectionKind::kData) {
     // The data section follows the program section.
     at = list.begin() + std::min<std::size_t>(1, list.size());
-  } else if (kind == kCommonSection && name == kBlankCommonName) {
+  } else if (kind == SectionKind::kCommon && name == kBlankCommonName) {
     // The blank common goes before the named commons.
     at = std::find_if(list.begin(), list.end(),
-                      [](const auto& s) { return s->kind == kCommonSection; });
-  } else if (kind == kProgramSection) {
+                      [](const auto& s) { return s->kind == SectionKind::kCommon; });
+  } else if (kind == SectionKind::kProgram) {
     at = list.begin();
   }
   list.insert(at, std::move(record));
@@ -54,19 +54,19 @@ void CheckTrailing(SectionContext& as) {
 void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
-  if (kind == kProgramSection) {
+  if (kind == SectionKind::kProgram) {
     target = ProgramSection(loc);
     if (target == nullptr) {
-      target = NewSection(loc, kProgramSection, name);
+      target = NewSection(loc, SectionKind::kProgram, name);
       as.object.LoadAddressDue = true;
     }
   } else {
-    if (kind == kCommonSection && name == kDataName) {
-      kind = kDataSection;
+    if (kind == SectionKind::kCommon && name == kDataName) {
+      kind = SectionKind::kData;
       RecordDiagnostic(as.diag, DiagnosticCode::kDsegAssumed);
     }
     for (auto& s : loc.SectionList) {
-      if (s->kind == kind && (kind != kCommonSection || s->name == name)) {
+      if (s->kind == kind && (kind != SectionKind::kCommon || s->name == name)) {
         target = s.get();
         break;
       }
@@ -168,6 +168,17 @@ void DorgDirective(SectionContext& as) {
     }
   }
   CheckTrailing(as);
+}
+
+void OriginDirective(SectionContext& as, DirectiveCode code) {
+  NextToken(as.scan, as.diag);
+  if (code == DirectiveCode::kAORG) {
+    AorgDirective(as);
+  } else if (code == DirectiveCode::kRORG) {
+    RorgDirective(as);
+  } else {
+    DorgDirective(as);
+  }
 }
 
 }  // namespace zarn

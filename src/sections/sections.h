@@ -3,6 +3,7 @@
 
 #include "services/names.h"
 #include "source/location.h"
+#include "tables/mnemonics.h"
 
 namespace zarn {
 
@@ -17,5 +18,8 @@ void SelectSection(SectionContext& as, const Name6& name, SectionKind kind);
 void AorgDirective(SectionContext& as);
 void RorgDirective(SectionContext& as);
 void DorgDirective(SectionContext& as);
+
+/// AORG, RORG or DORG by `code`, scanner on the blank before the operand field.
+void OriginDirective(SectionContext& as, DirectiveCode code);
 
 }  // namespace zarn

@@ -42,12 +42,12 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 
 void SymbolTerm(SourceContext& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
-  if (sym == nullptr || sym->Kind == kUndefined) {
+  if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
     return;
   }
-  if (sym->Kind == kExternal) {
+  if (sym->Kind == SymbolKind::kExternal) {
     term.Known = false;
     term.Reloc = RelocKind::kExternal;
     term.Base = sym->ExternalNumber;
@@ -57,7 +57,7 @@ void SymbolTerm(SourceContext& as, ExprResult& term) {
   // Defined or Register.
   term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
                                : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
-  if (sym->Kind == kDefined && as.Pass == 2) term.Known = sym->DefMark;
+  if (sym->Kind == SymbolKind::kDefined && as.Pass == 2) term.Known = sym->DefMark;
   if (!sym->IsAbsolute) {
     term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);

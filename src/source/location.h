@@ -11,11 +11,11 @@
 
 namespace zarn {
 
-enum SectionKind : std::uint8_t { kProgramSection = 0, kDataSection = 1, kCommonSection = 2 };
+enum class SectionKind : std::uint8_t { kProgram = 0, kData = 1, kCommon = 2 };
 
 struct SectionRecord {
   std::uint16_t size = 0;  // highest location reached; where the section resumes
-  SectionKind kind = kProgramSection;
+  SectionKind kind = SectionKind::kProgram;
   std::int16_t number = 0;   // commons: number given by the object-module header
   Name6 name = kBlankName6;  // commons only ("$BLANK" for the blank common)
   int id = 0;                // unique in the run, >= 2: the ExprResult Base of the section

@@ -11,7 +11,7 @@ namespace {
 
 SymbolEntry* NewRegister(SymbolTable& table, char letter, std::uint16_t value) {
   SymbolEntry* e = NewSymbol(table, MakeName6(std::string_view(&letter, 1)));
-  e->Kind = kRegister;
+  e->Kind = SymbolKind::kRegister;
   e->Value = value;
   e->IsUnsigned = true;
   e->IsAbsolute = true;
@@ -98,11 +98,11 @@ SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
   if (!as.diag.RecordingOn) return result;
   if (result == nullptr) {
     result = NewSymbol(table, name);
-    result->Kind = kUndefined;
+    result->Kind = SymbolKind::kUndefined;
     result->AttrUndf = true;
     LinkAtHead(table, result);
   }
-  if (as.module.OptionFlags[kOptX] && result->Kind != kRegister) {
+  if (as.module.OptionFlags[kOptX] && result->Kind != SymbolKind::kRegister) {
     AddReference(as, result, !isUse);
   }
   return result;
@@ -126,7 +126,7 @@ void EnterPredefinedSymbols(SourceContext& as) {
       entry = NewSymbol(table, p.name);
       LinkAtHead(table, entry);
     }
-    entry->Kind = kDefined;
+    entry->Kind = SymbolKind::kDefined;
     entry->Value = p.value;
     entry->IsUnsigned = p.isUnsigned;
     entry->IsAbsolute = true;
@@ -143,7 +143,7 @@ void ReleaseUserSymbols(SymbolTable& table) {
   // The registers were entered first, so each chain keeps its tail from the first
   // Register entry on.
   for (SymbolEntry*& head : table.Heads) {
-    while (head != nullptr && head->Kind != kRegister) head = head->Link;
+    while (head != nullptr && head->Kind != SymbolKind::kRegister) head = head->Link;
   }
   std::vector<std::unique_ptr<SymbolEntry>> kept;
   for (auto& e : table.owned) {

@@ -15,7 +15,7 @@ namespace zarn {
 struct SourceContext;
 struct SectionRecord;
 
-enum SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
+enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
 
 /// One cross-reference occurrence (pass 2, option X).
 struct ReferenceEntry {
@@ -38,7 +38,7 @@ struct SymbolEntry {
   std::string Text;
   bool AttrRel = false, AttrRef = false, AttrDef = false, AttrStr = false, AttrMac = false,
        AttrUndf = false;
-  SymbolKind Kind = kUndefined;
+  SymbolKind Kind = SymbolKind::kUndefined;
   // Defined / Register
   bool DefMark = false;
   std::uint8_t RegClass = 0;  // 1 for a port (P n) value

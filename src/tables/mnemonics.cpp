@@ -23,12 +23,21 @@ struct InstructionRow {
 // Building order; each row goes to the head of its chain, so a later row of the same
 // chain is met first.
 constexpr std::array<DirectiveRow, 29> kDirectives = {{
-    {"AORG", kAORG}, {"RORG", kRORG}, {"DORG", kDORG},     {"BSS", kBSS},   {"BES", kBES},
-    {"DSEG", kDSEG}, {"DEND", kDEND}, {"CSEG", kCSEG},     {"CEND", kCEND}, {"PSEG", kPSEG},
-    {"PEND", kPEND}, {"TITL", kTITL}, {"IDT", kIDT},       {"LIST", kLIST}, {"UNL", kUNL},
-    {"PAGE", kPAGE}, {"BYTE", kBYTE}, {"DATA", kDATA},     {"TEXT", kTEXT}, {"EQU", kEQU},
-    {"EVEN", kEVEN}, {"DEF", kDEF},   {"REF", kREF},       {"SREF", kSREF}, {"LOAD", kLOAD},
-    {"END", kEND},   {"COPY", kCOPY}, {"OPTION", kOPTION}, {"MLIB", kMLIB},
+    {"AORG", DirectiveCode::kAORG}, {"RORG", DirectiveCode::kRORG},
+    {"DORG", DirectiveCode::kDORG}, {"BSS", DirectiveCode::kBSS},
+    {"BES", DirectiveCode::kBES},   {"DSEG", DirectiveCode::kDSEG},
+    {"DEND", DirectiveCode::kDEND}, {"CSEG", DirectiveCode::kCSEG},
+    {"CEND", DirectiveCode::kCEND}, {"PSEG", DirectiveCode::kPSEG},
+    {"PEND", DirectiveCode::kPEND}, {"TITL", DirectiveCode::kTITL},
+    {"IDT", DirectiveCode::kIDT},   {"LIST", DirectiveCode::kLIST},
+    {"UNL", DirectiveCode::kUNL},   {"PAGE", DirectiveCode::kPAGE},
+    {"BYTE", DirectiveCode::kBYTE}, {"DATA", DirectiveCode::kDATA},
+    {"TEXT", DirectiveCode::kTEXT}, {"EQU", DirectiveCode::kEQU},
+    {"EVEN", DirectiveCode::kEVEN}, {"DEF", DirectiveCode::kDEF},
+    {"REF", DirectiveCode::kREF},   {"SREF", DirectiveCode::kSREF},
+    {"LOAD", DirectiveCode::kLOAD}, {"END", DirectiveCode::kEND},
+    {"COPY", DirectiveCode::kCOPY}, {"OPTION", DirectiveCode::kOPTION},
+    {"MLIB", DirectiveCode::kMLIB},
 }};
 
 constexpr std::array<InstructionRow, 68> kInstructions = {{

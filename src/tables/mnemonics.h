@@ -10,7 +10,8 @@
 
 namespace zarn {
 
-enum DirectiveCode : std::uint8_t {
+/// The number of each directive; 28 belongs to none.
+enum class DirectiveCode : std::uint8_t {
   kAORG = 0,
   kRORG = 1,
   kDORG = 2,
@@ -65,9 +66,9 @@ struct MnemonicEntry {
   MnemonicEntry* next = nullptr;
   Name6 name = kBlankName6;
   bool isDirective = false;
-  std::uint8_t code = 0;                    // DirectiveCode (directive rows)
-  FormatClass format = FormatClass::kNone;  // instruction rows
-  std::uint16_t opcode = 0;                 // base opcode (instruction rows)
+  DirectiveCode code = DirectiveCode::kAORG;  // directive rows
+  FormatClass format = FormatClass::kNone;    // instruction rows
+  std::uint16_t opcode = 0;                   // base opcode (instruction rows)
 };
 
 struct MnemonicTable {

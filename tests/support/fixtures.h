@@ -14,7 +14,8 @@ namespace zarn::test {
 SectionRecord* AddSection(Assembly& as, SectionKind kind, std::string_view name = "");
 
 /// A new symbol of that kind, entered at the head of its chain with InsertSymbol.
-SymbolEntry* AddSymbol(Assembly& as, std::string_view name, SymbolKind kind = kUndefined);
+SymbolEntry* AddSymbol(Assembly& as, std::string_view name,
+                       SymbolKind kind = SymbolKind::kUndefined);
 
 /// The symbol of that name in the table, or nullptr; creates and records nothing.
 SymbolEntry* FindSymbol(const Assembly& as, std::string_view name);

@@ -40,7 +40,7 @@ struct Pass1Run {
 
   const SectionRecord* Section(SectionKind kind, const std::string& name = "") const {
     for (const auto& s : as.loc.SectionList) {
-      if (s->kind == kind && (kind != kCommonSection || s->name == MakeName6(name))) {
+      if (s->kind == kind && (kind != SectionKind::kCommon || s->name == MakeName6(name))) {
         return s.get();
       }
     }
@@ -52,7 +52,7 @@ struct Pass1Run {
                                      const SectionRecord* section) const {
     const SymbolEntry* s = Symbol(name);
     if (s == nullptr) return ::testing::AssertionFailure() << name << " is not in the table";
-    if (s->Kind != kDefined) {
+    if (s->Kind != SymbolKind::kDefined) {
       return ::testing::AssertionFailure() << name << " has kind " << int(s->Kind);
     }
     if (s->Value != value) {
@@ -63,7 +63,7 @@ struct Pass1Run {
       return ::testing::AssertionFailure() << name << " is not absolute";
     }
     // A relocatable symbol without a section is relative to the program section.
-    const SectionRecord* own = s->Section != nullptr ? s->Section : Section(kProgramSection);
+    const SectionRecord* own = s->Section != nullptr ? s->Section : Section(SectionKind::kProgram);
     if (section != nullptr && (s->IsAbsolute || own != section)) {
       return ::testing::AssertionFailure() << name << " is not relative to the expected section";
     }
