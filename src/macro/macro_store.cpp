@@ -261,13 +261,15 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
 void EndDefinition(MacroState& macros) { macros.VariableNameList.clear(); }
 
 MacroEntry* FindMacro(MacroState& macros, const Name6& name) {
+  // Most modules define no macro: then there is nothing to look up.
+  if (macros.entries.empty()) return nullptr;
   // A blank name can only be a hidden entry, which the index does not hold.
-  if (name != kBlankName6) {
+  if (!SameName(name, kBlankName6)) {
     auto it = macros.index.find(PackName(name));
     return it == macros.index.end() ? nullptr : it->second;
   }
   for (MacroEntry* e = macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
-    if (e->name == name) return e;
+    if (SameName(e->name, name)) return e;
   }
   return nullptr;
 }

@@ -21,7 +21,7 @@ const Name6 kEndDirective = MakeName6("$END");
 
 /// Only a name in the mnemonic field can be a macro, $MACRO or $END.
 bool MnemonicIs(const Scanner& scan, const Name6& name) {
-  return scan.TokenKind == Token::kName && scan.TokenName == name;
+  return scan.TokenKind == Token::kName && SameName(scan.TokenName, name);
 }
 
 /// One source line whose head has been parsed, in whatever definition state the
