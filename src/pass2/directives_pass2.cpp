@@ -8,7 +8,6 @@
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "pass1/directives_pass1.h"
-#include "pass1/instruction_forms.h"
 #include "pass1/size_check.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
@@ -541,8 +540,11 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   const std::uint16_t start = as.loc.LocationCounter;
   if (directive.pass2) directive.pass2(as, row.code);
   if (directive.occupiesBytes) {
-    CheckEmittedSize(as.sizeCheck, scan, row.name, as.host, InstructionBytes(),
-                     static_cast<std::uint16_t>(as.loc.LocationCounter - start));
+    // A TEXT string longer than one statement holds is counted in full by pass 1.
+    SizeLeeway leeway;
+    if (row.code == DirectiveCode::kTEXT) leeway.cutAt = kTextLimit;
+    CheckEmittedSize(as.sizeCheck, scan, row.name, as.host,
+                     static_cast<std::uint16_t>(as.loc.LocationCounter - start), leeway);
   }
 }
 
