@@ -155,6 +155,32 @@ TEST(Dependencies, NoRuleWhenTheObjectCannotBeWritten) {
   EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo\n");
 }
 
+TEST(Dependencies, RuleFileNeverOverwritesTheSourceOrAnOutput) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{"-MD", "-MF", "p.asm", "p.asm"},
+       "zarnasm: error: Unable to write p.asm: the same file as the source p.asm\n"},
+      {{"-MD", "-MF", "p.mpo", "p.asm"},
+       "zarnasm: error: Unable to write p.mpo: the same file as the object p.mpo\n"},
+      {{"-M", "-MF", "P.ASM", "p.asm"},
+       "zarnasm: error: Unable to write P.ASM: the same file as the source p.asm\n"},
+      {{"-MD", "-l", "p.lst", "-MF", "p.lst", "p.asm"},
+       "zarnasm: error: Unable to write p.lst: the same file as the listing p.lst\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    MemoryHost host = MakeHost();
+    host.files["p.asm"] = "       NOP\n       END\n";
+    EXPECT_EQ(RunAssembler(c.args, host), kExitFailure);
+    EXPECT_EQ(host.errors, c.error);
+    EXPECT_EQ(host.files.size(), 1u) << "a file was written";
+    EXPECT_EQ(host.files["p.asm"], "       NOP\n       END\n");
+  }
+}
+
 TEST(Define, SymbolsInEveryModuleOfBothPasses) {
   const std::string source =
       "       IDT  'ONE'\n"

@@ -76,6 +76,24 @@ bool OutputsClash(Assembly& as, bool withCopyFiles) {
   return false;
 }
 
+/// What happens after the passes, besides the object and the listing.
+struct RunExtras {
+  bool scratchFiles = true;    // leave $TEMP.DAT and $NLIB.DAT
+  bool dependencies = false;   // write the make rule
+  std::string dependencyFile;  // empty: standard output
+  std::vector<std::string> targets;
+  bool phony = false;
+};
+
+/// True (and reported) when the make rule would overwrite the source or an output.
+bool RuleFileClashes(Assembly& as, const RunExtras& extras) {
+  const std::string& rule = extras.dependencyFile;
+  if (!extras.dependencies || rule.empty()) return false;
+  const FileNames& n = as.names;
+  return Clashes(as, rule, n.source, "the source") || Clashes(as, rule, n.object, "the object") ||
+         Clashes(as, rule, n.listing, "the listing");
+}
+
 /// Leaves a file of the run in place of any older one.
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
   if (!as.host.replaceFile(name, data)) {
@@ -91,15 +109,6 @@ std::string NlibBytes(const MacroState& macros) {
   return bytes;
 }
 
-/// What happens after the passes, besides the object and the listing.
-struct RunExtras {
-  bool scratchFiles = true;    // leave $TEMP.DAT and $NLIB.DAT
-  bool dependencies = false;   // write the make rule
-  std::string dependencyFile;  // empty: standard output
-  std::vector<std::string> targets;
-  bool phony = false;
-};
-
 /// Both passes over the source named in `as.names`; the exit status.
 int Assemble(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
@@ -112,7 +121,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     host.flushConsole();
     return kExitFailure;
   }
-  if (OutputsClash(as, false)) {
+  if (OutputsClash(as, false) || RuleFileClashes(as, extras)) {
     host.flushConsole();
     return kExitFailure;
   }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,17 @@ inline std::string_view View(const Name6& n) { return std::string_view(n.data(),
 inline std::string_view View(const Name8& n) { return std::string_view(n.data(), n.size()); }
 
 inline constexpr Name6 kBlankName6 = {' ', ' ', ' ', ' ', ' ', ' '};
+
+/// True when the names are equal; two loads and compares instead of a call to memcmp.
+inline bool SameName(const Name6& a, const Name6& b) {
+  std::uint32_t headA, headB;
+  std::uint16_t tailA, tailB;
+  std::memcpy(&headA, a.data(), 4);
+  std::memcpy(&headB, b.data(), 4);
+  std::memcpy(&tailA, a.data() + 4, 2);
+  std::memcpy(&tailB, b.data() + 4, 2);
+  return headA == headB && tailA == tailB;
+}
 
 /// The symbol and mnemonic tables hash names onto 61 chains; head 61 stays empty.
 inline constexpr int kHashHeads = 62;

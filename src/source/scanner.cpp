@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -38,17 +39,24 @@ CharKind Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 
 /// The last column of the run of blanks and tabs that follows `column` (`column`
-/// itself when the next character is not one). Whole words of blanks are skipped at
-/// once: most lines end in a long run of padding.
+/// itself when the next character is not one). The characters are read eight at a
+/// time: the blanks at the front of a word are counted at once, so a run between
+/// fields and the padding to the end of the line both cost a few steps.
 int EndOfBlankRun(const char* line, int column) {
   for (;;) {
-    while (column + 8 <= kLineWidth) {
+    if (column + 8 <= kLineWidth) {
       std::uint64_t word;
       std::memcpy(&word, line + column + 1, sizeof word);
-      if (word != kEightBlanks) break;
-      column += 8;
+      const std::uint64_t differs = word ^ kEightBlanks;
+      if (differs == 0) {
+        column += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
+      }
     }
-    if (column >= kLineWidth || !IsBlankOrTab(line[column + 1])) return column;
+    if (column >= kLineWidth || Classify(line[column + 1]) != CharKind::kBlank) return column;
     ++column;
   }
 }

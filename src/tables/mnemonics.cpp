@@ -174,7 +174,7 @@ void BuildMnemonicRows(MnemonicTable& table) {
 
 MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
   for (MnemonicEntry* row = table.Heads[HashName(name)]; row != nullptr; row = row->next) {
-    if (row->name == name) return row;
+    if (SameName(row->name, name)) return row;
   }
   return nullptr;
 }
