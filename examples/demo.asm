@@ -1,7 +1,7 @@
+       TITL 'TABLE SUM DEMONSTRATION'
 * Table-sum demonstration: adds up a table of bytes, keeps the sum in
 * the data section, shows it on an output port and prints a message
 * through routines of another module.
-       TITL 'TABLE SUM DEMONSTRATION'
        IDT  'DEMO'
        DEF  START,SUM
        REF  PUTC,PUTS

@@ -276,7 +276,7 @@ TEST_P(HostTest, BackslashInOutputNames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
-                         [](const auto& info) { return std::string(info.param); });
+                         [](const auto& test) { return std::string(test.param); });
 
 TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;

@@ -34,9 +34,20 @@ for word in MOVD TRAP EQU MLIB ENDIF UNDF; do
   done
 done
 
+# The grammar is JSON and every pattern a regular expression (Python's syntax is
+# close enough to the editors' for the constructs used here).
 if command -v python3 >/dev/null; then
-  python3 -c 'import json, sys; json.load(open(sys.argv[1]))' \
-    "$repo/editors/textmate/zarnasm.tmLanguage.json" || { echo "FAIL the grammar is not JSON"; failed=1; }
+  python3 - "$repo/editors/textmate/zarnasm.tmLanguage.json" <<'PY' || failed=1
+import json, re, sys
+grammar = json.load(open(sys.argv[1]))
+for pattern in grammar["patterns"]:
+    try:
+        re.compile(pattern["match"])
+    except re.error as e:
+        sys.exit("FAIL pattern %s: %s" % (pattern["name"], e))
+PY
+else
+  echo "python3 not found: the grammar's JSON and patterns are not checked"
 fi
 
 [ "$failed" = 0 ] && echo "ok   editor syntax files match the assembler's tables"

@@ -40,7 +40,7 @@ class ListingTest : public ::testing::Test {
     as.listing.file = host.create("T.LST");
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("PROG");
-    ReadRunClock(as);
+    ReadRunClock(as.host, as.module);
     program = AddSection(SectionKind::kProgram, "");
     data = AddSection(SectionKind::kData, "");
     common = AddSection(SectionKind::kCommon, "$BLANK");
@@ -278,7 +278,7 @@ TEST(ListingClock, DateAndTimeHaveTwoDigitFields) {
   h.clock.tm_min = 4;
   h.clock.tm_sec = 5;
   Assembly a(h);
-  ReadRunClock(a);
+  ReadRunClock(a.host, a.module);
   EXPECT_EQ(std::string(a.module.RunDate, 8), "01-02-01");
   EXPECT_EQ(std::string(a.module.RunTime, 8), "03:04:05");
   EXPECT_EQ(std::string(a.listing.PageTitle, 50), std::string(50, ' '));

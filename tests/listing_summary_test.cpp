@@ -34,7 +34,7 @@ struct ModuleEnd {
     as.listing.file = host.create("T.LST");
     as.object.file = host.create("T.MPO");
     as.module.ModuleName = MakeName8("PROG");
-    ReadRunClock(as);
+    ReadRunClock(as.host, as.module);
     InitSymbolTable(as.symbols);
     auto program = std::make_unique<SectionRecord>();
     program->id = as.loc.nextSectionId++;

@@ -317,12 +317,12 @@ class ConditionalStackTest : public MacroDirectiveTest {
   }
   bool Else() {
     bool end = false;
-    DoElse(as, cond, end);
+    DoElse(as.diag, cond, end);
     return end;
   }
   bool Endif() {
     bool end = false;
-    DoEndif(as, cond, end);
+    DoEndif(as.diag, cond, end);
     return end;
   }
   ConditionalState cond;

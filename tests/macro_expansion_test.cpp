@@ -189,7 +189,7 @@ class PassOneExpansionTest : public ::testing::Test {
       if (entry == nullptr) entry = BeginDefinition(as, as.scan.LabelName);
       StoreDefinitionLine(as, entry);
     }
-    EndDefinition(as);
+    EndDefinition(as.macros);
     as.diag.DiagnosticCount = 0;  // what storing recorded is not the calls' concern
     return entry;
   }

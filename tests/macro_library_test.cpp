@@ -49,7 +49,7 @@ class LibraryTest : public ::testing::Test {
     StoreDefinitionLine(as, m);
     Statement("       $END");
     StoreDefinitionLine(as, m);
-    EndDefinition(as);
+    EndDefinition(as.macros);
   }
 
   std::vector<int> Diagnostics() const { return test::RecordedCodes(as.diag); }
@@ -89,7 +89,7 @@ TEST_F(LibraryTest, PathRules) {
     LibraryEntry entry;
     std::memset(entry.path, ' ', sizeof entry.path);
     std::memcpy(entry.path, c.path.data(), c.path.size());
-    EXPECT_EQ(c.accepted, CheckLibraryPath(as, entry));
+    EXPECT_EQ(c.accepted, CheckLibraryPath(as.diag, entry));
     if (c.accepted) {
       EXPECT_EQ(static_cast<int>(c.path.size()), entry.length);
       EXPECT_TRUE(Diagnostics().empty());
@@ -128,7 +128,7 @@ TEST_F(LibraryTest, MlibOperands) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);
     as.diag.DiagnosticCount = 0;
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     Mlib(c.operand);
     EXPECT_EQ(c.diags, Diagnostics());
     if (c.path.empty()) {
@@ -151,8 +151,8 @@ TEST_F(LibraryTest, DirectoryHidesMnemonicsAndMacros) {
   EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("ADD")));
   EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("EVEN")));
   EXPECT_NE(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("MOV")));
-  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SHOW")));
-  EXPECT_NE(nullptr, FindMacro(as, MakeName6("KEEP")));
+  EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6("SHOW")));
+  EXPECT_NE(nullptr, FindMacro(as.macros, MakeName6("KEEP")));
 
   // Only a macro: the opcode notice stays off.
   DefineMacro("KEEP");
@@ -194,8 +194,8 @@ TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
   EXPECT_EQ(MakeName6("OTHER"), m->name);
   EXPECT_EQ(2, m->parameterCount);
   EXPECT_EQ(3, m->lineCount);
-  EXPECT_EQ(m, FindMacro(as, MakeName6("OTHER")));
-  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SAVE")));
+  EXPECT_EQ(m, FindMacro(as.macros, MakeName6("OTHER")));
+  EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6("SAVE")));
   EXPECT_TRUE(Diagnostics().empty()) << "the call's diagnostics so far are discarded";
   EXPECT_EQ(before, std::string(as.scan.LineBuffer, sizeof as.scan.LineBuffer));
   EXPECT_EQ(column, as.scan.Column);
@@ -231,7 +231,7 @@ TEST_F(LibraryTest, FilesThatHoldNoCompleteDefinition) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
     EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6(c.name)));
     EXPECT_EQ(std::vector<int>{c.code}, Diagnostics());
-    EXPECT_EQ(nullptr, FindMacro(as, MakeName6(c.name)));
+    EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6(c.name)));
     EXPECT_FALSE(as.scan.InMacroBody);
   }
 }
@@ -256,7 +256,7 @@ TEST_F(LibraryTest, NewestLibraryFirstAndMissingFiles) {
   EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));
   EXPECT_EQ(std::vector<int>{3}, Diagnostics()) << "no file, no diagnostic";
 
-  ClearLibraryList(as);
+  ClearLibraryList(as.macros);
   EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("ONLY")));
 }
 
@@ -273,7 +273,7 @@ TEST_F(LibraryTest, ALibraryNamedAgainIsSearchedOnceAndAnAbsentFileProbedOnce) {
   Mlib("'A/PR'");
   // Named again, the library still reads its directory and hides what it lists.
   EXPECT_TRUE(as.macros.MacrosRedefined);
-  EXPECT_EQ(nullptr, FindMacro(as, MakeName6("SHOW")));
+  EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6("SHOW")));
   EXPECT_EQ(opened["A/PRMLIST"], 2);
   ASSERT_EQ(as.macros.LibraryList.size(), 2u);
   EXPECT_EQ(PathOf(as.macros.LibraryList[0]), "A/PR");

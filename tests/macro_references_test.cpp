@@ -216,7 +216,7 @@ TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
   as.diag.RecordingOn = false;
   ResetMacroStore(as);
   BeginDefinition(as, MakeName6("MAC"));
-  EndDefinition(as);
+  EndDefinition(as.macros);
   Var(0, "MAC");
   Load(Ref(0, kSA));
   FetchReference(as, true);

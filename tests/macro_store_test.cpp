@@ -65,7 +65,7 @@ class MacroStoreTest : public ::testing::Test {
   void Define(const std::vector<std::string>& lines) {
     entry = nullptr;
     for (const std::string& l : lines) Offer(l);
-    EndDefinition(as);
+    EndDefinition(as.macros);
   }
 
   int Records() const { return static_cast<int>(as.macros.NlibRecords.size()); }
@@ -284,13 +284,13 @@ TEST_F(MacroStoreTest, RedefinitionReusesTheEntryWithNewRecords) {
   Define({"M2 $MACRO", " $END"});
   Define({"M1 $MACRO", " RETS", " RETS", " $END"});
   EXPECT_EQ(entry, first);
-  EXPECT_EQ(FindMacro(as, MakeName6("M1")), first);
+  EXPECT_EQ(FindMacro(as.macros, MakeName6("M1")), first);
   EXPECT_EQ(entry->firstRecord, 6);
   EXPECT_EQ(entry->lineCount, 4);
   EXPECT_EQ(entry->variableCount, 0);
   EXPECT_EQ(entry->parameterCount, 0);
-  EXPECT_NE(FindMacro(as, MakeName6("M2")), nullptr);
-  EXPECT_EQ(FindMacro(as, MakeName6("M3")), nullptr);
+  EXPECT_NE(FindMacro(as.macros, MakeName6("M2")), nullptr);
+  EXPECT_EQ(FindMacro(as.macros, MakeName6("M3")), nullptr);
   EXPECT_EQ(Records(), 9);
 }
 
@@ -348,7 +348,7 @@ TEST_F(MacroStoreTest, ModuleStartEmptiesTheTable) {
   Define({"M1 $MACRO", " NOP", " $END"});
   // Pass 2 writes the records again from number 1 over the old ones.
   ResetMacroStore(as);
-  EXPECT_EQ(FindMacro(as, MakeName6("M1")), nullptr);
+  EXPECT_EQ(FindMacro(as.macros, MakeName6("M1")), nullptr);
   EXPECT_EQ(as.macros.recordCounter, 0);
   EXPECT_EQ(Records(), 3);
   Define({"M2 $MACRO", " $END"});

@@ -37,7 +37,7 @@ class SourceStackTest : public ::testing::Test {
   }
 
   std::string NextLine() {
-    ReadSourceLine(as);
+    ReadSourceLine(as.sources, as.scan);
     std::string text(as.scan.LineBuffer + 1, kLineWidth);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
@@ -55,11 +55,11 @@ TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
   EXPECT_EQ(NextLine(), "M1");
   EXPECT_EQ(as.scan.Column, 0);
   EXPECT_EQ(NextLine(), "M2");
-  EXPECT_FALSE(SourceAtEnd(as));
+  EXPECT_FALSE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "M3");
-  EXPECT_TRUE(SourceAtEnd(as));
+  EXPECT_TRUE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "") << "an ended file reads as a blank line";
-  EXPECT_FALSE(PopSource(as)) << "nothing to pop at the main source";
+  EXPECT_FALSE(PopSource(as.sources)) << "nothing to pop at the main source";
   EXPECT_EQ(as.sources.CopyLevel, 1);
 
   ASSERT_TRUE(ReopenMainSource(as));
@@ -70,7 +70,7 @@ TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
 TEST_F(SourceStackTest, LinesAreCutAt115Columns) {
   host.files["LONG.ASM"] = std::string(114, 'A') + "BC\n";
   ASSERT_TRUE(OpenMainSource(as, "LONG.ASM"));
-  ReadSourceLine(as);
+  ReadSourceLine(as.sources, as.scan);
   EXPECT_EQ(as.scan.LineBuffer[114], 'A');
   EXPECT_EQ(as.scan.LineBuffer[115], 'B');
   EXPECT_EQ(as.scan.LineBuffer[116], ' ');
@@ -94,8 +94,8 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
   EXPECT_EQ(NextLine(), "C10 SECOND");
   for (int i = 10; i >= 1; --i) {
     SCOPED_TRACE("pop C" + std::to_string(i));
-    EXPECT_TRUE(SourceAtEnd(as));
-    EXPECT_TRUE(PopSource(as));
+    EXPECT_TRUE(SourceAtEnd(as.sources));
+    EXPECT_TRUE(PopSource(as.sources));
     if (i > 1) {
       EXPECT_EQ(NextLine(), "C" + std::to_string(i - 1) + " SECOND");
     }
@@ -145,7 +145,7 @@ TEST_F(SourceStackTest, CopyOperand) {
     EXPECT_EQ(as.sources.CopyLevel, c.opened ? 2 : 1);
     if (c.opened) {
       if (c.firstLine.empty()) {
-        EXPECT_TRUE(SourceAtEnd(as));
+        EXPECT_TRUE(SourceAtEnd(as.sources));
       } else {
         EXPECT_EQ(NextLine(), c.firstLine);
       }

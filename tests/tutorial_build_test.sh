@@ -63,6 +63,14 @@ include/board.inc:'
 
 build -q || fail "a second make would do something"
 
+# Each example puts TITL first, so that page 1 of its listing has the title.
+title() { sed -n 2p "$1" | sed 's/  *PAGE 0001$//'; }
+[ "$(title out/main.lst)" = "TUTORIAL MAIN PROGRAM" ] || fail "page 1 of main.lst: $(title out/main.lst)"
+[ "$(title out/io.lst)" = "TUTORIAL CONSOLE OUTPUT" ] || fail "page 1 of io.lst: $(title out/io.lst)"
+mkdir demo && cp "$repo"/examples/*.asm demo/
+(cd demo && "$zarnasm" -q -l demo.lst -o demo.mpo demo.asm) || fail "examples/demo.asm does not assemble"
+[ "$(title demo/demo.lst)" = "TABLE SUM DEMONSTRATION" ] || fail "page 1 of demo.lst: $(title demo/demo.lst)"
+
 # Everything back to one old time, so that a file touched now is newer than every
 # output, whatever the resolution of the clock; a file rebuilt after that is newer
 # than the Makefile.

@@ -36,7 +36,7 @@ class CrossReferenceTest : public ::testing::Test {
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("XR");
     as.module.OptionFlags[kOptX] = true;
-    ReadRunClock(as);
+    ReadRunClock(as.host, as.module);
     as.listing.PageNumber = 1;  // the module's statements took page 1
     as.listing.PageLineCount = 20;
     InitSymbolTable(as.symbols);
@@ -219,7 +219,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     Assembly a(h);
     a.listing.file = h.create("P.LST");
     a.module.ModuleName = MakeName8("XR");
-    ReadRunClock(a);
+    ReadRunClock(a.host, a.module);
     a.listing.PageNumber = 1;
     InitSymbolTable(a.symbols);
     std::string expected = PageHeader("0002");

@@ -82,7 +82,7 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
   }
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kReferencesPerLine == 0) {
-      WriteListingLine(as, line);
+      WriteListingLine(as.listing, line);
       ++ls.PageLineCount;
       line.assign(23, ' ');
     }
@@ -90,7 +90,7 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
     line += ' ';
     AppendLine(line, r->LinePrefix, r->LineNumber);
   }
-  WriteListingLine(as, line);
+  WriteListingLine(as.listing, line);
   ++ls.PageLineCount;
 }
 

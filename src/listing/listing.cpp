@@ -45,25 +45,25 @@ std::string RightAligned(std::string_view text, size_t width) {
 
 }  // namespace
 
-void WriteListingLine(ListingContext& as, std::string_view text) {
-  if (!as.listing.file || as.listing.file->isNull()) return;
-  as.listing.file->write(text);
-  as.listing.file->endLine();
+void WriteListingLine(Listing& listing, std::string_view text) {
+  if (!listing.file || listing.file->isNull()) return;
+  listing.file->write(text);
+  listing.file->endLine();
 }
 
 Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
 
-void ReadRunClock(ListingContext& as) {
-  const std::tm t = as.host.now();
+void ReadRunClock(Host& host, ModuleState& module) {
+  const std::tm t = host.now();
   const auto date = objfmt::RunDateText(t);
   const auto time = objfmt::RunTimeText(t);
-  std::memcpy(as.module.RunDate, date.data(), sizeof as.module.RunDate);
-  std::memcpy(as.module.RunTime, time.data(), sizeof as.module.RunTime);
+  std::memcpy(module.RunDate, date.data(), sizeof module.RunDate);
+  std::memcpy(module.RunTime, time.data(), sizeof module.RunTime);
 }
 
-char RelocationMark(ListingContext& as, const ExprResult& value) {
+char RelocationMark(const LocationState& loc, const ExprResult& value) {
   if (value.Reloc != RelocKind::kRelocatable) return ' ';
-  const SectionRecord* section = FindSectionById(as.loc, value.Base);
+  const SectionRecord* section = FindSectionById(loc, value.Base);
   return SectionMark(section);
 }
 
@@ -106,7 +106,7 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
     case LineColumns::kWord:
       p = PutHexColumn(p, location, 4);
       p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as, value);
+      *p++ = RelocationMark(as.loc, value);
       *p++ = ' ';
       break;
     case LineColumns::kByte:
@@ -117,7 +117,7 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
     case LineColumns::kValue:
       p = PutBlanks(p, 5);
       p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as, value);
+      *p++ = RelocationMark(as.loc, value);
       *p++ = ' ';
       break;
     case LineColumns::kBlank:
@@ -218,7 +218,7 @@ void ListDiagnostics(ListingContext& as) {
     std::string line = "LAST ERROR AT ";
     line += ls.LastErrorPrefix;
     AppendDecimal4(line, ls.LastErrorLine);
-    WriteListingLine(as, line);
+    WriteListingLine(as.listing, line);
     ++ls.PageLineCount;
   }
   ls.LastErrorLine = as.line.LineNumber;

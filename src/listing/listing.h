@@ -15,6 +15,8 @@ namespace zarn {
 struct ListingContext;
 struct ExprResult;
 struct SectionRecord;
+struct LocationState;
+struct ModuleState;
 
 /// Lines on a listing page, the 3 header lines included.
 inline constexpr int kPageLength = 60;
@@ -33,7 +35,7 @@ struct Listing {
 };
 
 /// Fills RunDate and RunTime from the host clock.
-void ReadRunClock(ListingContext& as);
+void ReadRunClock(Host& host, ModuleState& module);
 
 /// What the location and object columns (6 to 17) of a listing line show.
 enum class LineColumns : std::uint8_t {
@@ -58,13 +60,13 @@ void NewPage(ListingContext& as);
 char* PutHexColumn(char* out, int value, int digits);
 
 /// Writes `text` and a line end to the listing file (no page accounting).
-void WriteListingLine(ListingContext& as, std::string_view text);
+void WriteListingLine(Listing& listing, std::string_view text);
 
 /// The relocation mark of a section-relative value: ' for the program section
 /// (also for nullptr), " for the data section, + for a common section.
 char SectionMark(const SectionRecord* section);
 
 /// The mark shown after a listed word: blank unless the value is section-relative.
-char RelocationMark(ListingContext& as, const ExprResult& value);
+char RelocationMark(const LocationState& loc, const ExprResult& value);
 
 }  // namespace zarn

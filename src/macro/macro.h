@@ -27,8 +27,8 @@ void ResetMacroStore(MacroContext& as);
 
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name);
 void StoreDefinitionLine(MacroContext& as, MacroEntry* entry);
-void EndDefinition(MacroContext& as);
-MacroEntry* FindMacro(MacroContext& as, const Name6& name);
+void EndDefinition(MacroState& macros);
+MacroEntry* FindMacro(MacroState& macros, const Name6& name);
 
 /// The parts of an expansion that differ between the passes: each pass hands its own
 /// steps to ExpandMacro, which calls them at these points of the expansion.
@@ -68,6 +68,6 @@ void MlibDirective(MacroContext& as);
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name);
 
 /// Module end: releases the library entries.
-void ClearLibraryList(MacroContext& as);
+void ClearLibraryList(MacroState& macros);
 
 }  // namespace zarn

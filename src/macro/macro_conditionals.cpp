@@ -357,9 +357,9 @@ void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   entry.falseBranch = cond.falseBranch;
 }
 
-void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
+void DoElse(Diagnostics& diag, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
+    RecordDiagnostic(diag, DiagnosticCode::kEndifWithoutIf);
     return;
   }
   ConditionalLevel& entry = cond.stack[cond.level];
@@ -376,9 +376,9 @@ void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
   }
 }
 
-void DoEndif(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
+void DoEndif(Diagnostics& diag, ConditionalState& cond, bool& endExpansion) {
   if (cond.level == 0) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kEndifWithoutIf);
+    RecordDiagnostic(diag, DiagnosticCode::kEndifWithoutIf);
     endExpansion = true;
     return;
   }

@@ -248,10 +248,10 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
           DoIf(as, cond, endExpansion);
           break;
         case 0x85:  // $ELSE
-          DoElse(as, cond, endExpansion);
+          DoElse(as.diag, cond, endExpansion);
           break;
         case 0x86:  // $ENDIF
-          DoEndif(as, cond, endExpansion);
+          DoEndif(as.diag, cond, endExpansion);
           break;
         case 0x87:  // $END
           endExpansion = true;

@@ -46,7 +46,7 @@ void AssignVariable(MacroContext& as);
 bool EvaluateCondition(MacroContext& as);
 
 /// Index of `name` in the VariableNameList of the definition in progress, or -1.
-int FindVariableName(MacroContext& as, const Name6& name);
+int FindVariableName(const MacroState& macros, const Name6& name);
 void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name);
 
 /// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks and
@@ -59,7 +59,7 @@ void BindParameters(MacroContext& as, int parameterCount);
 
 /// Validates a library path, records its length; false (kInvalidLibraryPath recorded) when
 /// rejected.
-bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry);
+bool CheckLibraryPath(Diagnostics& diag, LibraryEntry& entry);
 /// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
 void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry);
 
@@ -88,7 +88,7 @@ struct ConditionalState {
 /// the directive word and the one NextRawChar). `endExpansion` is set when the
 /// expansion must end (52; a second $ELSE; an unmatched $ENDIF).
 void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion);
-void DoElse(MacroContext& as, ConditionalState& cond, bool& endExpansion);
-void DoEndif(MacroContext& as, ConditionalState& cond, bool& endExpansion);
+void DoElse(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);
+void DoEndif(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);
 
 }  // namespace zarn

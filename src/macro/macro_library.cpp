@@ -85,7 +85,7 @@ void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
 
 }  // namespace
 
-bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
+bool CheckLibraryPath(Diagnostics& diag, LibraryEntry& entry) {
   bool ok = IsLetter(entry.path[0]);
   int components = 1;
   int componentLength = 0;
@@ -104,7 +104,7 @@ bool CheckLibraryPath(MacroContext& as, LibraryEntry& entry) {
     ++walked;
   }
   if (!ok) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidLibraryPath);
+    RecordDiagnostic(diag, DiagnosticCode::kInvalidLibraryPath);
     return false;
   }
   entry.length = walked;
@@ -123,7 +123,7 @@ void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
     if (MnemonicEntry* row = FindMnemonicRow(as.mnemonics, name)) {
       row->name = kBlankName6;
       as.macros.OpcodesRedefined = true;
-    } else if (MacroEntry* macro = FindMacro(as, name)) {
+    } else if (MacroEntry* macro = FindMacro(as.macros, name)) {
       if (macro->name != kBlankName6) as.macros.index.erase(PackName(macro->name));
       macro->name = kBlankName6;
       as.macros.MacrosRedefined = true;
@@ -164,7 +164,7 @@ void MlibDirective(MacroContext& as) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
-  if (!CheckLibraryPath(as, entry)) return;
+  if (!CheckLibraryPath(as.diag, entry)) return;
   entry.containingFile = as.sources.SlotName[as.sources.CopyLevel];
   ReadLibraryDirectory(as, entry);
   // A library named again moves to the front: the search finds in it what it found
@@ -210,7 +210,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     const bool isEnd = IsEndStatement(scan);
     StoreDefinitionLine(as, entry);
     if (isEnd) {
-      EndDefinition(as);
+      EndDefinition(as.macros);
       scan.InMacroBody = false;
       complete = true;
     }
@@ -223,7 +223,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     result = nullptr;
   } else if (!complete) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLibraryEndMissing);
-    EndDefinition(as);
+    EndDefinition(as.macros);
     UnlinkMacro(as.macros, entry);
     result = nullptr;
   }
@@ -232,6 +232,6 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   return result;
 }
 
-void ClearLibraryList(MacroContext& as) { as.macros.LibraryList.clear(); }
+void ClearLibraryList(MacroState& macros) { macros.LibraryList.clear(); }
 
 }  // namespace zarn

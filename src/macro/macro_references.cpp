@@ -54,7 +54,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
   sym->TextLength = 0;
   sym->TextStorage = 1;
   sym->Text.assign(6, ' ');
-  if (FindMacro(as, name) != nullptr) {
+  if (FindMacro(as.macros, name) != nullptr) {
     sym->Kind = SymbolKind::kDefined;
     sym->AttrMac = true;
     sym->AttrUndf = false;
@@ -100,8 +100,8 @@ void CopySymbolAttributes(const SymbolEntry& sym, bool out[6]) {
   out[5] = sym.AttrUndf;
 }
 
-void Produce(MacroContext& as, const MacroVariable& var, const SymbolEntry* sym) {
-  ReferenceResult& ref = as.macros.ref;
+void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sym) {
+  ReferenceResult& ref = macros.ref;
   std::memset(ref.text, ' ', sizeof ref.text);
   const bool colon = ref.colon;
   const int code = ref.qualifierCode;
@@ -277,7 +277,7 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   const MacroVariable& var = VariableOf(as.macros, ref.variableNumber, fresh);
   SymbolEntry* sym = nullptr;
   if (IsSymbolQualifier(ref.qualifierCode)) sym = QualifierSymbol(as, var);
-  if (produce) Produce(as, var, sym);
+  if (produce) Produce(as.macros, var, sym);
   return sym;
 }
 

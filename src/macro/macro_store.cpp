@@ -121,7 +121,7 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
     if (scan.CharClass == CharKind::kEndOfLine) break;  // the token reaching the end is not copied
     int e = scan.Column - 1;
     bool isName = scan.TokenKind == Token::kName || scan.TokenKind == Token::kQualified;
-    int index = isName ? FindVariableName(as, scan.TokenName) : -1;
+    int index = isName ? FindVariableName(as.macros, scan.TokenName) : -1;
     bool qualified = scan.TokenKind == Token::kQualified;
     bool betweenColons = s >= 2 && line[s - 1] == ':' && scan.CurrentChar == ':';
     bool encode = index != -1 && !(ordinary && !qualified && !betweenColons);
@@ -187,7 +187,7 @@ void ResetMacroStore(MacroContext& as) {
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
   MacroState& m = as.macros;
   const int h = HashName(name);
-  MacroEntry* entry = FindMacro(as, name);
+  MacroEntry* entry = FindMacro(as.macros, name);
   if (entry == nullptr) {
     m.entries.push_back(std::make_unique<MacroEntry>());
     entry = m.entries.back().get();
@@ -258,24 +258,24 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   ++entry->lineCount;
 }
 
-void EndDefinition(MacroContext& as) { as.macros.VariableNameList.clear(); }
+void EndDefinition(MacroState& macros) { macros.VariableNameList.clear(); }
 
-MacroEntry* FindMacro(MacroContext& as, const Name6& name) {
+MacroEntry* FindMacro(MacroState& macros, const Name6& name) {
   // Most modules define no macro: then there is nothing to look up.
-  if (as.macros.entries.empty()) return nullptr;
+  if (macros.entries.empty()) return nullptr;
   // A blank name can only be a hidden entry, which the index does not hold.
   if (!SameName(name, kBlankName6)) {
-    auto it = as.macros.index.find(PackName(name));
-    return it == as.macros.index.end() ? nullptr : it->second;
+    auto it = macros.index.find(PackName(name));
+    return it == macros.index.end() ? nullptr : it->second;
   }
-  for (MacroEntry* e = as.macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
+  for (MacroEntry* e = macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
     if (SameName(e->name, name)) return e;
   }
   return nullptr;
 }
 
-int FindVariableName(MacroContext& as, const Name6& name) {
-  const std::vector<Name6>& list = as.macros.VariableNameList;
+int FindVariableName(const MacroState& macros, const Name6& name) {
+  const std::vector<Name6>& list = macros.VariableNameList;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i] == kBlankName6) return -1;
     if (list[i] == name) return static_cast<int>(i);
@@ -284,7 +284,7 @@ int FindVariableName(MacroContext& as, const Name6& name) {
 }
 
 void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name) {
-  if (FindVariableName(as, name) != -1) {
+  if (FindVariableName(as.macros, name) != -1) {
     RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
   }

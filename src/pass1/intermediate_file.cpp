@@ -151,7 +151,7 @@ void WriteModuleRecords(Pass1Context& as) {
   // The current section's size includes the last statement.
   if (!loc.AbsoluteMode) UpdateHighWater(loc);
   // A source with a single module keeps its results in memory for pass 2.
-  if (!module.TempFileInUse && SourceAtEnd(as)) return;
+  if (!module.TempFileInUse && SourceAtEnd(as.sources)) return;
   module.TempFileInUse = true;
 
   std::string& out = as.temp.data;

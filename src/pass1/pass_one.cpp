@@ -34,7 +34,7 @@ void HandleSourceStatement(Pass1Context& as) {
     const bool ends = MnemonicIs(scan, kEndDirective);
     StoreDefinitionLine(as, macros.currentDefinition);
     if (ends) {
-      EndDefinition(as);
+      EndDefinition(as.macros);
       macros.DefinitionMode = false;
     }
   } else if (macros.SkipDefinition) {
@@ -55,8 +55,8 @@ void HandleSourceStatement(Pass1Context& as) {
 
 /// Pops every COPY file that has ended; the end of the main source ends the module.
 void PopEndedFiles(Pass1Context& as) {
-  while (SourceAtEnd(as)) {
-    if (!PopSource(as)) {
+  while (SourceAtEnd(as.sources)) {
+    if (!PopSource(as.sources)) {
       as.module.ModuleEnded = true;
       return;
     }
@@ -133,7 +133,7 @@ void AssembleOpenStatementPass1(Pass1Context& as) {
   const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
-    if (MacroEntry* entry = FindMacro(as, mnemonic)) {
+    if (MacroEntry* entry = FindMacro(as.macros, mnemonic)) {
       ExpandWithLabel(as, entry);
       return;
     }
@@ -146,15 +146,15 @@ void PassOne(Pass1Context& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;
-  while (!SourceAtEnd(as)) {
+  while (!SourceAtEnd(as.sources)) {
     StartModule(as);
     StartSizeCheckModule(as.sizeCheck, 1);
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     ResetMacroStore(as);
     as.macros.DefinitionMode = false;
     as.macros.SkipDefinition = false;
     while (!as.module.ModuleEnded) {
-      ReadSourceLine(as);
+      ReadSourceLine(as.sources, as.scan);
       NextChar(as.scan);
       as.loc.StatementSize = 0;
       // Comment lines are skipped, also inside a definition (they are not stored).
@@ -165,7 +165,7 @@ void PassOne(Pass1Context& as) {
       AdvanceLocation(as.loc, as.loc.StatementSize);
       PopEndedFiles(as);
     }
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     WriteModuleRecords(as);
   }
 }

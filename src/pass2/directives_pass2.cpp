@@ -35,8 +35,8 @@ void WarnTrailing(Pass2Context& as) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
-SectionRecord* SectionOf(Pass2Context& as, const SymbolEntry& entry) {
-  return entry.Section ? entry.Section : ProgramSection(as.loc);
+SectionRecord* SectionOf(const LocationState& loc, const SymbolEntry& entry) {
+  return entry.Section ? entry.Section : ProgramSection(loc);
 }
 
 /// The statement line for a handler that lists its line itself (kind 1).
@@ -196,7 +196,7 @@ void EquateDirective(Pass2Context& as) {
           RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
         } else if (absolute) {
           entry->RegClass = value.Base == 1 ? 1 : 0;  // the port flag, never a section id
-        } else if (SectionOf(as, *entry) != FindSectionById(as.loc, value.Base)) {
+        } else if (SectionOf(as.loc, *entry) != FindSectionById(as.loc, value.Base)) {
           RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
         }
         entry->DefMark = true;
@@ -254,7 +254,7 @@ void EndDirective(Pass2Context& as) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
       WriteTaggedField(as, '1', entry->Value);
-    } else if (SectionOf(as, *entry)->kind == SectionKind::kProgram) {
+    } else if (SectionOf(as.loc, *entry)->kind == SectionKind::kProgram) {
       WriteTaggedField(as, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);

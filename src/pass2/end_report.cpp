@@ -17,7 +17,7 @@ namespace {
 
 /// Writes the same line to the listing and (unless quiet) the console.
 void WriteBoth(Pass2Context& as, const std::string& text) {
-  WriteListingLine(as, text);
+  WriteListingLine(as.listing, text);
   if (!as.report.quiet) as.host.consoleWrite(text + "\n");
 }
 
@@ -33,8 +33,8 @@ void ListUndefinedSymbols(Pass2Context& as) {
         if (ls.PageLineCount > 50) {
           NewPage(as);
         } else {
-          WriteListingLine(as, "");
-          WriteListingLine(as, "");
+          WriteListingLine(as.listing, "");
+          WriteListingLine(as.listing, "");
           ls.PageLineCount += 2;
         }
         WriteBoth(as, "THE FOLLOWING SYMBOLS ARE UNDEFINED");
@@ -91,7 +91,7 @@ void EndModulePass2(Pass2Context& as) {
 
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
-  WriteListingLine(as, SummaryLine(ls));
+  WriteListingLine(as.listing, SummaryLine(ls));
 
   if (crossReference) PrintCrossReference(as);
 

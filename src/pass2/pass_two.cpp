@@ -32,7 +32,7 @@ bool MnemonicIs(const Scanner& scan, const Name6& word) {
 void ProcessSourceLine(Pass2Context& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
-  ReadSourceLine(as);
+  ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
   ++as.line.LineNumber;
   macros.OpcodesRedefined = false;
@@ -60,7 +60,7 @@ void ProcessSourceLine(Pass2Context& as) {
       const bool ends = MnemonicIs(scan, kEndWord);
       if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
       if (ends) {
-        if (!macros.SkipDefinition) EndDefinition(as);
+        if (!macros.SkipDefinition) EndDefinition(as.macros);
         macros.SkipDefinition = false;
         macros.DefinitionMode = false;
         scan.InMacroBody = false;
@@ -72,8 +72,8 @@ void ProcessSourceLine(Pass2Context& as) {
   ListStatementPass2(as);
 
   // Files that end together are all closed before the next line is read.
-  while (SourceAtEnd(as)) {
-    if (!PopSource(as)) {
+  while (SourceAtEnd(as.sources)) {
+    if (!PopSource(as.sources)) {
       as.module.ModuleEnded = true;
       break;
     }
@@ -93,15 +93,15 @@ bool RunPass2(Pass2Context& as) {
   as.listing.PageNumber = 0;
   as.scan.CollapseBlanks = true;
 
-  while (!SourceAtEnd(as)) {
+  while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     ResetMacroStore(as);
     as.macros.DefinitionMode = false;
     as.macros.SkipDefinition = false;
     as.scan.InMacroBody = false;
     while (!as.module.ModuleEnded) ProcessSourceLine(as);
-    ClearLibraryList(as);
+    ClearLibraryList(as.macros);
     EndModulePass2(as);
   }
   return true;
@@ -125,7 +125,7 @@ void StartModulePass2(Pass2Context& as) {
   as.loc.CurrentSection = ProgramSection(as.loc);
   as.loc.LocationCounter = 0;
 
-  ReadRunClock(as);
+  ReadRunClock(as.host, as.module);
   Listing& listing = as.listing;
   std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
   as.pass2.ListingOn = !as.module.OptionFlags[kOptN];
@@ -229,7 +229,7 @@ void AssembleOpenStatementPass2(Pass2Context& as) {
   const bool isName = scan.TokenKind == Token::kName;
   const Name6 mnemonic = scan.TokenName;
   if (isName) {
-    if (MacroEntry* macro = FindMacro(as, mnemonic)) {
+    if (MacroEntry* macro = FindMacro(as.macros, mnemonic)) {
       if (scan.HasLabel) CheckLabelPass2(as);
       ExpandMacroPass2(as, macro);
       return;

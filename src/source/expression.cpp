@@ -67,12 +67,12 @@ void SymbolTerm(SourceContext& as, ExprResult& term) {
   }
 }
 
-void LocationTerm(SourceContext& as, ExprResult& term) {
-  term.Value = as.loc.LocationCounter;
-  if (!as.loc.AbsoluteMode) {
+void LocationTerm(const LocationState& loc, ExprResult& term) {
+  term.Value = loc.LocationCounter;
+  if (!loc.AbsoluteMode) {
     term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section =
-        as.loc.CurrentSection != nullptr ? as.loc.CurrentSection : ProgramSection(as.loc);
+        loc.CurrentSection != nullptr ? loc.CurrentSection : ProgramSection(loc);
     term.Base = section != nullptr ? section->id : 0;
   }
 }
@@ -173,7 +173,7 @@ bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
       SymbolTerm(as, term);
       return false;
     case Token::kLocation:
-      LocationTerm(as, term);
+      LocationTerm(as.loc, term);
       return false;
     case Token::kGrave:
       // Only macro-time text holds references; without a macro processor one reads as 0.

@@ -4,14 +4,14 @@
 
 namespace zarn {
 
-SectionRecord* FindSectionById(LocationState& loc, int id) {
+SectionRecord* FindSectionById(const LocationState& loc, int id) {
   for (auto& s : loc.SectionList) {
     if (s->id == id) return s.get();
   }
   return nullptr;
 }
 
-SectionRecord* ProgramSection(LocationState& loc) {
+SectionRecord* ProgramSection(const LocationState& loc) {
   return loc.SectionList.empty() ? nullptr : loc.SectionList.front().get();
 }
 

@@ -44,10 +44,10 @@ inline void AdvanceLocation(LocationState& loc, int n) {
 }
 
 /// The section whose id is `id`, or nullptr.
-SectionRecord* FindSectionById(LocationState& loc, int id);
+SectionRecord* FindSectionById(const LocationState& loc, int id);
 
 /// The program section (first of SectionList), or nullptr when the list is empty.
-SectionRecord* ProgramSection(LocationState& loc);
+SectionRecord* ProgramSection(const LocationState& loc);
 
 /// Empties SectionList (releasing the records).
 void ClearSections(LocationState& loc);

@@ -44,14 +44,12 @@ bool ReopenMainSource(SourceContext& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool SourceAtEnd(SourceContext& as) {
-  SourceStack& src = as.sources;
+bool SourceAtEnd(const SourceStack& src) {
   InputFile* file = src.Slot[src.CopyLevel].get();
   return file == nullptr || file->atEnd();
 }
 
-void ReadSourceLine(SourceContext& as) {
-  SourceStack& src = as.sources;
+void ReadSourceLine(SourceStack& src, Scanner& scan) {
   InputFile* file = src.Slot[src.CopyLevel].get();
   if (file == nullptr || !file->readLine(src.lineScratch)) {
     src.lineScratch.clear();
@@ -59,7 +57,7 @@ void ReadSourceLine(SourceContext& as) {
     ++src.SlotLine[src.CopyLevel];
   }
   src.StatementSlot = src.CopyLevel;
-  LoadLine(as.scan, src.lineScratch);
+  LoadLine(scan, src.lineScratch);
 }
 
 bool PushSource(SourceContext& as, const std::string& name) {
@@ -77,8 +75,7 @@ bool PushSource(SourceContext& as, const std::string& name) {
   return true;
 }
 
-bool PopSource(SourceContext& as) {
-  SourceStack& src = as.sources;
+bool PopSource(SourceStack& src) {
   if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();

@@ -12,6 +12,7 @@
 namespace zarn {
 
 struct SourceContext;
+struct Scanner;
 
 inline constexpr int kSourceSlots = 11;
 
@@ -40,11 +41,11 @@ bool OpenMainSource(SourceContext& as, const std::string& name);
 bool ReopenMainSource(SourceContext& as);
 
 /// True when the file of slot CopyLevel is at its end.
-bool SourceAtEnd(SourceContext& as);
+bool SourceAtEnd(const SourceStack& src);
 
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
-void ReadSourceLine(SourceContext& as);
+void ReadSourceLine(SourceStack& src, Scanner& scan);
 
 /// Opens `name` in the next slot, looked up from the directory of the current file
 /// (see OpenSearched); false, with nothing changed, when every slot is in
@@ -53,7 +54,7 @@ bool PushSource(SourceContext& as, const std::string& name);
 
 /// Closes the current COPY file and returns to the file it was read from; false when
 /// the main source is current (nothing to close).
-bool PopSource(SourceContext& as);
+bool PopSource(SourceStack& src);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
 /// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.

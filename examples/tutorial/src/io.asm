@@ -1,6 +1,6 @@
+       TITL 'TUTORIAL CONSOLE OUTPUT'
 * Console output: PUTC sends the byte in A, PUTS the zero-ended text whose
 * address is in R6 (high byte) and R7 (low byte).
-       TITL 'TUTORIAL CONSOLE OUTPUT'
        IDT  'IO'
        COPY board.inc
        DEF  PUTC,PUTS

@@ -1,5 +1,5 @@
-* The main program: greets on the console, then counts on the LEDs.
        TITL 'TUTORIAL MAIN PROGRAM'
+* The main program: greets on the console, then counts on the LEDs.
        IDT  'MAIN'
        COPY board.inc
        MLIB 'MACROS/MC'
