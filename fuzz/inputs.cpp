@@ -1,5 +1,6 @@
 #include "inputs.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,25 @@ namespace zarn::fuzz {
 
 namespace {
 
+// COPY files that copy themselves more than once fan out up to the nesting limit:
+// bounded, and meant to be, but a run of that size takes seconds and hides the other
+// paths from the fuzzer. So after this many openings a run finds no more files (a
+// COPY error, or a source that cannot be read again). The nesting limits themselves
+// are tested with the assembler's other tests.
+constexpr int kOpeningLimit = 2000;
+
+void LimitOpenings(MemoryHost& host) {
+  auto openings = std::make_shared<int>(0);
+  host.beforeOpen = [openings](MemoryHost& h, const std::string& name) {
+    if (++*openings > kOpeningLimit) h.notRegular.insert(name);
+  };
+}
+
 // Every input that makes the run ask for a file name gets no reply.
-int Run(MemoryHost& host, const std::vector<std::string>& args) { return RunAssembler(args, host); }
+int Run(MemoryHost& host, const std::vector<std::string>& args) {
+  LimitOpenings(host);
+  return RunAssembler(args, host);
+}
 
 std::vector<std::string_view> SplitParts(std::string_view text) {
   std::vector<std::string_view> parts;
@@ -55,7 +73,10 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size) {
   main.append(parts[0]);
   host.files["T.ASM"] = std::move(main);
   if (parts.size() > 1) host.files["C1.ASM"] = std::string(parts[1]);
-  if (parts.size() > 2) host.files["C2.ASM"] = std::string(parts[2]);
+  // In option mode with -I, the second COPY file is found in the include folder.
+  const bool optionMode = (options & 0x20) != 0;
+  const bool include = optionMode && (options & 0x40) != 0;
+  if (parts.size() > 2) host.files[include ? "INC/C2.ASM" : "C2.ASM"] = std::string(parts[2]);
   if (parts.size() > 3) host.files["LIB/MMLIST"] = std::string(parts[3]);
   for (std::size_t i = 4; i < parts.size(); ++i) {
     std::string_view member = parts[i];
@@ -65,7 +86,19 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size) {
     name.append(member.substr(0, nameEnd));
     host.files[name] = std::string(member.substr(std::min(member.size(), nameEnd + 1)));
   }
-  // Bits 0 and 1 drop the listing and the object; bit 4 names every file in full.
+  if (optionMode) {
+    // Option mode: -o and -l, -I, -D and the diagnostic form chosen by the bits.
+    std::vector<std::string> args;
+    if (!(options & 0x01)) args.insert(args.end(), {"-l", "T.LST"});
+    if (!(options & 0x02)) args.insert(args.end(), {"-o", "T.MPO"});
+    if (options & 0x10) args.push_back("--diagnostics=console");
+    if (include) args.insert(args.end(), {"-I", "INC"});
+    if (options & 0x80) args.insert(args.end(), {"-D", "FLAG=>1F", "-DON"});
+    args.push_back("T.ASM");
+    return Run(host, args);
+  }
+  // The dialogue: bits 0 and 1 drop the listing and the object; bit 4 names every
+  // file in full.
   const std::string listing = (options & 0x01) ? "" : "T";
   const std::string object = (options & 0x02) ? "" : "T";
   if (options & 0x10) return Run(host, {"T.ASM," + listing + "," + object});
@@ -101,6 +134,7 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size) {
       args.push_back(name);
     }
   }
+  LimitOpenings(host);
   return RunLinker(args, host);
 }
 

@@ -165,6 +165,20 @@ TEST_F(HostileBinaryTest, OutputsOnAFullDiskOrInAMissingFolderFailTheRun) {
   expectNoTemporaries();
 }
 
+TEST_F(HostileBinaryTest, OutputsInAFolderThatCannotBeWrittenFailTheRun) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes into every folder";
+  put("T.ASM", " NOP\n END\n");
+  fs::create_directory(dir_ / "RO");
+  put("RO/T.LST", kOldListing);
+  fs::permissions(dir_ / "RO", fs::perms::owner_read | fs::perms::owner_exec);
+  auto [status, console] = run("T,RO/T,T");
+  fs::permissions(dir_ / "RO", fs::perms::owner_all);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(console, kBannerLines + "Unable to create RO/T.LST\n");
+  EXPECT_EQ(read("RO/T.LST"), kOldListing);
+  EXPECT_EQ(read("T.MPO"), kOldObject) << "the object created first is not kept";
+}
+
 TEST_F(HostileBinaryTest, StandardOutputOnAFullDiskFailsTheRun) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   put("T.ASM", " NOP\n END\n");

@@ -1,5 +1,6 @@
 #include "driver/options.h"
 
+#include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 
@@ -279,7 +280,7 @@ std::size_t ExtensionDot(std::string_view path) {
 std::string MakeEscaped(std::string_view name) {
   std::string out;
   for (char c : name) {
-    if (c == ' ' || c == '\t' || c == '#' || c == ':') out += '\\';
+    if (IsBlankOrTab(c) || c == '#' || c == ':') out += '\\';
     if (c == '$') out += '$';
     out += c;
   }
