@@ -116,6 +116,24 @@ TEST(LinkRun, AnAbsoluteProgramGivesTheBytesOfItsListing) {
   EXPECT_EQ(HexBytes(host.files["abs.hex"]), listed);
 }
 
+TEST(LinkRun, CommonBaseMatchesTheNameInAnyCase) {
+  MemoryHost host = MakeHost();
+  host.files["LOW.ASM"] =
+      "       IDT  'LOW'\n"
+      "       CSEG 'low'\n"
+      "       DATA >1234\n"
+      "       CEND\n"
+      "       END\n";
+  ASSERT_EQ(Assemble(host, "LOW;"), 0);
+  // The lower-case common takes the base given in either case, and no -T is unused.
+  for (const char* given : {"COMMON:low=0x500", "common:LOW=0x500"}) {
+    host.errors.clear();
+    ASSERT_EQ(RunLinker({"-T", given, "-o", "low.hex", "LOW.MPO"}, host), link::kLinked);
+    EXPECT_EQ(host.errors, "") << given;
+    EXPECT_TRUE(SameText(":020500001234B3\n:00000001FF\n", host.files["low.hex"])) << given;
+  }
+}
+
 TEST(LinkRun, AnAbsoluteModuleLinksAgainToTheSameImageAndFile) {
   MemoryHost host = MakeHost();
   for (const char* file : {"demo.mpo", "ext.mpo"}) {
