@@ -209,16 +209,21 @@ class Linker {
       }
     }
     cursor = options_.commonBase ? *options_.commonBase : cursor;
+    std::unordered_set<const CommonBase*> givenUsed;
     for (Common& common : link_.commons) {
       const CommonBase* given = givenBase(common.name);
       common.base = given ? given->address : cursor;
-      if (!given) cursor += common.size;
+      if (given) {
+        givenUsed.insert(given);
+      } else {
+        cursor += common.size;
+      }
       if (RunsPastTop(common.base, common.size)) {
         overflow("common " + Trimmed(common.name), common.base, common.size, "zarnlink: ");
       }
     }
     for (const CommonBase& given : options_.commonBases) {
-      if (!byName.count(given.name6)) {
+      if (!givenUsed.count(&given)) {
         report_.warning("zarnlink: " + Text(Message::kCommonOptionUnused, {Trimmed(given.name6)}));
       }
     }
