@@ -188,6 +188,23 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   EXPECT_EQ(host.files["a.hex"].substr(0, 3), ":09");
 }
 
+TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
+  MemoryHost host = MakeHost();
+  host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");
+  host.files["ext.mpo"] = ReadTestData("link/two_modules/ext.mpo");
+  host.clockProblem = "SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '1.5'";
+  const std::map<std::string, std::string> before = host.files;
+  // The absolute module carries the date and time, which cannot be honoured.
+  EXPECT_EQ(RunLinker({"-o", "one.mpo", "-m", "one.map", "demo.mpo", "ext.mpo"}, host),
+            link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: " + host.clockProblem + "\n");
+  EXPECT_EQ(host.files, before);
+  // The other formats carry no date.
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "one.hex", "demo.mpo", "ext.mpo"}, host), link::kLinked);
+  EXPECT_EQ(host.errors, "");
+}
+
 TEST(LinkOptions, BadUsageIsOneLineAndStatus2) {
   struct Case {
     std::vector<std::string> args;
