@@ -599,6 +599,14 @@ int RunLinker(const std::vector<std::string>& args, Host& host) {
     host.consoleWrite(kVersion);
     return kLinked;
   }
+  // Only the absolute module carries a date and time; a setting that cannot be
+  // honoured stops the run before anything is read or written.
+  if (options.format == Format::kMpo) {
+    if (const std::string fault = host.clockFault(); !fault.empty()) {
+      host.errorWrite("zarnlink: " + fault + "\n");
+      return kLinkFailure;
+    }
+  }
   Linker linker(options, host);
   return linker.run();
 }
