@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/memory_host.h"
-#include "pass1/instruction_forms.h"
 #include "pass1/size_check.h"
 #include "source/scanner.h"
 #include "support/listing_probe.h"
@@ -48,7 +47,7 @@ TEST(SizeCheckDeathTest, AnotherLengthInPassTwoStopsTheRun) {
         StderrHost host;
         Scanner scan;
         SizeCheck check = OneStatement(scan, 1);
-        CheckEmittedSize(check, scan, kInc, host, InstructionBytes(), 2);
+        CheckEmittedSize(check, scan, kInc, host, 2);
       },
       "pass 1 reserved 1 bytes, pass 2 emitted 2 for\n INC R5");
 }
@@ -59,16 +58,16 @@ TEST(SizeCheck, DifferencesTheDesignAllows) {
     const char* what;
     const char* pass2Line;
     Name6 pass2Mnemonic;
-    int uncoded;
-    bool laterValue;
+    SizeLeeway leeway;
     int emitted;
   };
   const Case cases[] = {
-      {"same length", " INC R5", kInc, 0, false, 2},
-      {"MOVD @x counted as a word", " INC R5", kInc, 1, false, 1},
-      {"a register known only in pass 2", " INC R5", kInc, 0, true, 1},
-      {"a macro put another value into the line", " INC R6", kInc, 0, false, 1},
-      {"a condition chose another statement", " INC R5", kClr, 0, false, 1},
+      {"same length", " INC R5", kInc, {}, 2},
+      {"MOVD @x counted as a word", " INC R5", kInc, {1, false, -1}, 1},
+      {"a register known only in pass 2", " INC R5", kInc, {0, true, -1}, 1},
+      {"pass 2 stops at its limit", " INC R5", kInc, {0, false, 1}, 1},
+      {"a macro put another value into the line", " INC R6", kInc, {}, 1},
+      {"a condition chose another statement", " INC R5", kClr, {}, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -76,12 +75,30 @@ TEST(SizeCheck, DifferencesTheDesignAllows) {
     Scanner scan;
     SizeCheck check = OneStatement(scan, 2);
     LoadLine(scan, c.pass2Line);
-    InstructionBytes in;
-    in.UncodedBytes = c.uncoded;
-    in.FormFromLaterValue = c.laterValue;
-    CheckEmittedSize(check, scan, c.pass2Mnemonic, host, in, c.emitted);
+    CheckEmittedSize(check, scan, c.pass2Mnemonic, host, c.emitted, c.leeway);
     EXPECT_EQ(host.errors, "");
   }
+}
+
+TEST(SizeCheckDeathTest, LeewayCoversOnlyItsOwnDifference) {
+  SKIP_WITHOUT_SIZE_CHECK();
+  // One uncoded byte does not explain two, and a limit only a shorter result.
+  EXPECT_DEATH(
+      {
+        StderrHost host;
+        Scanner scan;
+        SizeCheck check = OneStatement(scan, 3);
+        CheckEmittedSize(check, scan, kInc, host, 1, {1, false, -1});
+      },
+      "pass 1 reserved 3 bytes, pass 2 emitted 1");
+  EXPECT_DEATH(
+      {
+        StderrHost host;
+        Scanner scan;
+        SizeCheck check = OneStatement(scan, 1);
+        CheckEmittedSize(check, scan, kInc, host, 2, {0, false, 2});
+      },
+      "pass 1 reserved 1 bytes, pass 2 emitted 2");
 }
 
 TEST(SizeCheckDeathTest, StatementsPairModuleByModule) {
@@ -99,9 +116,9 @@ TEST(SizeCheckDeathTest, StatementsPairModuleByModule) {
         StartSizeCheckModule(check, 1);
         NoteReservedSize(check, scan, kClr, 1);
         StartSizeCheckModule(check, 2);
-        CheckEmittedSize(check, scan, kClr, host, InstructionBytes(), 1);
+        CheckEmittedSize(check, scan, kClr, host, 1);
         StartSizeCheckModule(check, 2);
-        CheckEmittedSize(check, scan, kClr, host, InstructionBytes(), 2);
+        CheckEmittedSize(check, scan, kClr, host, 2);
       },
       "pass 1 reserved 1 bytes, pass 2 emitted 2");
 }

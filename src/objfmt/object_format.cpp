@@ -1,6 +1,9 @@
 #include "objfmt/object_format.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <iterator>
 
 namespace zarn::objfmt {
 
@@ -43,6 +46,18 @@ constexpr ShapeEntry kShapes[] = {
     {Tag::kStartProgram, Numbers(1)},
 };
 
+/// The entry of kShapes for each character code below 128, -1 for none: a field's
+/// shape is found without a search.
+constexpr std::array<std::int8_t, 128> MakeShapeIndex() {
+  std::array<std::int8_t, 128> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < std::size(kShapes); ++i) {
+    index[static_cast<unsigned char>(kShapes[i].tag)] = static_cast<std::int8_t>(i);
+  }
+  return index;
+}
+constexpr std::array<std::int8_t, 128> kShapeIndex = MakeShapeIndex();
+
 constexpr std::string_view kBlanks =
     "                                                                                ";
 
@@ -59,13 +74,20 @@ void AppendRightAligned(std::string& out, std::string_view text, size_t width) {
   out += text;
 }
 
+/// The 4 hexadecimal digits of `value` at `out`, composed in place (a field is written
+/// for every two bytes of code).
+void PutHex4(char* out, std::uint16_t value) {
+  for (int i = 3; i >= 0; --i, value = static_cast<std::uint16_t>(value >> 4)) {
+    out[i] = kHexDigits[value & 0xF];
+  }
+}
+
 }  // namespace
 
 const FieldShape* FindFieldShape(char c) {
-  for (const ShapeEntry& entry : kShapes) {
-    if (static_cast<char>(entry.tag) == c) return &entry.shape;
-  }
-  return nullptr;
+  const unsigned char code = static_cast<unsigned char>(c);
+  if (code >= kShapeIndex.size() || kShapeIndex[code] < 0) return nullptr;
+  return &kShapes[static_cast<std::size_t>(kShapeIndex[code])].shape;
 }
 
 void AppendHex4(std::string& out, std::uint16_t value) {
@@ -152,10 +174,11 @@ void RecordWriter::numberField(LineSink& sink, Tag tag, std::uint16_t first, std
   const FieldShape& shape = ShapeOf(tag);
   const int numbers = shape.numbers;
   reserve(sink, 1 + 4 * numbers);
-  std::string field(1, static_cast<char>(tag));
-  AppendHex4(field, first);
-  if (numbers == 2) AppendHex4(field, second);
-  counted(sink, field);
+  char field[9];
+  field[0] = static_cast<char>(tag);
+  PutHex4(field + 1, first);
+  if (numbers == 2) PutHex4(field + 5, second);
+  counted(sink, std::string_view(field, static_cast<std::size_t>(1 + 4 * numbers)));
 }
 
 void RecordWriter::namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
@@ -177,9 +200,9 @@ void RecordWriter::moduleHeader(LineSink& sink, std::uint16_t programSize) {
 
 void RecordWriter::byteField(LineSink& sink, std::uint8_t byte) {
   reserve(sink, ShapeOf(Tag::kByte).length);
-  std::string field(1, static_cast<char>(Tag::kByte));
-  AppendHex2(field, byte);
-  counted(sink, field);
+  const char field[3] = {static_cast<char>(Tag::kByte), kHexDigits[byte >> 4],
+                         kHexDigits[byte & 0xF]};
+  counted(sink, std::string_view(field, 3));
 }
 
 void RecordWriter::writeTrailer(LineSink& sink, std::string_view date8, std::string_view time8) {

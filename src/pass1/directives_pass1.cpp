@@ -3,6 +3,8 @@
 
 #include "pass1/directives_pass1.h"
 
+#include <cstdint>
+
 #include "macro/macro.h"
 #include "pass1/instruction_forms.h"
 #include "pass1/pass1_context.h"
@@ -250,7 +252,15 @@ void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
   // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
   // the first operand token themselves.
   Next(as);
-  if (Pass1Directive handler = as.pass1Directive(row.code)) handler(as, row.code);
+  const Pass1DirectiveRow directive = as.pass1Directive(row.code);
+  const std::uint16_t start = as.loc.LocationCounter;
+  if (directive.handler) directive.handler(as, row.code);
+  if (directive.occupiesBytes) {
+    // BES moves the counter itself, the others leave their size to the statement loop.
+    const auto room =
+        static_cast<std::uint16_t>(as.loc.LocationCounter - start + as.loc.StatementSize);
+    NoteReservedSize(as.sizeCheck, as.scan, row.name, room);
+  }
 }
 
 void OriginPass1(Pass1Context& as, DirectiveCode code) { OriginDirective(as, code); }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/host.h"
-#include "pass1/instruction_forms.h"
 #include "source/scanner.h"
 
 namespace zarn {
@@ -42,7 +41,7 @@ void NoteReservedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
 }
 
 void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, Host& host,
-                      const InstructionBytes& in, int emitted) {
+                      int emitted, const SizeLeeway& leeway) {
   if (!check.paired) return;
   const std::size_t end = check.modulesBegun < check.moduleStarts.size()
                               ? check.moduleStarts[check.modulesBegun]
@@ -61,8 +60,9 @@ void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
   // A macro may have put another value into the line (a symbol defined further
   // down), and a register operand known only now may pick a longer form than the
   // register 0 pass 1 saw: pass 2 then reports the moved labels after it.
-  if (entry.lineHash != HashLine(scan) || in.FormFromLaterValue) return;
-  if (entry.reserved == emitted + in.UncodedBytes) return;
+  if (entry.lineHash != HashLine(scan) || leeway.fromLaterValue) return;
+  if (entry.reserved == emitted + leeway.uncodedBytes) return;
+  if (emitted == leeway.cutAt && entry.reserved > emitted) return;
   host.errorWrite("size check: pass 1 reserved " + std::to_string(entry.reserved) +
                   " bytes, pass 2 emitted " + std::to_string(emitted) + " for\n" +
                   std::string(scan.LineBuffer + 1, kLineWidth) + "\n");

@@ -13,7 +13,13 @@ namespace zarn {
 
 class Host;
 struct Scanner;
-struct InstructionBytes;
+
+/// The differences between the passes that the design allows for one statement.
+struct SizeLeeway {
+  int uncodedBytes = 0;         // counted by pass 1, never emitted (MOVD @x)
+  bool fromLaterValue = false;  // a value known only in pass 2 chose the form
+  int cutAt = -1;               // pass 2 stops at this many bytes where pass 1 counts on (TEXT)
+};
 
 /// Field table: `entries` is filled by pass 1 in statement order; pass 2 walks it with
 /// `next`. A module whose statements stop pairing with pass 1's (a condition that
@@ -36,16 +42,15 @@ struct SizeCheck {
 void StartSizeCheckModule(SizeCheck& check, int pass);
 /// Pass 1: `reserved` bytes for the instruction `mnemonic` in the scanner's line.
 void NoteReservedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, int reserved);
-/// Pass 2: `emitted` bytes for that statement, whose operands gave `in`. Writes what
-/// differs to the host's error output and aborts when the sizes disagree beyond what
-/// `in` explains.
+/// Pass 2: `emitted` bytes for that statement. Writes what differs to the host's
+/// error output and aborts when the sizes disagree beyond `leeway`.
 void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, Host& host,
-                      const InstructionBytes& in, int emitted);
+                      int emitted, const SizeLeeway& leeway = {});
 #else
 inline void StartSizeCheckModule(SizeCheck&, int) {}
 inline void NoteReservedSize(SizeCheck&, const Scanner&, const Name6&, int) {}
-inline void CheckEmittedSize(SizeCheck&, const Scanner&, const Name6&, Host&,
-                             const InstructionBytes&, int) {}
+inline void CheckEmittedSize(SizeCheck&, const Scanner&, const Name6&, Host&, int,
+                             const SizeLeeway& = {}) {}
 #endif
 
 }  // namespace zarn

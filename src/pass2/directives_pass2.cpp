@@ -8,6 +8,7 @@
 #include "listing/listing.h"
 #include "macro/macro.h"
 #include "pass1/directives_pass1.h"
+#include "pass1/size_check.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
@@ -39,7 +40,7 @@ SectionRecord* SectionOf(const LocationState& loc, const SymbolEntry& entry) {
   return entry.Section ? entry.Section : ProgramSection(loc);
 }
 
-/// The statement line for a handler that lists its line itself (kind 1).
+/// The statement line for a handler that lists its line itself (location only).
 void ListOwnLine(Pass2Context& as) {
   if (ListingCondition(as)) {
     ListLine(as, true, LineColumns::kLocation, as.pass2.LineValue);
@@ -279,7 +280,7 @@ void CopyDirective(Pass2Context& as) {
   PushLineNumbering(as);
 }
 
-/// One value of a BYTE or DATA list; the scanner ends on a comma or kind 1. A comma
+/// One value of a BYTE or DATA list; the scanner ends on a comma or a blank token. A comma
 /// where a value should stand is an empty operand, like the end of the field.
 ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   Scanner& scan = as.scan;
@@ -429,6 +430,7 @@ using Pass2Directive = void (*)(Pass2Context& as, DirectiveCode code);
 
 struct DirectiveHandlers {
   DirectiveCode code;
+  bool occupiesBytes;    // the statement takes room at the location: the size check
   Pass1Directive pass1;  // nullptr: nothing to do in pass 1
   Pass2Directive pass2;
 };
@@ -477,37 +479,37 @@ using Code = DirectiveCode;
 
 // Every directive with its handler in each pass, in code order (28 is no directive).
 constexpr std::array<DirectiveHandlers, 30> kDirectiveTable = {{
-    {Code::kAORG, OriginPass1, Origin},
-    {Code::kRORG, OriginPass1, Origin},
-    {Code::kDORG, OriginPass1, Origin},
-    {Code::kBSS, ReservePass1, Reserve},
-    {Code::kBES, ReservePass1, Reserve},
-    {Code::kEVEN, EvenPass1, [](Pass2Context& as, Code) { EvenDirective(as); }},
-    {Code::kPSEG, SectionPass1, Section},
-    {Code::kPEND, SectionEndPass1, SectionEndDirective},
-    {Code::kDSEG, SectionPass1, Section},
-    {Code::kDEND, SectionEndPass1, SectionEndDirective},
-    {Code::kCSEG, SectionPass1, Section},
-    {Code::kCEND, SectionEndPass1, SectionEndDirective},
-    {Code::kOPTION, OptionPass1, [](Pass2Context& as, Code) { OptionDirective(as); }},
-    {Code::kTITL, nullptr, [](Pass2Context& as, Code) { TitleDirective(as); }},
-    {Code::kIDT, IdtPass1, [](Pass2Context& as, Code) { IdentDirective(as); }},
-    {Code::kLIST, nullptr, ListOn},
-    {Code::kUNL, nullptr, ListOff},
-    {Code::kPAGE, nullptr, Page},
-    {Code::kEQU, EquPass1, [](Pass2Context& as, Code) { EquateDirective(as); }},
-    {Code::kBYTE, DataPass1, DataDirective},
-    {Code::kDATA, DataPass1, DataDirective},
-    {Code::kTEXT, TextPass1, DataDirective},
-    {Code::kDEF, DefPass1, Def},
-    {Code::kREF, RefPass1, Ref},
-    {Code::kSREF, RefPass1, Ref},
-    {Code::kLOAD, LoadPass1,
+    {Code::kAORG, false, OriginPass1, Origin},
+    {Code::kRORG, false, OriginPass1, Origin},
+    {Code::kDORG, false, OriginPass1, Origin},
+    {Code::kBSS, true, ReservePass1, Reserve},
+    {Code::kBES, true, ReservePass1, Reserve},
+    {Code::kEVEN, false, EvenPass1, [](Pass2Context& as, Code) { EvenDirective(as); }},
+    {Code::kPSEG, false, SectionPass1, Section},
+    {Code::kPEND, false, SectionEndPass1, SectionEndDirective},
+    {Code::kDSEG, false, SectionPass1, Section},
+    {Code::kDEND, false, SectionEndPass1, SectionEndDirective},
+    {Code::kCSEG, false, SectionPass1, Section},
+    {Code::kCEND, false, SectionEndPass1, SectionEndDirective},
+    {Code::kOPTION, false, OptionPass1, [](Pass2Context& as, Code) { OptionDirective(as); }},
+    {Code::kTITL, false, nullptr, [](Pass2Context& as, Code) { TitleDirective(as); }},
+    {Code::kIDT, false, IdtPass1, [](Pass2Context& as, Code) { IdentDirective(as); }},
+    {Code::kLIST, false, nullptr, ListOn},
+    {Code::kUNL, false, nullptr, ListOff},
+    {Code::kPAGE, false, nullptr, Page},
+    {Code::kEQU, false, EquPass1, [](Pass2Context& as, Code) { EquateDirective(as); }},
+    {Code::kBYTE, true, DataPass1, DataDirective},
+    {Code::kDATA, true, DataPass1, DataDirective},
+    {Code::kTEXT, true, TextPass1, DataDirective},
+    {Code::kDEF, false, DefPass1, Def},
+    {Code::kREF, false, RefPass1, Ref},
+    {Code::kSREF, false, RefPass1, Ref},
+    {Code::kLOAD, false, LoadPass1,
      [](Pass2Context& as, Code) { NameListDirective(as, NameListCheck::kSyntaxOnly); }},
-    {Code::kEND, EndPass1, [](Pass2Context& as, Code) { EndDirective(as); }},
-    {Code::kCOPY, CopyPass1, [](Pass2Context& as, Code) { CopyDirective(as); }},
-    {static_cast<Code>(28), nullptr, nullptr},
-    {Code::kMLIB, MlibPass1, [](Pass2Context& as, Code) { MlibDirective(as); }},
+    {Code::kEND, false, EndPass1, [](Pass2Context& as, Code) { EndDirective(as); }},
+    {Code::kCOPY, false, CopyPass1, [](Pass2Context& as, Code) { CopyDirective(as); }},
+    {static_cast<Code>(28), false, nullptr, nullptr},
+    {Code::kMLIB, false, MlibPass1, [](Pass2Context& as, Code) { MlibDirective(as); }},
 }};
 
 constexpr bool InCodeOrder() {
@@ -524,14 +526,26 @@ const DirectiveHandlers& HandlersOf(DirectiveCode code) {
 
 }  // namespace
 
-Pass1Directive Pass1HandlerOf(DirectiveCode code) { return HandlersOf(code).pass1; }
+Pass1DirectiveRow Pass1HandlerOf(DirectiveCode code) {
+  const DirectiveHandlers& row = HandlersOf(code);
+  return {row.pass1, row.occupiesBytes};
+}
 
 void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   as.pass2.LineKind = LineColumns::kLocation;
   if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
-  if (Pass2Directive handler = HandlersOf(row.code).pass2) handler(as, row.code);
+  const DirectiveHandlers& directive = HandlersOf(row.code);
+  const std::uint16_t start = as.loc.LocationCounter;
+  if (directive.pass2) directive.pass2(as, row.code);
+  if (directive.occupiesBytes) {
+    // A TEXT string longer than one statement holds is counted in full by pass 1.
+    SizeLeeway leeway;
+    if (row.code == DirectiveCode::kTEXT) leeway.cutAt = kTextLimit;
+    CheckEmittedSize(as.sizeCheck, scan, row.name, as.host,
+                     static_cast<std::uint16_t>(as.loc.LocationCounter - start), leeway);
+  }
 }
 
 }  // namespace zarn

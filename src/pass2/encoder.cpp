@@ -68,8 +68,9 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
     AdvanceLocation(loc, 1);
   }
 
-  CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host, in,
-                   static_cast<std::uint16_t>(loc.LocationCounter - start));
+  CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host,
+                   static_cast<std::uint16_t>(loc.LocationCounter - start),
+                   {in.UncodedBytes, in.FormFromLaterValue});
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   as.pass2.ListThisLine = false;
 }

@@ -7,8 +7,8 @@
 
 namespace zarn {
 
-/// The pass-1 handler of `code` in the directive table (nullptr: nothing to do).
-Pass1Directive Pass1HandlerOf(DirectiveCode code);
+/// The pass-1 side of `code` in the directive table.
+Pass1DirectiveRow Pass1HandlerOf(DirectiveCode code);
 
 struct Pass2Context : Pass1Context {
   explicit Pass2Context(Host& h) : Pass1Context(h) { pass1Directive = &Pass1HandlerOf; }

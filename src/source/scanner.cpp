@@ -15,51 +15,10 @@ namespace zarn {
 
 namespace {
 
-constexpr std::array<CharKind, 256> MakeClassTable() {
-  std::array<CharKind, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    CharKind cls = CharKind::kSpecial;
-    if (IsBlankOrTab(static_cast<char>(c))) {
-      cls = CharKind::kBlank;
-    } else if (c >= '0' && c <= '9') {
-      cls = CharKind::kDigit;
-    } else if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') {
-      cls = CharKind::kLetter;
-    }
-    table[static_cast<std::size_t>(c)] = cls;
-  }
-  return table;
-}
-
-constexpr std::array<CharKind, 256> kClassOf = MakeClassTable();
-
-CharKind Classify(char ch) { return kClassOf[static_cast<unsigned char>(ch)]; }
+CharKind Classify(char ch) { return kCharKinds[static_cast<unsigned char>(ch)]; }
 
 /// Eight blanks, compared a word at a time (the same in either byte order).
 constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-
-/// The last column of the run of blanks and tabs that follows `column` (`column`
-/// itself when the next character is not one). The characters are read eight at a
-/// time: the blanks at the front of a word are counted at once, so a run between
-/// fields and the padding to the end of the line both cost a few steps.
-int EndOfBlankRun(const char* line, int column) {
-  for (;;) {
-    if (column + 8 <= kLineWidth) {
-      std::uint64_t word;
-      std::memcpy(&word, line + column + 1, sizeof word);
-      const std::uint64_t differs = word ^ kEightBlanks;
-      if (differs == 0) {
-        column += 8;
-        continue;
-      }
-      if constexpr (std::endian::native == std::endian::little) {
-        column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
-      }
-    }
-    if (column >= kLineWidth || Classify(line[column + 1]) != CharKind::kBlank) return column;
-    ++column;
-  }
-}
 
 /// The character after CurrentChar without moving; after column 115 it is the
 /// blank of column 116.
@@ -290,18 +249,25 @@ void LoadLine(Scanner& scan, std::string_view text) {
   scan.Column = 0;
 }
 
-void NextChar(Scanner& scan) {
-  ++scan.Column;
-  if (scan.Column > kLineWidth) {
-    scan.Column = 0;
-    scan.CurrentChar = ' ';
-    scan.CharClass = CharKind::kEndOfLine;
-    return;
-  }
-  scan.CurrentChar = scan.LineBuffer[scan.Column];
-  scan.CharClass = Classify(scan.CurrentChar);
-  if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
-    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
+// The characters are read eight at a time: the blanks at the front of a word are
+// counted at once, so a run between fields and the padding to the end of the line
+// both cost a few steps.
+int EndOfBlankRun(const char* line, int column) {
+  for (;;) {
+    if (column + 8 <= kLineWidth) {
+      std::uint64_t word;
+      std::memcpy(&word, line + column + 1, sizeof word);
+      const std::uint64_t differs = word ^ kEightBlanks;
+      if (differs == 0) {
+        column += 8;
+        continue;
+      }
+      if constexpr (std::endian::native == std::endian::little) {
+        column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
+      }
+    }
+    if (column >= kLineWidth || Classify(line[column + 1]) != CharKind::kBlank) return column;
+    ++column;
   }
 }
 

@@ -2,6 +2,8 @@
 // through, whatever its origin (source, COPY file, macro expansion, library file).
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "services/names.h"
@@ -74,8 +76,45 @@ void LoadLine(Scanner& scan, std::string_view text);
 /// blank or a tab.
 int LineTextLength(const Scanner& scan);
 
-/// Advances one column and classifies the character (collapsing blank runs).
-void NextChar(Scanner& scan);
+/// The class of every character code: blank and tab, the letters A to Z, $ and ;,
+/// the digits, and the rest.
+constexpr std::array<CharKind, 256> MakeCharKinds() {
+  std::array<CharKind, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    CharKind kind = CharKind::kSpecial;
+    if (c == ' ' || c == '\t') {
+      kind = CharKind::kBlank;
+    } else if (c >= '0' && c <= '9') {
+      kind = CharKind::kDigit;
+    } else if ((c >= 'A' && c <= 'Z') || c == '$' || c == ';') {
+      kind = CharKind::kLetter;
+    }
+    table[static_cast<std::size_t>(c)] = kind;
+  }
+  return table;
+}
+inline constexpr std::array<CharKind, 256> kCharKinds = MakeCharKinds();
+
+/// The last column of the run of blanks and tabs that follows `column` in `line`
+/// (`column` itself when the next character is not one), at most kLineWidth.
+int EndOfBlankRun(const char* line, int column);
+
+/// Advances one column and classifies the character (collapsing blank runs). Called
+/// for nearly every character of every statement, so it is inline.
+inline void NextChar(Scanner& scan) {
+  ++scan.Column;
+  if (scan.Column > kLineWidth) {
+    scan.Column = 0;
+    scan.CurrentChar = ' ';
+    scan.CharClass = CharKind::kEndOfLine;
+    return;
+  }
+  scan.CurrentChar = scan.LineBuffer[scan.Column];
+  scan.CharClass = kCharKinds[static_cast<unsigned char>(scan.CurrentChar)];
+  if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
+    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
+  }
+}
 
 /// Scans one token starting at CurrentChar.
 void NextToken(Scanner& scan, Diagnostics& diag);

@@ -2,6 +2,9 @@
 // register pattern, cross-reference occurrences and the per-module release.
 #include "source/symbols.h"
 
+#include <algorithm>
+#include <bit>
+
 #include "services/text.h"
 #include "source/source_context.h"
 
@@ -28,8 +31,7 @@ void LinkAtHead(SymbolTable& table, SymbolEntry* entry) {
 }
 
 SymbolEntry* FindChained(const SymbolTable& table, const Name6& name) {
-  auto it = table.index.find(PackName(name));
-  return it == table.index.end() ? nullptr : it->second;
+  return table.index.find(PackName(name));
 }
 
 /// R n or P n: one to five decimal digits from position 2, then only blanks or
@@ -54,6 +56,36 @@ bool MatchRegisterName(const Name6& name, std::uint16_t& value) {
 }
 
 }  // namespace
+
+void SymbolIndex::emplace(std::uint64_t key, SymbolEntry* entry) {
+  if (2 * (count_ + 1) > slots_.size()) grow();
+  for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+    Slot& slot = slots_[i];
+    if (slot.key == key) return;
+    if (slot.key == kEmpty) {
+      slot = {key, entry};
+      ++count_;
+      return;
+    }
+  }
+}
+
+void SymbolIndex::clear() {
+  std::fill(slots_.begin(), slots_.end(), Slot{});
+  count_ = 0;
+}
+
+void SymbolIndex::grow() {
+  std::vector<Slot> old = std::move(slots_);
+  const std::size_t size = old.empty() ? 64 : old.size() * 2;
+  slots_.assign(size, Slot{});
+  mask_ = size - 1;
+  shift_ = 64 - std::countr_zero(size);
+  count_ = 0;
+  for (const Slot& slot : old) {
+    if (slot.key != kEmpty) emplace(slot.key, slot.entry);
+  }
+}
 
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
   table.owned.push_back(std::make_unique<SymbolEntry>());

@@ -2,10 +2,10 @@
 // names, the predefined registers A and B, and the shared R n / P n template.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "services/names.h"
@@ -59,6 +59,41 @@ struct PredefinedSymbol {
   bool isUnsigned = true;  // false for a negative VALUE
 };
 
+/// Symbol entries by packed name (PackName): open addressing with linear probing in
+/// a power-of-two table kept at most half full, so a lookup is one multiply and,
+/// nearly always, one or two probes. An existing key keeps its entry.
+class SymbolIndex {
+ public:
+  SymbolEntry* find(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      const Slot& slot = slots_[i];
+      if (slot.key == key) return slot.entry;
+      if (slot.key == kEmpty) return nullptr;
+    }
+  }
+  void emplace(std::uint64_t key, SymbolEntry* entry);
+  /// Empties the index; its room is kept for the next module.
+  void clear();
+
+ private:
+  // Packed names use 48 bits, so no name packs to this.
+  static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
+  struct Slot {
+    std::uint64_t key = kEmpty;
+    SymbolEntry* entry = nullptr;
+  };
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+  }
+  void grow();
+
+  std::vector<Slot> slots_;
+  std::size_t mask_ = 0;
+  int shift_ = 64;
+  std::size_t count_ = 0;
+};
+
 /// Owns every entry; chains link them. Entries taken off their chain stay owned
 /// until ReleaseUserSymbols, so releasing is O(1) and leak-free.
 struct SymbolTable {
@@ -70,7 +105,7 @@ struct SymbolTable {
   std::vector<std::unique_ptr<ReferenceEntry>> ownedRefs;
   /// Every chained entry by its packed name: names are unique in the table, so this
   /// finds exactly what a walk of the chain finds, without the walk.
-  std::unordered_map<std::uint64_t, SymbolEntry*> index;
+  SymbolIndex index;
 };
 
 /// A new entry owned by the table (not in any chain) with Name set.

@@ -21,8 +21,7 @@ SymbolEntry* AddSymbol(Assembly& as, std::string_view name, SymbolKind kind) {
 }
 
 SymbolEntry* FindSymbol(const Assembly& as, std::string_view name) {
-  auto it = as.symbols.index.find(PackName(MakeName6(name)));
-  return it == as.symbols.index.end() ? nullptr : it->second;
+  return as.symbols.index.find(PackName(MakeName6(name)));
 }
 
 ExprResult EvaluateOperand(Assembly& as, std::string_view text, ExprResult seed) {
