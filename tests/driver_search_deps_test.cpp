@@ -116,9 +116,14 @@ TEST(Dependencies, RuleFilesAndTargets) {
       {{"-MD", "-MF", "deps/p.dep", "-MP", "src/p.asm"},
        "deps/p.dep",
        "p.mpo: src/p.asm \\\n src/defs.asm\n\nsrc/defs.asm:\n"},
+      // -MT targets are written as given, so that make expands a variable in them;
+      // the object's name, a file name, is quoted for make.
       {{"-MD", "-MT", "all", "-MT", "$(OBJ)", "src/p.asm"},
        "p.d",
-       "all $$(OBJ): src/p.asm \\\n src/defs.asm\n"},
+       "all $(OBJ): src/p.asm \\\n src/defs.asm\n"},
+      {{"-MD", "-o", "my dir/p$.mpo", "src/p.asm"},
+       "my dir/p$.d",
+       "my\\ dir/p$$.mpo: src/p.asm \\\n src/defs.asm\n"},
       {{"-M", "src/p.asm"}, "", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
       {{"-M", "-MF", "p.d", "src/p.asm"}, "p.d", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
       {{"-M", "-MD", "src/p.asm"}, "", "p.mpo: src/p.asm \\\n src/defs.asm\n"},

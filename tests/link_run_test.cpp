@@ -116,6 +116,24 @@ TEST(LinkRun, AnAbsoluteProgramGivesTheBytesOfItsListing) {
   EXPECT_EQ(HexBytes(host.files["abs.hex"]), listed);
 }
 
+TEST(LinkRun, CommonBaseMatchesTheNameInAnyCase) {
+  MemoryHost host = MakeHost();
+  host.files["LOW.ASM"] =
+      "       IDT  'LOW'\n"
+      "       CSEG 'low'\n"
+      "       DATA >1234\n"
+      "       CEND\n"
+      "       END\n";
+  ASSERT_EQ(Assemble(host, "LOW;"), 0);
+  // The lower-case common takes the base given in either case, and no -T is unused.
+  for (const char* given : {"COMMON:low=0x500", "common:LOW=0x500"}) {
+    host.errors.clear();
+    ASSERT_EQ(RunLinker({"-T", given, "-o", "low.hex", "LOW.MPO"}, host), link::kLinked);
+    EXPECT_EQ(host.errors, "") << given;
+    EXPECT_TRUE(SameText(":020500001234B3\n:00000001FF\n", host.files["low.hex"])) << given;
+  }
+}
+
 TEST(LinkRun, AnAbsoluteModuleLinksAgainToTheSameImageAndFile) {
   MemoryHost host = MakeHost();
   for (const char* file : {"demo.mpo", "ext.mpo"}) {
@@ -168,6 +186,23 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   // The default output is a.hex, replaced as a whole.
   EXPECT_EQ(RunLinker({"demo.mpo", "ext.mpo"}, host), link::kLinked);
   EXPECT_EQ(host.files["a.hex"].substr(0, 3), ":09");
+}
+
+TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
+  MemoryHost host = MakeHost();
+  host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");
+  host.files["ext.mpo"] = ReadTestData("link/two_modules/ext.mpo");
+  host.clockProblem = "SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '1.5'";
+  const std::map<std::string, std::string> before = host.files;
+  // The absolute module carries the date and time, which cannot be honoured.
+  EXPECT_EQ(RunLinker({"-o", "one.mpo", "-m", "one.map", "demo.mpo", "ext.mpo"}, host),
+            link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: " + host.clockProblem + "\n");
+  EXPECT_EQ(host.files, before);
+  // The other formats carry no date.
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "one.hex", "demo.mpo", "ext.mpo"}, host), link::kLinked);
+  EXPECT_EQ(host.errors, "");
 }
 
 TEST(LinkOptions, BadUsageIsOneLineAndStatus2) {

@@ -225,7 +225,9 @@ int RunOptionMode(const OptionSettings& s, Host& host) {
   if (s.deps.only || s.deps.alongside) {
     as.search.recording = true;
     extras.dependencies = true;
-    extras.targets = s.deps.targets.empty() ? std::vector<std::string>{object} : s.deps.targets;
+    // -MT targets are make text (a variable in one is expanded); the object is a name.
+    extras.targets =
+        s.deps.targets.empty() ? std::vector<std::string>{MakeEscaped(object)} : s.deps.targets;
     extras.phony = s.deps.phony;
     extras.dependencyFile = s.deps.file;
     if (s.deps.only) {

@@ -276,7 +276,8 @@ std::size_t ExtensionDot(std::string_view path) {
   return dot;
 }
 
-/// A file name as make reads it in a rule.
+}  // namespace
+
 std::string MakeEscaped(std::string_view name) {
   std::string out;
   for (char c : name) {
@@ -286,8 +287,6 @@ std::string MakeEscaped(std::string_view name) {
   }
   return out;
 }
-
-}  // namespace
 
 bool IsOptionMode(const std::vector<std::string>& args) {
   for (const std::string& a : args) {
@@ -314,7 +313,7 @@ std::string DependencyRule(const std::vector<std::string>& targets,
   std::string rule;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (i > 0) rule += ' ';
-    rule += MakeEscaped(targets[i]);
+    rule += targets[i];
   }
   rule += ':';
   for (std::size_t i = 0; i < files.size(); ++i) {

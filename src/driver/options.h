@@ -52,8 +52,12 @@ std::string DefaultObjectName(std::string_view source);
 /// ("out/prog.mpo" gives "out/prog.d"; a name without extension gets ".d" added).
 std::string DependencyFileName(std::string_view object);
 
+/// A file name as make reads it in a rule: blanks, '#' and ':' escaped, '$' doubled.
+std::string MakeEscaped(std::string_view name);
+
 /// The make rule: "TARGET: SOURCE FILE..." with one continuation line per file, and
-/// with `phony` an empty rule for every file after the first.
+/// with `phony` an empty rule for every file after the first. The targets are
+/// written as given (a target that is a file name comes through MakeEscaped).
 std::string DependencyRule(const std::vector<std::string>& targets,
                            const std::vector<std::string>& files, bool phony);
 

@@ -209,16 +209,21 @@ class Linker {
       }
     }
     cursor = options_.commonBase ? *options_.commonBase : cursor;
+    std::unordered_set<const CommonBase*> givenUsed;
     for (Common& common : link_.commons) {
       const CommonBase* given = givenBase(common.name);
       common.base = given ? given->address : cursor;
-      if (!given) cursor += common.size;
+      if (given) {
+        givenUsed.insert(given);
+      } else {
+        cursor += common.size;
+      }
       if (RunsPastTop(common.base, common.size)) {
         overflow("common " + Trimmed(common.name), common.base, common.size, "zarnlink: ");
       }
     }
     for (const CommonBase& given : options_.commonBases) {
-      if (!byName.count(given.name6)) {
+      if (!givenUsed.count(&given)) {
         report_.warning("zarnlink: " + Text(Message::kCommonOptionUnused, {Trimmed(given.name6)}));
       }
     }
@@ -593,6 +598,14 @@ int RunLinker(const std::vector<std::string>& args, Host& host) {
   if (options.version) {
     host.consoleWrite(kVersion);
     return kLinked;
+  }
+  // Only the absolute module carries a date and time; a setting that cannot be
+  // honoured stops the run before anything is read or written.
+  if (options.format == Format::kMpo) {
+    if (const std::string fault = host.clockFault(); !fault.empty()) {
+      host.errorWrite("zarnlink: " + fault + "\n");
+      return kLinkFailure;
+    }
   }
   Linker linker(options, host);
   return linker.run();

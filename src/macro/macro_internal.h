@@ -34,9 +34,9 @@ enum QualifierCode : int {
 void NextRawChar(Scanner& scan);
 
 /// CurrentChar is the first byte of an encoded reference (grave accent or '~'):
-/// decodes it (TokenKind 5 or 6), finds/creates the symbol of a symbol qualifier,
-/// and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on
-/// the byte after the reference.
+/// decodes it (Token::kPlainRef or Token::kQualRef), finds/creates the symbol of a symbol
+/// qualifier, and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on the
+/// byte after the reference.
 void FetchReference(MacroContext& as, bool produce);
 
 /// Executes the $ASG line being expanded; the scanner stands on the value's first character.

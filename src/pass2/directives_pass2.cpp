@@ -40,7 +40,7 @@ SectionRecord* SectionOf(const LocationState& loc, const SymbolEntry& entry) {
   return entry.Section ? entry.Section : ProgramSection(loc);
 }
 
-/// The statement line for a handler that lists its line itself (kind 1).
+/// The statement line for a handler that lists its line itself (location only).
 void ListOwnLine(Pass2Context& as) {
   if (ListingCondition(as)) {
     ListLine(as, true, LineColumns::kLocation, as.pass2.LineValue);
@@ -280,7 +280,7 @@ void CopyDirective(Pass2Context& as) {
   PushLineNumbering(as);
 }
 
-/// One value of a BYTE or DATA list; the scanner ends on a comma or kind 1. A comma
+/// One value of a BYTE or DATA list; the scanner ends on a comma or a blank token. A comma
 /// where a value should stand is an empty operand, like the end of the field.
 ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   Scanner& scan = as.scan;

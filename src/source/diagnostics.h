@@ -19,7 +19,7 @@ struct Diagnostics {
 void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code);
 
 /// Makes sure the scanner stands on a comma or at the end of the operand field:
-/// kSyntaxError once when it does not, then scans tokens until a comma or kind 1.
+/// kSyntaxError once when it does not, then scans tokens until a comma or a blank token.
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag);
 
 /// Requires a comma followed by a further operand; true with the scanner on the

@@ -57,12 +57,24 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-bool IsNameClass(CharKind cls) { return cls == CharKind::kLetter || cls == CharKind::kDigit; }
+constexpr bool IsNameClass(CharKind cls) {
+  return cls == CharKind::kLetter || cls == CharKind::kDigit;
+}
+
+constexpr std::array<bool, 256> MakeNameCharacters() {
+  std::array<bool, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) table[c] = IsNameClass(kCharKinds[c]);
+  return table;
+}
+/// The characters that go on a name: letters and digits.
+constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
 
 /// The first column from `column` on whose character is neither a letter nor a digit
 /// (kLineWidth + 1 when the line ends first).
 int EndOfNameRun(const char* line, int column) {
-  while (column <= kLineWidth && IsNameClass(Classify(line[column]))) ++column;
+  while (column <= kLineWidth && kNameCharacters[static_cast<unsigned char>(line[column])]) {
+    ++column;
+  }
   return column;
 }
 
@@ -76,12 +88,12 @@ void MoveTo(Scanner& scan, int column) {
 // rest of the run is read straight from the line.
 void ScanName(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = Token::kName;
-  scan.TokenName = kBlankName6;
   const int start = scan.Column;
   const int end = EndOfNameRun(scan.LineBuffer, start + 1);
   const int taken = end - start;
-  scan.TokenName[0] = scan.CurrentChar;
+  scan.TokenName = kBlankName6;
   for (int i = 1; i < taken && i < 6; ++i) scan.TokenName[i] = scan.LineBuffer[start + i];
+  scan.TokenName[0] = scan.CurrentChar;
   MoveTo(scan, end);
   if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = Token::kLocation;
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
