@@ -14,14 +14,16 @@ namespace {
 
 // COPY files that copy themselves more than once fan out up to the nesting limit:
 // bounded, and meant to be, but a run of that size takes seconds and hides the other
-// paths from the fuzzer. So after this many openings a run finds no more files (a
-// COPY error, or a source that cannot be read again). The nesting limits themselves
-// are tested with the assembler's other tests.
-constexpr int kOpeningLimit = 2000;
+// paths from the fuzzer. So after this many openings of sources and COPY files a run
+// finds no more of them (a COPY error, or a source that cannot be read again). The
+// library files do not count: a library is read at each MLIB and call, as often as
+// the source says. The nesting limits themselves are tested with the other tests.
+constexpr int kOpeningLimit = 256;
 
 void LimitOpenings(MemoryHost& host) {
   auto openings = std::make_shared<int>(0);
   host.beforeOpen = [openings](MemoryHost& h, const std::string& name) {
+    if (name.rfind("LIB/", 0) == 0) return;
     if (++*openings > kOpeningLimit) h.notRegular.insert(name);
   };
 }
