@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -177,6 +178,25 @@ TEST_F(HostileBinaryTest, OutputsInAFolderThatCannotBeWrittenFailTheRun) {
   EXPECT_EQ(console, kBannerLines + "Unable to create RO/T.LST\n");
   EXPECT_EQ(read("RO/T.LST"), kOldListing);
   EXPECT_EQ(read("T.MPO"), kOldObject) << "the object created first is not kept";
+}
+
+TEST_F(HostileBinaryTest, ASourceIsReadAsAStream) {
+  // 32 MB in one line without a line end: memory must not grow with the file.
+  {
+    std::ofstream out(dir_ / "T.ASM", std::ios::binary);
+    out << " NOP\n*";
+    const std::string block(1 << 20, 'x');
+    for (int i = 0; i < 32; ++i) out << block;
+  }
+  int fd = open("/dev/null", O_WRONLY);
+  pid_t pid = start("T;", fd);
+  close(fd);
+  int wstatus = 0;
+  struct rusage usage {};
+  ASSERT_EQ(wait4(pid, &wstatus, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+  EXPECT_LT(usage.ru_maxrss, 24 * 1024) << "kilobytes at most";
+  EXPECT_LT(fs::file_size(dir_ / "T.LST"), 4096u);
 }
 
 TEST_F(HostileBinaryTest, StandardOutputOnAFullDiskFailsTheRun) {
