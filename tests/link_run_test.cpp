@@ -188,6 +188,30 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   EXPECT_EQ(host.files["a.hex"].substr(0, 3), ":09");
 }
 
+TEST(LinkRun, TwoOutputsOfOneNameAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"-o", "a.hex", "-m", "a.hex"}, "-o a.hex and -m a.hex name the same file"},
+      {{"-m", "x.map", "-s", "x.map"}, "-m x.map and -s x.map name the same file"},
+      {{"-o", "old.sym", "-s", "old.sym"}, "-o old.sym and -s old.sym name the same file"},
+  };
+  for (const Case& c : cases) {
+    MemoryHost host = MakeHost();
+    host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");
+    host.files["ext.mpo"] = ReadTestData("link/two_modules/ext.mpo");
+    host.files["old.sym"] = "old\n";
+    const std::map<std::string, std::string> before = host.files;
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"demo.mpo", "ext.mpo"});
+    EXPECT_EQ(RunLinker(args, host), link::kLinkFailure) << c.message;
+    EXPECT_EQ(host.errors, "zarnlink: " + c.message + "\n");
+    EXPECT_EQ(host.files, before) << c.message;
+  }
+}
+
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
   MemoryHost host = MakeHost();
   host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");

@@ -106,5 +106,13 @@ case $out in
   *) fail "no diagnostic for the missing COPY file: $out" ;;
 esac
 
+# The object of an assembly with errors is not taken as up to date: the next make
+# fails again instead of linking it.
+cp "$repo/examples/tutorial/include/board.inc" include/
+age
+sed -i '1a\       BOGUS' src/io.asm
+build >/dev/null && fail "the build passed with an error in io.asm"
+out=$(build) && fail "a second make linked the object of the failed assembly: $out"
+
 [ "$failed" = 0 ] && echo "ok   the tutorial builds, and rebuilds what a changed file needs"
 exit $failed

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -91,6 +92,7 @@ class Linker {
   }
 
   int run() {
+    if (outputsClash()) return kLinkFailure;
     if (!readInputs()) return kLinkFailure;
     searchLibraries();
     place();
@@ -105,6 +107,23 @@ class Linker {
   }
 
  private:
+  /// Two outputs under one name would leave only the one renamed last.
+  bool outputsClash() {
+    const std::pair<const char*, const std::string*> outputs[] = {
+        {"-o", &options_.output}, {"-m", &options_.mapFile}, {"-s", &options_.symbolFile}};
+    for (size_t i = 0; i < std::size(outputs); ++i) {
+      for (size_t j = i + 1; j < std::size(outputs); ++j) {
+        const auto& [optionA, a] = outputs[i];
+        const auto& [optionB, b] = outputs[j];
+        if (a->empty() || b->empty() || !host_.sameFile(*a, *b)) continue;
+        host_.errorWrite("zarnlink: " + Text(Message::kSameOutput, {optionA, *a, optionB, *b}) +
+                         "\n");
+        return true;
+      }
+    }
+    return false;
+  }
+
   // ---- Input -------------------------------------------------------------------
   bool readInputs() {
     InputReport input;

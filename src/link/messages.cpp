@@ -25,6 +25,7 @@ constexpr MessageText kTexts[] = {
     {Message::kNoInput, "no input files (see zarnlink --help)"},
     {Message::kCannotOpen, "cannot open {}"},
     {Message::kCannotWrite, "cannot write {}"},
+    {Message::kSameOutput, "{} {} and {} {} name the same file"},
     {Message::kEmptyFile, "{}: empty file, not an object module"},
     {Message::kEndsInsideModule, "file ends inside module {}: its ':' line is missing"},
     {Message::kDataSectionTwice, "second $DATA section in one module"},

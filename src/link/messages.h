@@ -22,6 +22,7 @@ enum class Message {
   // Files (status 2).
   kCannotOpen,
   kCannotWrite,
+  kSameOutput,
   kEmptyFile,
   kEndsInsideModule,
   // Module structure (status 2).
