@@ -210,6 +210,14 @@ TEST(LinkRun, TwoOutputsOfOneNameAreRefused) {
     EXPECT_EQ(host.errors, "zarnlink: " + c.message + "\n");
     EXPECT_EQ(host.files, before) << c.message;
   }
+  // A device is written in place, so two outputs may share one.
+  MemoryHost host = MakeHost();
+  host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");
+  host.files["ext.mpo"] = ReadTestData("link/two_modules/ext.mpo");
+  host.notRegular.insert("/dev/null");
+  EXPECT_EQ(RunLinker({"-m", "/dev/null", "-s", "/dev/null", "demo.mpo", "ext.mpo"}, host),
+            link::kLinked)
+      << host.errors;
 }
 
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {

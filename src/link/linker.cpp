@@ -107,6 +107,12 @@ class Linker {
   }
 
  private:
+  /// A device or FIFO, which outputs write in place rather than by renaming.
+  bool notRegularFile(const std::string& name) {
+    OpenError why = OpenError::kNone;
+    return !host_.openRead(name, &why) && why == OpenError::kNotRegular;
+  }
+
   /// Two outputs under one name would leave only the one renamed last.
   bool outputsClash() {
     const std::pair<const char*, const std::string*> outputs[] = {
@@ -115,7 +121,7 @@ class Linker {
       for (size_t j = i + 1; j < std::size(outputs); ++j) {
         const auto& [optionA, a] = outputs[i];
         const auto& [optionB, b] = outputs[j];
-        if (a->empty() || b->empty() || !host_.sameFile(*a, *b)) continue;
+        if (a->empty() || b->empty() || !host_.sameFile(*a, *b) || notRegularFile(*a)) continue;
         host_.errorWrite("zarnlink: " + Text(Message::kSameOutput, {optionA, *a, optionB, *b}) +
                          "\n");
         return true;
