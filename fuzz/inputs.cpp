@@ -18,7 +18,7 @@ namespace {
 // finds no more of them (a COPY error, or a source that cannot be read again). The
 // library files do not count: a library is read at each MLIB and call, as often as
 // the source says. The nesting limits themselves are tested with the other tests.
-constexpr int kOpeningLimit = 64;
+constexpr int kOpeningLimit = 16;
 
 void LimitOpenings(MemoryHost& host) {
   auto openings = std::make_shared<int>(0);

@@ -229,6 +229,19 @@ class PosixInput : public InputFile {
 
   bool readLine(std::string& line) override {
     if (!fill()) return false;
+    {
+      // Nearly every line lies whole in the buffer and is shorter than the limit.
+      const char* begin = buffer_ + pos_;
+      const char* nl = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
+      if (nl != nullptr && static_cast<std::size_t>(nl - begin) <= kLineLimit) {
+        std::size_t n = static_cast<std::size_t>(nl - begin);
+        pos_ += n + 1;
+        // The CR of a CRLF pair is not part of the line.
+        if (n > 0 && begin[n - 1] == '\r') --n;
+        line.assign(begin, n);
+        return true;
+      }
+    }
     line.clear();
     std::size_t length = 0;  // of the line as it is in the file
     char last = 0;

@@ -51,6 +51,7 @@ void GenerateLine(MacroContext& as) {
     }
   }
   std::memcpy(scan.LineBuffer + 1, out + 1, kLineWidth);
+  scan.PadFrom = std::min(outCol, kLineWidth) + 1;
 }
 
 /// Assembles the generated line now in LineBuffer as a statement of the pass.
@@ -222,6 +223,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
+    scan.PadFrom = kLineWidth + 1;
     ++n;
     scan.Column = 0;
     NextRawChar(scan);

@@ -258,14 +258,16 @@ void LoadLine(Scanner& scan, std::string_view text) {
   scan.LineBuffer[0] = ' ';
   std::memcpy(scan.LineBuffer + 1, text.data(), n);
   std::memset(scan.LineBuffer + 1 + n, ' ', kLineWidth + 1 - n);
+  scan.PadFrom = static_cast<int>(n) + 1;
   scan.Column = 0;
 }
 
 // The characters are read eight at a time: the blanks at the front of a word are
 // counted at once, so a run between fields and the padding to the end of the line
-// both cost a few steps.
-int EndOfBlankRun(const char* line, int column) {
+// both cost a few steps; the padding after the text is not read at all.
+int EndOfBlankRun(const char* line, int column, int padFrom) {
   for (;;) {
+    if (column + 1 >= padFrom) return kLineWidth;
     if (column + 8 <= kLineWidth) {
       std::uint64_t word;
       std::memcpy(&word, line + column + 1, sizeof word);
@@ -285,7 +287,7 @@ int EndOfBlankRun(const char* line, int column) {
 
 int LineTextLength(const Scanner& scan) {
   const char* text = scan.LineBuffer + 1;
-  int last = kLineWidth;
+  int last = std::min(kLineWidth, scan.PadFrom - 1);
   while (last >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text + last - 8, sizeof word);

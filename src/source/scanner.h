@@ -52,6 +52,9 @@ enum class Token : std::uint8_t {
 /// Characters are bytes; compare them as unsigned char where codes >= 0x80 matter.
 struct Scanner {
   char LineBuffer[117];
+  // From this column on LineBuffer holds only blanks; kLineWidth + 1 when that is not
+  // known. Whoever puts other text into LineBuffer than LoadLine sets it.
+  int PadFrom = kLineWidth + 1;
   int Column = 0;          // 0..115; 0 before the first character of a line
   char CurrentChar = ' ';  // character at Column (blank at end of line)
   CharKind CharClass = CharKind::kEndOfLine;
@@ -69,7 +72,7 @@ struct Scanner {
 };
 
 /// Puts `text` into LineBuffer: its first 115 characters, blank-padded; the rest is
-/// dropped. Column := 0. Does not call NextChar.
+/// dropped. Column := 0; PadFrom is the column after the text. Does not call NextChar.
 void LoadLine(Scanner& scan, std::string_view text);
 
 /// The number of characters of LineBuffer[1..115] up to the last one that is not a
@@ -96,8 +99,9 @@ constexpr std::array<CharKind, 256> MakeCharKinds() {
 inline constexpr std::array<CharKind, 256> kCharKinds = MakeCharKinds();
 
 /// The last column of the run of blanks and tabs that follows `column` in `line`
-/// (`column` itself when the next character is not one), at most kLineWidth.
-int EndOfBlankRun(const char* line, int column);
+/// (`column` itself when the next character is not one), at most kLineWidth; from
+/// column `padFrom` on the line is known to be blank.
+int EndOfBlankRun(const char* line, int column, int padFrom);
 
 /// Advances one column and classifies the character (collapsing blank runs). Called
 /// for nearly every character of every statement, so it is inline.
@@ -112,7 +116,7 @@ inline void NextChar(Scanner& scan) {
   scan.CurrentChar = scan.LineBuffer[scan.Column];
   scan.CharClass = kCharKinds[static_cast<unsigned char>(scan.CurrentChar)];
   if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
-    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column);
+    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column, scan.PadFrom);
   }
 }
 
