@@ -1,14 +1,31 @@
 #include "services/text.h"
 
+#include <array>
+#include <cstddef>
+#include <cstring>
+
 namespace zarn {
+
+namespace {
+
+/// "00" "01" ... "99": two digits per lookup.
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+}  // namespace
 
 char* PutDecimal4(char* out, int n) {
   n %= 10000;
   if (n < 0) n += 10000;
-  out[0] = static_cast<char>('0' + n / 1000);
-  out[1] = static_cast<char>('0' + n / 100 % 10);
-  out[2] = static_cast<char>('0' + n / 10 % 10);
-  out[3] = static_cast<char>('0' + n % 10);
+  std::memcpy(out, kDigitPairs.data() + 2 * (n / 100), 2);
+  std::memcpy(out + 2, kDigitPairs.data() + 2 * (n % 100), 2);
   return out + 4;
 }
 
