@@ -64,6 +64,7 @@ void RunCases(const std::vector<DialogueCase>& cases) {
     EXPECT_EQ(names.listing, c.expected.listing);
     EXPECT_EQ(names.object, c.expected.object);
     EXPECT_EQ(names.refused, c.expected.refused);
+    EXPECT_EQ(names.nul, NulName::kNullDevice);  // the name grammar keeps NUL as the device
     EXPECT_EQ(host.console, kBannerLines + c.console);
     EXPECT_TRUE(host.consoleInput.empty()) << "replies left unread";
   }

@@ -128,16 +128,37 @@ TEST(IsNullDeviceName, BaseNameNulWithAnyExtension) {
 TEST_P(HostTest, NullDeviceReadsEmptyAndSwallowsWrites) {
   for (const char* name : {"NUL.ASM", "nul", "NUL.X.Y"}) {
     SCOPED_TRACE(name);
-    auto in = host().openRead(world().name(name));
+    auto in = host().openRead(world().name(name), NulName::kNullDevice);
     ASSERT_TRUE(in);
     EXPECT_TRUE(in->atEnd());
   }
-  auto out = host().create(world().name("NUL.LST"));
+  auto out = host().create(world().name("NUL.LST"), NulName::kNullDevice);
   ASSERT_TRUE(out);
   out->write("swallowed\n");
   EXPECT_TRUE(out->close());
-  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), "gone"));
+  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), NulName::kNullDevice, "gone"));
   EXPECT_TRUE(world().files().empty());
+}
+
+TEST_P(HostTest, NulNamesAreOrdinaryFilesWhenTakenAsTyped) {
+  constexpr NulName kTyped = NulName::kOrdinary;
+  EXPECT_FALSE(host().openRead(world().name("nul.asm"), kTyped));  // missing, not empty
+  auto out = host().create(world().name("NUL.LST"), kTyped);
+  ASSERT_TRUE(out);
+  out->write("kept\n");
+  EXPECT_TRUE(out->close());
+  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), kTyped, "data"));
+  EXPECT_EQ(world().files(),
+            (std::map<std::string, std::string>{{"NUL.LST", "kept\n"}, {"nul.dat", "data"}}));
+  auto in = host().openRead(world().name("nul.lst"), kTyped);  // found ignoring case
+  ASSERT_TRUE(in);
+  std::string line;
+  ASSERT_TRUE(in->readLine(line));
+  EXPECT_EQ(line, "kept");
+  EXPECT_EQ(host().existingName(world().name("nul.lst"), kTyped), world().name("NUL.LST"));
+  EXPECT_TRUE(host().sameFile(world().name("NUL.LST"), world().name("nul.lst"), kTyped));
+  EXPECT_FALSE(
+      host().sameFile(world().name("NUL.LST"), world().name("nul.lst"), NulName::kNullDevice));
 }
 
 TEST_P(HostTest, TextLines) {
@@ -165,7 +186,7 @@ TEST_P(HostTest, TextLines) {
     SCOPED_TRACE(c.name);
     std::string file = "lines" + std::to_string(i++) + ".asm";
     world().put(file, c.content);
-    auto in = host().openRead(world().name(file));
+    auto in = host().openRead(world().name(file), NulName::kNullDevice);
     ASSERT_TRUE(in);
     EXPECT_EQ(ReadAll(*in), c.lines);
   }
@@ -195,7 +216,7 @@ TEST_P(HostTest, NameMatchingIgnoresCaseComponentByComponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto in = host().openRead(world().name(c.name));
+    auto in = host().openRead(world().name(c.name), NulName::kNullDevice);
     if (c.lines.empty()) {
       EXPECT_FALSE(in);
     } else {
@@ -225,14 +246,14 @@ TEST_P(HostTest, ExistingNameIsTheFileThatOpenReadFinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(host().existingName(world().name(c.name)),
+    EXPECT_EQ(host().existingName(world().name(c.name), NulName::kNullDevice),
               c.found.empty() ? "" : world().name(c.found));
   }
-  EXPECT_EQ(host().existingName("sub/NUL.LST"), "sub/NUL.LST");
+  EXPECT_EQ(host().existingName("sub/NUL.LST", NulName::kNullDevice), "sub/NUL.LST");
 }
 
 TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
-  auto out = host().create(world().name("PROG.LST"));
+  auto out = host().create(world().name("PROG.LST"), NulName::kNullDevice);
   ASSERT_TRUE(out);
   out->write("\fHEADER\n");
   out->write('x');
@@ -249,15 +270,16 @@ TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
 
 TEST_P(HostTest, CreateTruncatesAndReplaceFileReplaces) {
   world().put("OLD.MPO", "old contents that are longer\n");
-  auto out = host().create(world().name("OLD.MPO"));
+  auto out = host().create(world().name("OLD.MPO"), NulName::kNullDevice);
   ASSERT_TRUE(out);
   out->write("new\n");
   EXPECT_TRUE(out->close());
 
   world().put("$TEMP.DAT", "previous run\n");
-  EXPECT_TRUE(host().replaceFile(world().name("$TEMP.DAT"), "kept\n"));
-  EXPECT_TRUE(host().replaceFile(world().name("$NLIB.DAT"), std::string(232, 'r')));
-  EXPECT_TRUE(host().replaceFile(world().name("EMPTY.DAT"), ""));
+  EXPECT_TRUE(host().replaceFile(world().name("$TEMP.DAT"), NulName::kNullDevice, "kept\n"));
+  EXPECT_TRUE(
+      host().replaceFile(world().name("$NLIB.DAT"), NulName::kNullDevice, std::string(232, 'r')));
+  EXPECT_TRUE(host().replaceFile(world().name("EMPTY.DAT"), NulName::kNullDevice, ""));
   // No temporary file is left beside them.
   std::map<std::string, std::string> expected = {{"OLD.MPO", "new\n"},
                                                  {"$TEMP.DAT", "kept\n"},
@@ -268,7 +290,7 @@ TEST_P(HostTest, CreateTruncatesAndReplaceFileReplaces) {
 
 TEST_P(HostTest, BackslashInOutputNames) {
   world().put("out/keep", "");
-  auto out = host().create(world().name("out\\PROG.MPO"));
+  auto out = host().create(world().name("out\\PROG.MPO"), NulName::kNullDevice);
   ASSERT_TRUE(out);
   out->write("obj\n");
   EXPECT_TRUE(out->close());
@@ -282,9 +304,9 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;
   host.unwritable["BAD.LST"] = true;
   host.unclosable["LATE.MPO"] = true;
-  EXPECT_FALSE(host.create("BAD.LST"));
-  EXPECT_FALSE(host.replaceFile("BAD.LST", "x"));
-  auto late = host.create("LATE.MPO");
+  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice));
+  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x"));
+  auto late = host.create("LATE.MPO", NulName::kNullDevice);
   ASSERT_TRUE(late);
   late->write("written\n");
   EXPECT_FALSE(late->close());
@@ -296,7 +318,7 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
 
 TEST(MemoryHost, OutputVisibleAsWritten) {
   MemoryHost host;
-  auto out = host.create("A.MPO");
+  auto out = host.create("A.MPO", NulName::kNullDevice);
   out->write("part");
   EXPECT_EQ(host.files["A.MPO"], "part");
   out->write("ial\n");
@@ -326,17 +348,18 @@ TEST(MemoryHost, ConsoleAndClock) {
 
 TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
   PosixWorld world;
-  EXPECT_FALSE(world.host().create(world.name("no/such/dir/PROG.LST")));
-  EXPECT_FALSE(world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), "x"));
+  EXPECT_FALSE(world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice));
+  EXPECT_FALSE(
+      world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice, "x"));
   world.put("dir/file", "");
-  EXPECT_FALSE(world.host().openRead(world.name("dir")));
-  EXPECT_FALSE(world.host().openRead(world.name("DIR")));
+  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice));
+  EXPECT_FALSE(world.host().openRead(world.name("DIR"), NulName::kNullDevice));
 }
 
 TEST(PosixHost, OutputDirectoryMatchedIgnoringCase) {
   PosixWorld world;
   world.put("out/keep", "");
-  auto file = world.host().create(world.name("OUT/PROG.LST"));
+  auto file = world.host().create(world.name("OUT/PROG.LST"), NulName::kNullDevice);
   ASSERT_TRUE(file);
   EXPECT_TRUE(file->close());
   EXPECT_EQ(world.files().count("out/PROG.LST"), 1u);

@@ -3,6 +3,7 @@
 // program never waits on standard input.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -267,6 +268,77 @@ TEST(OptionMode, ObjectAndListingAreThoseOfTheDialogue) {
   EXPECT_EQ(dialogue.files["$TEMP.DAT"], options.files["$TEMP.DAT"]);
   EXPECT_EQ(dialogue.files["$NLIB.DAT"], options.files["$NLIB.DAT"]);
   EXPECT_EQ(options.console, kBannerLines + kCleanSummary);
+}
+
+TEST(OptionMode, NulNamesAreOrdinaryFiles) {
+  // The same program under ordinary names gives the bytes every nul.* name must get.
+  MemoryHost reference = MakeHost();
+  reference.files["prog.asm"] = kProgram;
+  ASSERT_EQ(RunAssembler({"-q", "-l", "prog.lst", "prog.asm"}, reference), kExitOk);
+  const std::string object = reference.files["prog.mpo"];
+  const std::string listing = reference.files["prog.lst"];
+  ASSERT_FALSE(object.empty());
+  ASSERT_FALSE(listing.empty());
+
+  struct Case {
+    std::vector<std::string> args;
+    std::string source;  // the name the program is stored under; empty: none
+    int status;
+    std::map<std::string, std::string> outputs;  // every file the run leaves, scratch aside
+    std::string console;
+    std::string errors;
+  };
+  const Case cases[] = {
+      {{"-q", "nul.asm"}, "nul.asm", kExitOk, {{"nul.mpo", object}}, "", ""},
+      {{"-q", "-l", "sub/Nul.lst", "-o", "NUL.MPO", "prog.asm"},
+       "prog.asm",
+       kExitOk,
+       {{"sub/Nul.lst", listing}, {"NUL.MPO", object}},
+       "",
+       ""},
+      {{"-q", "-o", "nul", "NUL.ASM"}, "NUL.ASM", kExitOk, {{"nul", object}}, "", ""},
+      {{"-q", "-MD", "-MF", "Nul.d", "nul.asm"},
+       "nul.asm",
+       kExitOk,
+       {{"nul.mpo", object}, {"Nul.d", "nul.mpo: nul.asm\n"}},
+       "",
+       ""},
+      // -M writes no object and no listing, whatever their names would be.
+      {{"-M", "-o", "nul.mpo", "-l", "nul.lst", "nul.asm"},
+       "nul.asm",
+       kExitOk,
+       {},
+       "nul.mpo: nul.asm\n",
+       ""},
+      {{"-q", "nul.asm"}, "", 2, {}, "", "zarnasm: error: Unable to open nul.asm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back() + " " + c.args[c.args.size() - 2]);
+    MemoryHost host = MakeHost();
+    if (!c.source.empty()) host.files[c.source] = kProgram;
+    EXPECT_EQ(RunAssembler(c.args, host), c.status);
+    std::map<std::string, std::string> left;
+    for (const auto& [name, text] : host.files) {
+      if (name != c.source && name.find('$') == std::string::npos) left[name] = text;
+    }
+    EXPECT_EQ(left, c.outputs);
+    EXPECT_EQ(host.console, c.console);
+    EXPECT_EQ(host.errors, c.errors);
+  }
+}
+
+TEST(OptionMode, NulWrittenInTheSourceIsStillTheNullDevice) {
+  // A name inside the source keeps the dialogue's rule: COPY NUL reads nothing, even
+  // when a file of that name exists, and is no dependency.
+  MemoryHost host = MakeHost();
+  host.files["c.asm"] = "       IDT  'PROG'\n       COPY nul.asm\n       NOP\n       END\n";
+  host.files["nul.asm"] = "       NOP\n       NOP\n";
+  ASSERT_EQ(RunAssembler({"-q", "-l", "c.lst", "-MD", "c.asm"}, host), kExitOk) << host.errors;
+  EXPECT_EQ(host.files["c.d"], "c.mpo: c.asm\n");
+  MemoryHost reference = MakeHost();
+  reference.files["prog.asm"] = kProgram;
+  ASSERT_EQ(RunAssembler({"-q", "prog.asm"}, reference), kExitOk);
+  EXPECT_TRUE(SameText(reference.files["prog.mpo"], host.files["c.mpo"]));
 }
 
 /// A console whose input never ends: every read gets another line.

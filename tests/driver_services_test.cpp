@@ -157,7 +157,7 @@ TEST(BindLongName, TrailingBlanksAreNotPartOfTheName) {
 
 TEST(NextOutputColumn, CountsCharactersOfTheCurrentLine) {
   MemoryHost host;
-  auto file = host.create("OUT.MPO");
+  auto file = host.create("OUT.MPO", NulName::kNullDevice);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->NextOutputColumn(), 1);
   file->write("ABC");
@@ -178,7 +178,7 @@ TEST(NextOutputColumn, CountsCharactersOfTheCurrentLine) {
 
 TEST(NextOutputColumn, TrackedOnTheNullDeviceToo) {
   MemoryHost host;
-  auto file = host.create("NUL.MPO");
+  auto file = host.create("NUL.MPO", NulName::kNullDevice);
   ASSERT_TRUE(file);
   file->write("ABCDEF");
   EXPECT_EQ(file->NextOutputColumn(), 7);

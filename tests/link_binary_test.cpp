@@ -89,6 +89,40 @@ TEST_F(LinkBinary, AnAbsoluteModuleIsDatedBySourceDateEpoch) {
   EXPECT_EQ(Read("two.mpo"), one);
 }
 
+TEST_F(LinkBinary, NulNamesAreOrdinaryFilesAndTheNullDeviceStillWorks) {
+  // The assembler and the linker in a real folder: nul.* names are files, while
+  // /dev/null is the device the system gives.
+  Write("nul.asm", "       IDT  'NUL'\n       NOP\n       END\n");
+  Write("prog.asm", "       IDT  'NUL'\n       NOP\n       END\n");
+  auto assemble = [&](const std::string& args) {
+    const std::string script = "cd '" + dir.string() + "' && \"$0\" " + args + " 2>stderr.txt";
+    const pid_t pid = [&] {
+      std::vector<std::string> words = {"/bin/sh", "-c", script, ZARN_BINARY};
+      std::vector<char*> argv;
+      for (std::string& w : words) argv.push_back(w.data());
+      argv.push_back(nullptr);
+      pid_t p = 0;
+      return posix_spawn(&p, "/bin/sh", nullptr, nullptr, argv.data(), environ) == 0 ? p : -1;
+    }();
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0) return -1;
+    errors = Read("stderr.txt");
+    fs::remove(dir / "stderr.txt");
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  ASSERT_EQ(assemble("-q -o NUL.MPO nul.asm"), 0) << errors;
+  ASSERT_EQ(assemble("-q -o prog.mpo -l /dev/null prog.asm"), 0) << errors;
+  const std::string object = Read("NUL.MPO");
+  ASSERT_FALSE(object.empty());
+  EXPECT_EQ(object, Read("prog.mpo"));
+
+  ASSERT_EQ(Link({"-o", "nul.hex", "-m", "/dev/null", "NUL.MPO"}), 0) << errors;
+  ASSERT_EQ(Link({"-o", "prog.hex", "prog.mpo"}), 0) << errors;
+  // One NOP (00) at 0000, then the end record.
+  EXPECT_EQ(Read("nul.hex"), ":0100000000FF\n:00000001FF\n");
+  EXPECT_EQ(Read("prog.hex"), Read("nul.hex"));
+}
+
 TEST_F(LinkBinary, AFailedLinkLeavesTheFolderAsItWas) {
   Write("keep.hex", "old\n");
   const std::set<std::string> before = Names();

@@ -220,6 +220,46 @@ TEST(LinkRun, TwoOutputsOfOneNameAreRefused) {
       << host.errors;
 }
 
+TEST(LinkRun, NulNamesAreOrdinaryFiles) {
+  // Inputs and outputs named nul.* are read and written like any other file: the
+  // same bytes as under ordinary names.
+  MemoryHost reference = MakeHost();
+  reference.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");
+  reference.files["ext.mpo"] = ReadTestData("link/two_modules/ext.mpo");
+  ASSERT_EQ(
+      RunLinker({"-o", "a.hex", "-m", "a.map", "-s", "a.sym", "demo.mpo", "ext.mpo"}, reference),
+      link::kLinked);
+  ASSERT_EQ(reference.files["a.hex"].substr(0, 3), ":09");
+
+  MemoryHost host = MakeHost();
+  host.files["nul.mpo"] = reference.files["demo.mpo"];
+  host.files["sub/NUL.MPO"] = reference.files["ext.mpo"];
+  EXPECT_EQ(RunLinker({"-o", "NUL.HEX", "-m", "sub/Nul.map", "-s", "nul", "nul.mpo", "sub/NUL.MPO"},
+                      host),
+            link::kLinked)
+      << host.errors;
+  EXPECT_EQ(host.files["NUL.HEX"], reference.files["a.hex"]);
+  // The map names each module's file.
+  std::string map = reference.files["a.map"];
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"demo.mpo\n", "nul.mpo\n"},
+                                 {"ext.mpo\n", "sub/NUL.MPO\n"}}) {
+    ASSERT_NE(map.find(from), std::string::npos);
+    map.replace(map.find(from), from.size(), to);
+  }
+  EXPECT_EQ(host.files["sub/Nul.map"], map);
+  EXPECT_EQ(host.files["nul"], reference.files["a.sym"]);
+
+  // A missing nul.mpo is missing, not an empty module; two outputs named nul.hex are
+  // one file.
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "x.hex", "absent/nul.mpo"}, host), link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: cannot open absent/nul.mpo\n");
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "nul.hex", "-m", "nul.hex", "nul.mpo", "sub/NUL.MPO"}, host),
+            link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: -o nul.hex and -m nul.hex name the same file\n");
+}
+
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
   MemoryHost host = MakeHost();
   host.files["demo.mpo"] = ReadTestData("link/two_modules/demo.mpo");

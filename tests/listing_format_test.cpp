@@ -37,7 +37,7 @@ class ListingTest : public ::testing::Test {
   void SetUp() override {
     as.Pass = 2;
     as.diag.RecordingOn = true;
-    as.listing.file = host.create("T.LST");
+    as.listing.file = host.create("T.LST", NulName::kNullDevice);
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("PROG");
     ReadRunClock(as.host, as.module);
@@ -149,7 +149,7 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.listing.file = h.create("K.LST");
+    a.listing.file = h.create("K.LST", NulName::kNullDevice);
     a.listing.PageLineCount = 10;  // no header
     for (SectionKind kind : {SectionKind::kProgram, SectionKind::kData, SectionKind::kCommon}) {
       auto s = std::make_unique<SectionRecord>();

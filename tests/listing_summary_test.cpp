@@ -31,8 +31,8 @@ struct ModuleEnd {
   ModuleEnd() {
     as.Pass = 2;
     as.diag.RecordingOn = true;
-    as.listing.file = host.create("T.LST");
-    as.object.file = host.create("T.MPO");
+    as.listing.file = host.create("T.LST", NulName::kNullDevice);
+    as.object.file = host.create("T.MPO", NulName::kNullDevice);
     as.module.ModuleName = MakeName8("PROG");
     ReadRunClock(as.host, as.module);
     InitSymbolTable(as.symbols);

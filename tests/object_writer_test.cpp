@@ -53,7 +53,7 @@ class ObjectWriterTest : public ::testing::Test {
 
   void SetUp() override {
     as.Pass = 2;
-    as.object.file = host.create("T.MPO");
+    as.object.file = host.create("T.MPO", NulName::kNullDevice);
     ASSERT_NE(as.object.file, nullptr);
     InitSymbolTable(as.symbols);
     program = AddSection(SectionKind::kProgram, "");
@@ -179,7 +179,7 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
     MemoryHost h = MakeHost();
     Assembly a(h);
     a.Pass = 2;
-    a.object.file = h.create("R.MPO");
+    a.object.file = h.create("R.MPO", NulName::kNullDevice);
     a.module.ModuleName = MakeName8("ROOM");
     std::memcpy(a.module.RunDate, "12-21-26", 8);
     std::memcpy(a.module.RunTime, "10:52:00", 8);
@@ -283,7 +283,7 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
     MemoryHost h = MakeHost();
     Assembly a(h);
     a.Pass = 2;
-    a.object.file = h.create("P.MPO");
+    a.object.file = h.create("P.MPO", NulName::kNullDevice);
     a.module.ModuleName = MakeName8("PAIR");
     std::memcpy(a.module.RunDate, "12-21-26", 8);
     std::memcpy(a.module.RunTime, "10:52:00", 8);

@@ -50,7 +50,7 @@ class SourceStackTest : public ::testing::Test {
 };
 
 TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
-  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM"));
+  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
   EXPECT_EQ(as.sources.CopyLevel, 1);
   EXPECT_EQ(NextLine(), "M1");
   EXPECT_EQ(as.scan.Column, 0);
@@ -64,12 +64,12 @@ TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
 
   ASSERT_TRUE(ReopenMainSource(as));
   EXPECT_EQ(NextLine(), "M1");
-  EXPECT_FALSE(OpenMainSource(as, "MISSING.ASM"));
+  EXPECT_FALSE(OpenMainSource(as, "MISSING.ASM", NulName::kNullDevice));
 }
 
 TEST_F(SourceStackTest, LinesAreCutAt115Columns) {
   host.files["LONG.ASM"] = std::string(114, 'A') + "BC\n";
-  ASSERT_TRUE(OpenMainSource(as, "LONG.ASM"));
+  ASSERT_TRUE(OpenMainSource(as, "LONG.ASM", NulName::kNullDevice));
   ReadSourceLine(as.sources, as.scan);
   EXPECT_EQ(as.scan.LineBuffer[114], 'A');
   EXPECT_EQ(as.scan.LineBuffer[115], 'B');
@@ -77,7 +77,7 @@ TEST_F(SourceStackTest, LinesAreCutAt115Columns) {
 }
 
 TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
-  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM"));
+  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
   Pass2();
   EXPECT_EQ(NextLine(), "M1");
   for (int i = 1; i <= 10; ++i) {
@@ -105,7 +105,7 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
 }
 
 TEST_F(SourceStackTest, PassOneRefusesSilently) {
-  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM"));
+  ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
   as.Pass = 1;
   for (int i = 1; i <= 10; ++i) ASSERT_TRUE(Copy("C" + std::to_string(i)));
   EXPECT_FALSE(Copy("C11"));
@@ -137,7 +137,7 @@ TEST_F(SourceStackTest, CopyOperand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.operand + "]");
-    ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM"));
+    ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
     Pass2();
     as.diag.DiagnosticCount = 0;
     EXPECT_EQ(Copy(c.operand), c.opened);

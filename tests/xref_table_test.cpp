@@ -32,7 +32,7 @@ class CrossReferenceTest : public ::testing::Test {
 
   void SetUp() override {
     as.Pass = 2;
-    as.listing.file = host.create("T.LST");
+    as.listing.file = host.create("T.LST", NulName::kNullDevice);
     ASSERT_NE(as.listing.file, nullptr);
     as.module.ModuleName = MakeName8("XR");
     as.module.OptionFlags[kOptX] = true;
@@ -217,7 +217,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.listing.file = h.create("P.LST");
+    a.listing.file = h.create("P.LST", NulName::kNullDevice);
     a.module.ModuleName = MakeName8("XR");
     ReadRunClock(a.host, a.module);
     a.listing.PageNumber = 1;

@@ -7,7 +7,8 @@ namespace zarn {
 namespace {
 
 bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
-  file = as.host.create(name);
+  // No file: the output is produced and swallowed, as the null device would.
+  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul);
   if (file != nullptr) return true;
   ReportRunProblem(as.host, as.report, "Unable to create " + name);
   as.outputFailed = true;

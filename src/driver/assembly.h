@@ -11,11 +11,13 @@ namespace zarn {
 
 struct FileNames {
   std::string source;   // e.g. PROG.ASM
-  std::string listing;  // e.g. PROG.LST
-  std::string object;   // e.g. PROG.MPO
+  std::string listing;  // e.g. PROG.LST; empty: no listing is written
+  std::string object;   // e.g. PROG.MPO; empty: no object is written
   // The dialogue refused a name and the console input ended before the file it was
   // meant for was named: nothing is to be assembled.
   bool refused = false;
+  // Names from the dialogue take NUL as the null device; typed paths do not.
+  NulName nul = NulName::kNullDevice;
 };
 
 struct Assembly : Pass2Context {

@@ -101,6 +101,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   }
 
   FileNames names;
+  names.nul = NulName::kNullDevice;  // the name grammar keeps NUL for the null device
   names.source = records[1].base + "." + records[1].extension;
   names.listing = records[2].base + "." + records[2].extension;
   names.object = records[3].base + "." + records[3].extension;

@@ -17,7 +17,6 @@ namespace zarn {
 namespace {
 
 constexpr std::size_t kMaxCommandLine = 255;
-constexpr const char* kNoFile = "NUL";
 
 std::string CommandLineText(const std::vector<std::string>& args) {
   std::string text;
@@ -51,8 +50,11 @@ void DiscardOutputs(Assembly& as) {
 /// True (and reported) when the output `output` would overwrite the file `other`
 /// (described by `role`), which the run reads or writes as well.
 bool Clashes(Assembly& as, const std::string& output, const std::string& other,
-             const std::string& role) {
-  if (!as.host.sameFile(output, other)) return false;
+             const std::string& role, NulName otherNul) {
+  if (output.empty() || other.empty()) return false;  // no file
+  if (IsNullDevice(other, otherNul) || !as.host.sameFile(output, other, as.names.nul)) {
+    return false;
+  }
   ReportRunProblem(as.host, as.report,
                    "Unable to write " + output + ": the same file as " + role + " " + other);
   return true;
@@ -63,13 +65,14 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
 bool OutputsClash(Assembly& as, bool withCopyFiles) {
   const FileNames& n = as.names;
   if (!withCopyFiles) {
-    return Clashes(as, n.listing, n.source, "the source") ||
-           Clashes(as, n.object, n.source, "the source") ||
-           Clashes(as, n.object, n.listing, "the listing");
+    return Clashes(as, n.listing, n.source, "the source", n.nul) ||
+           Clashes(as, n.object, n.source, "the source", n.nul) ||
+           Clashes(as, n.object, n.listing, "the listing", n.nul);
   }
+  // A name written in the source keeps NUL as the null device.
   for (const std::string& copied : as.sources.CopiedNames) {
-    if (Clashes(as, n.listing, copied, "the COPY file") ||
-        Clashes(as, n.object, copied, "the COPY file")) {
+    if (Clashes(as, n.listing, copied, "the COPY file", NulName::kNullDevice) ||
+        Clashes(as, n.object, copied, "the COPY file", NulName::kNullDevice)) {
       return true;
     }
   }
@@ -90,13 +93,14 @@ bool RuleFileClashes(Assembly& as, const RunExtras& extras) {
   const std::string& rule = extras.dependencyFile;
   if (!extras.dependencies || rule.empty()) return false;
   const FileNames& n = as.names;
-  return Clashes(as, rule, n.source, "the source") || Clashes(as, rule, n.object, "the object") ||
-         Clashes(as, rule, n.listing, "the listing");
+  return Clashes(as, rule, n.source, "the source", n.nul) ||
+         Clashes(as, rule, n.object, "the object", n.nul) ||
+         Clashes(as, rule, n.listing, "the listing", n.nul);
 }
 
 /// Leaves a file of the run in place of any older one.
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
-  if (!as.host.replaceFile(name, data)) {
+  if (!as.host.replaceFile(name, as.names.nul, data)) {
     ReportRunProblem(as.host, as.report, "Unable to write " + name);
     as.outputFailed = true;
   }
@@ -112,7 +116,7 @@ std::string NlibBytes(const MacroState& macros) {
 /// Both passes over the source named in `as.names`; the exit status.
 int Assemble(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
-  if (!OpenMainSource(as, as.names.source)) {
+  if (!OpenMainSource(as, as.names.source, as.names.nul)) {
     // Nothing is created when the source cannot be read.
     ReportRunProblem(
         host, as.report,
@@ -219,9 +223,10 @@ int RunOptionMode(const OptionSettings& s, Host& host) {
 
   RunExtras extras;
   const std::string object = s.object.empty() ? DefaultObjectName(s.source) : s.object;
+  as.names.nul = NulName::kOrdinary;  // typed paths: nul.asm is a file like any other
   as.names.source = s.source;
   as.names.object = object;
-  as.names.listing = s.listing.empty() ? kNoFile : s.listing;
+  as.names.listing = s.listing;  // empty: no listing
   if (s.deps.only || s.deps.alongside) {
     as.search.recording = true;
     extras.dependencies = true;
@@ -232,8 +237,8 @@ int RunOptionMode(const OptionSettings& s, Host& host) {
     extras.dependencyFile = s.deps.file;
     if (s.deps.only) {
       // The rule alone: the source is read through both passes, nothing is written.
-      as.names.object = kNoFile;
-      as.names.listing = kNoFile;
+      as.names.object.clear();
+      as.names.listing.clear();
       as.report.quiet = true;
       extras.scratchFiles = false;
     } else if (extras.dependencyFile.empty()) {

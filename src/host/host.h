@@ -103,30 +103,40 @@ enum class OpenError {
   kNotRegular,  // a directory, a FIFO, a device: read once it could not be read again
 };
 
+/// How a name whose last component has the base name NUL (before the first '.',
+/// any case) is taken. The dialogue's name grammar, and the names written inside a
+/// source, reserve it for the null device; a path typed as an option or to the
+/// linker is an ordinary file name.
+enum class NulName {
+  kNullDevice,  // reads as an empty file, writes nothing, creates nothing
+  kOrdinary,    // a file like any other
+};
+
 class Host {
  public:
   virtual ~Host() = default;
 
   /// Opens a file for reading; nullptr when it cannot be opened, with the reason in
-  /// `why` when given. Only regular files are read. A name whose last component has
-  /// the base name NUL (any extension, any case) reads as an empty file. A '\' in
-  /// the name is a path separator. When the exact name does not exist, a name
+  /// `why` when given. Only regular files are read. Under NulName::kNullDevice a
+  /// name whose last component has the base name NUL reads as an empty file. A '\'
+  /// in the name is a path separator. When the exact name does not exist, a name
   /// matching it ignoring case, component by component, is used.
-  virtual std::unique_ptr<InputFile> openRead(const std::string& name,
+  virtual std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
                                               OpenError* why = nullptr) = 0;
 
   /// Starts a file for writing (see OutputFile); nullptr when it cannot be created.
-  /// The base name NUL gives a sink that swallows everything and creates nothing.
-  virtual std::unique_ptr<OutputFile> create(const std::string& name) = 0;
+  /// Under NulName::kNullDevice the base name NUL gives a sink that swallows
+  /// everything and creates nothing.
+  virtual std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) = 0;
 
-  /// True when the names `a` and `b` (as openRead and create take them) reach the
-  /// same file: the same existing file, or the same name when it does not exist
-  /// yet. The null device is never the same as anything.
-  virtual bool sameFile(const std::string& a, const std::string& b) = 0;
+  /// True when the names `a` and `b` (as openRead and create take them, both under
+  /// `nul`) reach the same file: the same existing file, or the same name when it
+  /// does not exist yet. The null device is never the same as anything.
+  virtual bool sameFile(const std::string& a, const std::string& b, NulName nul) = 0;
 
   /// Replaces the file `name` with `data` atomically (write a unique temporary
   /// name, then rename). Used for the scratch files left behind after a run.
-  virtual bool replaceFile(const std::string& name, std::string_view data) = 0;
+  virtual bool replaceFile(const std::string& name, NulName nul, std::string_view data) = 0;
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
@@ -150,12 +160,17 @@ class Host {
   /// The name under which openRead finds `name`: `name` itself when it exists, else
   /// the name matching it ignoring case; empty when there is none. The null device
   /// is returned as it was written.
-  virtual std::string existingName(const std::string& name) = 0;
+  virtual std::string existingName(const std::string& name, NulName nul) = 0;
 };
 
 /// True when the last path component of `name` has the base name NUL (before the
 /// first '.'), compared ignoring case.
 bool IsNullDeviceName(std::string_view name);
+
+/// True when `name`, taken under `nul`, is the null device.
+inline bool IsNullDevice(std::string_view name, NulName nul) {
+  return nul == NulName::kNullDevice && IsNullDeviceName(name);
+}
 
 /// `name` with every '\' taken as the path separator '/'.
 std::string HostPathName(std::string_view name);

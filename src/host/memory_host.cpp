@@ -91,10 +91,11 @@ MemoryHost::MemoryHost() {
   clock.tm_yday = 354;
 }
 
-std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, OpenError* why) {
+std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName nul,
+                                                OpenError* why) {
   if (beforeOpen) beforeOpen(*this, name);
   if (why != nullptr) *why = OpenError::kNone;
-  if (IsNullDeviceName(name)) return MakeTextInput({});
+  if (IsNullDevice(name, nul)) return MakeTextInput({});
   std::string path = HostPathName(name);
   auto it = FindFile(files, path);
   if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {
@@ -109,14 +110,14 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, OpenErr
   return MakeTextInput(it->second);
 }
 
-std::string MemoryHost::existingName(const std::string& name) {
-  if (IsNullDeviceName(name)) return name;
+std::string MemoryHost::existingName(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return name;
   auto it = FindFile(files, HostPathName(name));
   return it == files.end() ? std::string() : it->first;
 }
 
-bool MemoryHost::sameFile(const std::string& a, const std::string& b) {
-  if (IsNullDeviceName(a) || IsNullDeviceName(b)) return false;
+bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
+  if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
   auto key = [this](const std::string& name) {
     std::string path = HostPathName(name);
     auto it = FindFile(files, path);
@@ -125,15 +126,15 @@ bool MemoryHost::sameFile(const std::string& a, const std::string& b) {
   return key(a) == key(b);
 }
 
-std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name) {
-  if (IsNullDeviceName(name)) return MakeNullOutput();
+std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return MakeNullOutput();
   std::string path = HostPathName(name);
   if (Marked(unwritable, name, path)) return nullptr;
   return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
 }
 
-bool MemoryHost::replaceFile(const std::string& name, std::string_view data) {
-  if (IsNullDeviceName(name)) return true;
+bool MemoryHost::replaceFile(const std::string& name, NulName nul, std::string_view data) {
+  if (IsNullDevice(name, nul)) return true;
   std::string path = HostPathName(name);
   if (Marked(unwritable, name, path)) return false;
   files[path] = std::string(data);

@@ -14,26 +14,27 @@
 
 namespace zarn {
 
-/// Names follow the rules of every host: the base name NUL is the null device, '\'
-/// is '/', and a name to be read that is not in `files` falls back to a key equal to
-/// it ignoring case. A created file appears in `files` at once (empty) and grows as
-/// it is written, so a test can read it back before or after close(); when it is
-/// discarded instead, the entry gets back what it held before (or goes), as a file
-/// written under a temporary name leaves the final name untouched.
+/// Names follow the rules of every host: the base name NUL is the null device under
+/// NulName::kNullDevice, '\' is '/', and a name to be read that is not in `files` falls back to a
+/// key equal to it ignoring case. A created file appears in `files` at once (empty) and grows as it
+/// is written, so a test can read it back before or after close(); when it is discarded instead,
+/// the entry gets back what it held before (or goes), as a file written under a temporary name
+/// leaves the final name untouched.
 class MemoryHost : public Host {
  public:
   MemoryHost();
-  std::unique_ptr<InputFile> openRead(const std::string& name, OpenError* why) override;
-  std::unique_ptr<OutputFile> create(const std::string& name) override;
-  bool sameFile(const std::string& a, const std::string& b) override;
-  bool replaceFile(const std::string& name, std::string_view data) override;
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
+                                      OpenError* why) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) override;
+  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
+  bool replaceFile(const std::string& name, NulName nul, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
   bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
-  std::string existingName(const std::string& name) override;
+  std::string existingName(const std::string& name, NulName nul) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;

@@ -290,9 +290,10 @@ class PosixInput : public InputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, OpenError* why) {
+std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName nul,
+                                               OpenError* why) {
   if (why != nullptr) *why = OpenError::kNone;
-  if (IsNullDeviceName(name)) return MakeTextInput({});
+  if (IsNullDevice(name, nul)) return MakeTextInput({});
   auto fail = [why](OpenError e) {
     if (why != nullptr) *why = e;
     return nullptr;
@@ -313,8 +314,8 @@ std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, OpenErro
   return std::make_unique<PosixInput>(fd);
 }
 
-std::unique_ptr<OutputFile> PosixHost::create(const std::string& name) {
-  if (IsNullDeviceName(name)) return MakeNullOutput();
+std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return MakeNullOutput();
   std::string path = CreationPath(name);
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
@@ -332,8 +333,8 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name) {
   return std::make_unique<PosixOutput>(fd, path, temp, slot);
 }
 
-bool PosixHost::sameFile(const std::string& a, const std::string& b) {
-  if (IsNullDeviceName(a) || IsNullDeviceName(b)) return false;
+bool PosixHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
+  if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
   std::string pa = ResolveExisting(HostPathName(a));
   std::string pb = ResolveExisting(HostPathName(b));
   struct stat sa;
@@ -345,8 +346,8 @@ bool PosixHost::sameFile(const std::string& a, const std::string& b) {
   return CreationPath(a) == CreationPath(b);
 }
 
-bool PosixHost::replaceFile(const std::string& name, std::string_view data) {
-  if (IsNullDeviceName(name)) return true;
+bool PosixHost::replaceFile(const std::string& name, NulName nul, std::string_view data) {
+  if (IsNullDevice(name, nul)) return true;
   std::string path = CreationPath(name);
   std::string temp;
   int slot = -1;
@@ -429,8 +430,8 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
-std::string PosixHost::existingName(const std::string& name) {
-  if (IsNullDeviceName(name)) return name;
+std::string PosixHost::existingName(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return name;
   return ResolveExisting(HostPathName(name));
 }
 

@@ -13,17 +13,18 @@ class PosixHost : public Host {
   PosixHost();
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
-  std::unique_ptr<InputFile> openRead(const std::string& name, OpenError* why) override;
-  std::unique_ptr<OutputFile> create(const std::string& name) override;
-  bool sameFile(const std::string& a, const std::string& b) override;
-  bool replaceFile(const std::string& name, std::string_view data) override;
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
+                                      OpenError* why) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) override;
+  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
+  bool replaceFile(const std::string& name, NulName nul, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
   bool flushConsole() override;
   void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
   std::tm now() override;
   std::string clockFault() override;
-  std::string existingName(const std::string& name) override;
+  std::string existingName(const std::string& name, NulName nul) override;
   ~PosixHost() override;
 
  private:

@@ -110,7 +110,7 @@ class Linker {
   /// A device or FIFO, which outputs write in place rather than by renaming.
   bool notRegularFile(const std::string& name) {
     OpenError why = OpenError::kNone;
-    return !host_.openRead(name, &why) && why == OpenError::kNotRegular;
+    return !host_.openRead(name, NulName::kOrdinary, &why) && why == OpenError::kNotRegular;
   }
 
   /// Two outputs under one name would leave only the one renamed last.
@@ -121,7 +121,9 @@ class Linker {
       for (size_t j = i + 1; j < std::size(outputs); ++j) {
         const auto& [optionA, a] = outputs[i];
         const auto& [optionB, b] = outputs[j];
-        if (a->empty() || b->empty() || !host_.sameFile(*a, *b) || notRegularFile(*a)) continue;
+        if (a->empty() || b->empty() || !host_.sameFile(*a, *b, NulName::kOrdinary) ||
+            notRegularFile(*a))
+          continue;
         host_.errorWrite("zarnlink: " + Text(Message::kSameOutput, {optionA, *a, optionB, *b}) +
                          "\n");
         return true;
@@ -554,7 +556,7 @@ class Linker {
     }
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
-      files.push_back(host_.create(name));
+      files.push_back(host_.create(name, NulName::kOrdinary));
       if (!files.back()) {
         host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
         return false;  // the files created so far are discarded unclosed

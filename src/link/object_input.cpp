@@ -157,7 +157,7 @@ std::string Trimmed(const std::string& name) {
 
 bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<Module>& modules,
                     InputReport& report) {
-  std::unique_ptr<InputFile> input = host.openRead(name);
+  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary);
   if (!input) {
     report.errors.push_back("zarnlink: " + Text(Message::kCannotOpen, {name}));
     return false;

@@ -19,9 +19,9 @@ std::string JoinDirectory(std::string_view directory, std::string_view name) {
   return path;
 }
 
-void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs) {
-  if (!search.recording || IsNullDeviceName(openedAs)) return;
-  std::string onHost = host.existingName(openedAs);
+void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs, NulName nul) {
+  if (!search.recording || IsNullDevice(openedAs, nul)) return;
+  std::string onHost = host.existingName(openedAs, nul);
   if (onHost.empty()) onHost = openedAs;
   if (search.recorded.insert(onHost).second) search.filesRead.push_back(onHost);
 }
@@ -29,10 +29,10 @@ void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs)
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
                                         std::string_view containingFile, std::string& openedAs) {
   auto attempt = [&](const std::string& candidate) {
-    std::unique_ptr<InputFile> file = host.openRead(candidate);
+    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kNullDevice);
     if (file) {
       openedAs = candidate;
-      RecordFileRead(host, search, candidate);
+      RecordFileRead(host, search, candidate, NulName::kNullDevice);
     }
     return file;
   };

@@ -36,10 +36,11 @@ std::string JoinDirectory(std::string_view directory, std::string_view name);
 /// the current directory), then, with the extended search and unless `name` is
 /// absolute, in the directory of `containingFile` and in each search directory.
 /// `openedAs` receives the name that was opened. Records the file when recording.
+/// A name written in a source keeps NUL as the null device, in either mode.
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
                                         std::string_view containingFile, std::string& openedAs);
 
 /// Adds the file opened as `openedAs` to filesRead (once) when recording.
-void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs);
+void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs, NulName nul);
 
 }  // namespace zarn

@@ -22,15 +22,16 @@ void CloseCopySlots(SourceStack& src) {
 
 }  // namespace
 
-bool OpenMainSource(SourceContext& as, const std::string& name) {
+bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
   SourceStack& src = as.sources;
   CloseCopySlots(src);
   src.CopyLevel = 1;
   src.MainSourceName = name;
+  src.MainNulName = nul;
   src.SlotName[1] = name;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(name, &src.MainOpenError);
-  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name);
+  src.Slot[1] = as.host.openRead(name, nul, &src.MainOpenError);
+  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name, nul);
   return src.Slot[1] != nullptr;
 }
 
@@ -40,7 +41,7 @@ bool ReopenMainSource(SourceContext& as) {
   src.CopyLevel = 1;
   src.SlotName[1] = src.MainSourceName;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(src.MainSourceName, &src.MainOpenError);
+  src.Slot[1] = as.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError);
   return src.Slot[1] != nullptr;
 }
 

@@ -28,6 +28,7 @@ struct SourceStack {
   int callSlot = 0;
   int callLine = 0;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
+  NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
   std::string lineScratch;                     // reused by ReadSourceLine
@@ -35,7 +36,7 @@ struct SourceStack {
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
 /// opened, with the reason in MainOpenError.
-bool OpenMainSource(SourceContext& as, const std::string& name);
+bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul);
 
 /// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.
 bool ReopenMainSource(SourceContext& as);

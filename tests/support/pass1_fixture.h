@@ -24,7 +24,7 @@ struct Pass1Run {
     host.files["T.ASM"] = source;
     for (const auto& [name, text] : files) host.files[name] = text;
     as.names = {"T.ASM", "T.LST", "T.MPO"};
-    ASSERT_TRUE(OpenMainSource(as, "T.ASM"));
+    ASSERT_TRUE(OpenMainSource(as, "T.ASM", NulName::kNullDevice));
     ASSERT_TRUE(StartAssembly(as));
     PassOne(as);
   }
