@@ -513,5 +513,28 @@ TEST(SizeAgreement, EquatedDifferenceIsNoPortInAnyModule) {
   EXPECT_FALSE(HasConflict(run.listing));
 }
 
+// A grave accent outside a macro body is a damaged reference: it keeps the variable
+// and qualifier of the reference before it. Pass 2 starts with the state pass 1
+// ended with (the $ASG below names a variable past the table), so the POP that pass
+// 1 read as POP A takes a register form in pass 2. That is reported on the label
+// after it and does not stop the run, not even with the size check on.
+TEST(SizeAgreement, DamagedReferenceReadsTheStateOfTheReferenceBefore) {
+  const Outputs run = AssembleSource(
+      "       POP  `\n"
+      "ZZ     NOP\n"
+      "TALLY  $MACRO\n"
+      "       $ASG 5 F \xD7\xB1\n"
+      "       $END\n"
+      "       TALLY D\n"
+      "       END\n");
+  const Listed pop = StatementIn(run.listing, "       POP  `");
+  ASSERT_TRUE(pop.found) << run.listing;
+  EXPECT_EQ(pop.diagnostics, std::vector<std::string>{"MACRO PROGRAM ERROR 5"});
+  EXPECT_EQ(ListedBytes(pop.object), 2) << pop.object;
+  const Listed zz = StatementIn(run.listing, "ZZ     NOP");
+  EXPECT_EQ(zz.location, "0002");
+  EXPECT_EQ(zz.diagnostics, std::vector<std::string>{kConflict});
+}
+
 }  // namespace
 }  // namespace zarn::test

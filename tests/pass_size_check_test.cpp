@@ -66,6 +66,7 @@ TEST(SizeCheck, DifferencesTheDesignAllows) {
       {"MOVD @x counted as a word", " INC R5", kInc, {1, false, -1}, 1},
       {"a register known only in pass 2", " INC R5", kInc, {0, true, -1}, 1},
       {"pass 2 stops at its limit", " INC R5", kInc, {0, false, 1}, 1},
+      {"a damaged reference read other state", " INC R5", kInc, {0, false, -1, true}, 3},
       {"a macro put another value into the line", " INC R6", kInc, {}, 1},
       {"a condition chose another statement", " INC R5", kClr, {}, 1},
   };

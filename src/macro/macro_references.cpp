@@ -263,6 +263,7 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   } else {
     // A damaged reference: the previous number and code stay.
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
+    ++ref.damagedReferences;
     NextRawChar(scan);
     if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar == '.') {
       qualified = true;

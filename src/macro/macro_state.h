@@ -88,6 +88,8 @@ struct ReferenceResult {
   int qualifierCode = 0;
   bool colon = false;
   bool qualified = false;
+  /// Damaged references met so far (each keeps the decoded reference before it).
+  unsigned damagedReferences = 0;
 };
 
 struct LibraryEntry {

@@ -59,8 +59,11 @@ void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
   }
   // A macro may have put another value into the line (a symbol defined further
   // down), and a register operand known only now may pick a longer form than the
-  // register 0 pass 1 saw: pass 2 then reports the moved labels after it.
-  if (entry.lineHash != HashLine(scan) || leeway.fromLaterValue) return;
+  // register 0 pass 1 saw: pass 2 then reports the moved labels after it. So does a
+  // damaged reference, whose value is whatever reference came before it: pass 2
+  // starts where pass 1 ended, so the first such reference may read other state.
+  if (entry.lineHash != HashLine(scan) || leeway.fromLaterValue || leeway.fromDamagedReference)
+    return;
   if (entry.reserved == emitted + leeway.uncodedBytes) return;
   if (emitted == leeway.cutAt && entry.reserved > emitted) return;
   host.errorWrite("size check: pass 1 reserved " + std::to_string(entry.reserved) +

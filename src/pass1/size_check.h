@@ -19,6 +19,7 @@ struct SizeLeeway {
   int uncodedBytes = 0;         // counted by pass 1, never emitted (MOVD @x)
   bool fromLaterValue = false;  // a value known only in pass 2 chose the form
   int cutAt = -1;               // pass 2 stops at this many bytes where pass 1 counts on (TEXT)
+  bool fromDamagedReference = false;  // a damaged reference read the reference before it
 };
 
 /// Field table: `entries` is filled by pass 1 in statement order; pass 2 walks it with

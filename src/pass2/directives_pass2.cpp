@@ -538,11 +538,13 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   if (scan.TokenKind != Token::kBlank) RecordDiagnostic(as.diag, DiagnosticCode::kBlankMissing);
   const DirectiveHandlers& directive = HandlersOf(row.code);
   const std::uint16_t start = as.loc.LocationCounter;
+  const unsigned damagedBefore = as.macros.ref.damagedReferences;
   if (directive.pass2) directive.pass2(as, row.code);
   if (directive.occupiesBytes) {
     // A TEXT string longer than one statement holds is counted in full by pass 1.
     SizeLeeway leeway;
     if (row.code == DirectiveCode::kTEXT) leeway.cutAt = kTextLimit;
+    leeway.fromDamagedReference = as.macros.ref.damagedReferences != damagedBefore;
     CheckEmittedSize(as.sizeCheck, scan, row.name, as.host,
                      static_cast<std::uint16_t>(as.loc.LocationCounter - start), leeway);
   }

@@ -36,6 +36,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   if (as.scan.HasLabel) CheckLabelPass2(as);
 
   InstructionBytes in;
+  const unsigned damagedBefore = as.macros.ref.damagedReferences;
   ReadInstruction(as, row, in);
 
   const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
@@ -70,7 +71,8 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
 
   CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host,
                    static_cast<std::uint16_t>(loc.LocationCounter - start),
-                   {in.UncodedBytes, in.FormFromLaterValue});
+                   {in.UncodedBytes, in.FormFromLaterValue, -1,
+                    as.macros.ref.damagedReferences != damagedBefore});
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   as.pass2.ListThisLine = false;
 }
