@@ -106,6 +106,18 @@ std::vector<Case> Cases() {
        Outputs::kNone},
       {"an output named like a COPY file", " COPY T.LST\n END\n", none, plain, kExitFailure,
        "Unable to write T.LST: the same file as the COPY file T.LST", "", Outputs::kNone},
+      // The scratch files are left at the end of every run, over whatever has their name.
+      {"the object named like a scratch file",
+       " NOP\n END\n",
+       none,
+       {"T,,$TEMP.DAT"},
+       kExitFailure,
+       "Unable to write $TEMP.DAT: the same file as the object $TEMP.DAT",
+       "",
+       Outputs::kNone},
+      {"a COPY file named like a scratch file", " COPY $NLIB.DAT\n END\n",
+       [](MemoryHost& h) { h.files["$NLIB.DAT"] = " NOP\n"; }, plain, kExitFailure,
+       "Unable to write $NLIB.DAT: the same file as the COPY file $NLIB.DAT", "", Outputs::kNone},
       {"standard output on a full disk", " NOP\n END\n",
        [](MemoryHost& h) { h.consoleBroken = true; }, plain, kExitFailure, "", "", Outputs::kBoth},
   };
@@ -153,6 +165,24 @@ TEST(HostileInput, EveryCaseHasItsDefinedResult) {
         EXPECT_NE(listing.find(c.listed), std::string::npos) << listing;
       }
     }
+  }
+}
+
+// A source named like a scratch file would be replaced by it at the end of the run.
+TEST(HostileInput, SourceNamedLikeAScratchFileIsRefused) {
+  for (const char* name : {"$TEMP.DAT", "$NLIB.DAT"}) {
+    SCOPED_TRACE(name);
+    const std::string source = " NOP\n END\n";
+    MemoryHost host = MakeHost();
+    host.files[name] = source;
+    RunResult r = Assemble(host, {std::string(name) + ";"});
+    EXPECT_EQ(r.status, kExitFailure);
+    EXPECT_NE(
+        r.console.find("Unable to write " + std::string(name) + ": the same file as the source"),
+        std::string::npos)
+        << r.console;
+    EXPECT_EQ(host.files[name], source);
+    EXPECT_EQ(host.files.size(), 1u);
   }
 }
 

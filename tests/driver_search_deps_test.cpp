@@ -160,10 +160,12 @@ TEST(Dependencies, NoRuleWhenTheObjectCannotBeWritten) {
   EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo\n");
 }
 
-TEST(Dependencies, RuleFileNeverOverwritesTheSourceOrAnOutput) {
+TEST(Dependencies, RuleFileNeverOverwritesTheSourceAnOutputOrACopyFile) {
+  const std::string plain = "       NOP\n       END\n";
   struct Case {
     std::vector<std::string> args;
     std::string error;
+    std::string source = "       NOP\n       END\n";
   };
   const Case cases[] = {
       {{"-MD", "-MF", "p.asm", "p.asm"},
@@ -174,15 +176,20 @@ TEST(Dependencies, RuleFileNeverOverwritesTheSourceOrAnOutput) {
        "zarnasm: error: Unable to write P.ASM: the same file as the source p.asm\n"},
       {{"-MD", "-l", "p.lst", "-MF", "p.lst", "p.asm"},
        "zarnasm: error: Unable to write p.lst: the same file as the listing p.lst\n"},
+      {{"-MD", "-MF", "inc.asm", "p.asm"},
+       "zarnasm: error: Unable to write inc.asm: the same file as the COPY file inc.asm\n",
+       "       COPY inc.asm\n       END\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     MemoryHost host = MakeHost();
-    host.files["p.asm"] = "       NOP\n       END\n";
+    host.files["p.asm"] = c.source;
+    host.files["inc.asm"] = plain;
     EXPECT_EQ(RunAssembler(c.args, host), kExitFailure);
     EXPECT_EQ(host.errors, c.error);
-    EXPECT_EQ(host.files.size(), 1u) << "a file was written";
-    EXPECT_EQ(host.files["p.asm"], "       NOP\n       END\n");
+    EXPECT_EQ(host.files.size(), 2u) << "a file was written";
+    EXPECT_EQ(host.files["p.asm"], c.source);
+    EXPECT_EQ(host.files["inc.asm"], plain);
   }
 }
 

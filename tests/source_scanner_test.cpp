@@ -2,6 +2,7 @@
 // quoted strings, each checked on whole lines.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -292,6 +293,46 @@ TEST(Scanner, QuotedString) {
     EXPECT_EQ(Codes(diag), c.codes);
     EXPECT_EQ(scan.CurrentChar, c.after);
     EXPECT_TRUE(scan.CollapseBlanks);
+  }
+}
+
+// A macro body line is put straight into the buffer: column 116 holds whatever the
+// record had there, and where the blanks start is not known. Neither may reach a
+// token: a name or a blank run that ends at column 115 ends there.
+TEST(Scanner, ColumnAfterTheLineNeverJoinsAToken) {
+  struct Case {
+    std::string text;  // columns 1..115
+    std::string tokens;
+  };
+  const std::string blanks(115, ' ');
+  const std::vector<Case> cases = {
+      {"X" + blanks.substr(0, 110) + "BCDE", "3(X) 1 3(BCDE)"},
+      {"X" + blanks.substr(0, 108) + "BCDEFG", "3(X) 1 3(BCDEFG)"},
+      {"X" + blanks.substr(0, 114), "3(X) 1"},
+      {"X" + blanks.substr(0, 100) + "\t" + blanks.substr(0, 13), "3(X) 1"},
+      {"X" + blanks.substr(0, 113) + "Y", "3(X) 1 3(Y)"},
+  };
+  for (const char filler : {'Q', '9', '\t', '>', ' '}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE("filler [" + std::string(1, filler) + "] line: [" + c.text + "]");
+      ASSERT_EQ(c.text.size(), 115u);
+      Scanner scan;
+      Diagnostics diag;
+      diag.RecordingOn = true;
+      std::memcpy(scan.LineBuffer + 1, c.text.data(), 115);
+      scan.LineBuffer[116] = filler;
+      scan.PadFrom = kLineWidth + 1;
+      NextChar(scan);
+      std::string tokens;
+      for (int guard = 0; guard < 10 && scan.CharClass != CharKind::kEndOfLine; ++guard) {
+        NextToken(scan, diag);
+        if (!tokens.empty()) tokens += ' ';
+        tokens += Describe(scan);
+      }
+      EXPECT_EQ(tokens, c.tokens);
+      EXPECT_EQ(scan.Column, 0);
+      EXPECT_EQ(diag.DiagnosticCount, 0);
+    }
   }
 }
 

@@ -60,6 +60,15 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
   return true;
 }
 
+/// True (and reported) when `output` would overwrite a COPY file pass 1 read. A name
+/// written in the source keeps NUL as the null device.
+bool ClashesWithCopyFile(Assembly& as, const std::string& output) {
+  for (const std::string& copied : as.sources.CopiedNames) {
+    if (Clashes(as, output, copied, "the COPY file", NulName::kNullDevice)) return true;
+  }
+  return false;
+}
+
 /// An output named like the source, like the other output or (once pass 1 has seen
 /// them) like a COPY file is refused before anything is put under its name.
 bool OutputsClash(Assembly& as, bool withCopyFiles) {
@@ -69,15 +78,12 @@ bool OutputsClash(Assembly& as, bool withCopyFiles) {
            Clashes(as, n.object, n.source, "the source", n.nul) ||
            Clashes(as, n.object, n.listing, "the listing", n.nul);
   }
-  // A name written in the source keeps NUL as the null device.
-  for (const std::string& copied : as.sources.CopiedNames) {
-    if (Clashes(as, n.listing, copied, "the COPY file", NulName::kNullDevice) ||
-        Clashes(as, n.object, copied, "the COPY file", NulName::kNullDevice)) {
-      return true;
-    }
-  }
-  return false;
+  return ClashesWithCopyFile(as, n.listing) || ClashesWithCopyFile(as, n.object);
 }
+
+/// The scratch files a run leaves in the current directory.
+constexpr const char* kTempFileName = "$TEMP.DAT";
+constexpr const char* kNlibFileName = "$NLIB.DAT";
 
 /// What happens after the passes, besides the object and the listing.
 struct RunExtras {
@@ -88,14 +94,38 @@ struct RunExtras {
   bool phony = false;
 };
 
-/// True (and reported) when the make rule would overwrite the source or an output.
-bool RuleFileClashes(Assembly& as, const RunExtras& extras) {
+/// True (and reported) when the make rule would overwrite the source, an output or
+/// (once pass 1 has seen them) a COPY file.
+bool RuleFileClashes(Assembly& as, const RunExtras& extras, bool withCopyFiles) {
   const std::string& rule = extras.dependencyFile;
   if (!extras.dependencies || rule.empty()) return false;
   const FileNames& n = as.names;
+  if (withCopyFiles) return ClashesWithCopyFile(as, rule);
   return Clashes(as, rule, n.source, "the source", n.nul) ||
          Clashes(as, rule, n.object, "the object", n.nul) ||
          Clashes(as, rule, n.listing, "the listing", n.nul);
+}
+
+/// The scratch files replace whatever is under their names when the run ends, so
+/// neither may be the source, an output, the make rule or (once pass 1 has seen
+/// them) a COPY file.
+bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles) {
+  if (!extras.scratchFiles) return false;
+  const FileNames& n = as.names;
+  for (const char* scratch : {kTempFileName, kNlibFileName}) {
+    if (withCopyFiles) {
+      if (ClashesWithCopyFile(as, scratch)) return true;
+      continue;
+    }
+    if (Clashes(as, scratch, n.source, "the source", n.nul) ||
+        Clashes(as, scratch, n.listing, "the listing", n.nul) ||
+        Clashes(as, scratch, n.object, "the object", n.nul) ||
+        (extras.dependencies &&
+         Clashes(as, scratch, extras.dependencyFile, "the make rule", n.nul))) {
+      return true;
+    }
+  }
+  return false;
 }
 
 /// Leaves a file of the run in place of any older one.
@@ -125,7 +155,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     host.flushConsole();
     return kExitFailure;
   }
-  if (OutputsClash(as, false) || RuleFileClashes(as, extras)) {
+  if (OutputsClash(as, false) || RuleFileClashes(as, extras, false) ||
+      ScratchFilesClash(as, extras, false)) {
     host.flushConsole();
     return kExitFailure;
   }
@@ -139,7 +170,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
       startFailed = aborted = true;
     } else {
       PassOne(as);
-      if (OutputsClash(as, true)) {
+      if (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
+          ScratchFilesClash(as, extras, true)) {
         aborted = true;
       } else {
         RebuildMnemonicTable(as.mnemonics);
@@ -165,7 +197,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
     if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
-      LeaveFile(as, "$TEMP.DAT", as.temp.data);
+      LeaveFile(as, kTempFileName, as.temp.data);
     }
     DiscardOutputs(as);
     host.flushConsole();
@@ -175,8 +207,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
   if (extras.scratchFiles) {
-    if (as.object.file != nullptr) LeaveFile(as, "$TEMP.DAT", as.temp.data);
-    if (as.macros.NlibCreated) LeaveFile(as, "$NLIB.DAT", NlibBytes(as.macros));
+    if (as.object.file != nullptr) LeaveFile(as, kTempFileName, as.temp.data);
+    if (as.macros.NlibCreated) LeaveFile(as, kNlibFileName, NlibBytes(as.macros));
   }
   CloseOutput(as, as.object.file, as.names.object);
   CloseOutput(as, as.listing.file, as.names.listing);

@@ -57,8 +57,9 @@ const char* const kUsage =
     "  0  assembled without errors (warnings allowed)\n"
     "  1  an error diagnostic was listed\n"
     "  2  a usage error, the source could not be opened, an output file could not\n"
-    "     be created or written, a malformed SOURCE_DATE_EPOCH, or the assembler\n"
-    "     halted\n";
+    "     be created or written or would overwrite the source, a COPY file or\n"
+    "     another output (the scratch files count as outputs), a malformed\n"
+    "     SOURCE_DATE_EPOCH, or the assembler halted\n";
 
 namespace {
 

@@ -203,27 +203,27 @@ class Linker {
                   Text(Message::kSectionOverflow, {what, AddressText(base), std::to_string(size)}));
   }
 
+  /// Lays one kind of section of every module end to end from `cursor`; returns the
+  /// address after the last.
+  std::uint32_t placeEach(std::uint32_t cursor, std::uint32_t Module::*base,
+                          std::uint16_t Module::*size, const char* what) {
+    for (Module& module : link_.modules) {
+      module.*base = cursor;
+      if (RunsPastTop(cursor, module.*size)) {
+        overflow(std::string(what) + " section of " + Trimmed(module.name), cursor, module.*size,
+                 at(module, module.headerLine));
+        sectionOverflow_.insert(&module - link_.modules.data());
+      }
+      cursor += module.*size;
+    }
+    return cursor;
+  }
+
   void place() {
-    std::uint32_t cursor = options_.programBase.value_or(0);
-    for (Module& module : link_.modules) {
-      module.programBase = cursor;
-      if (RunsPastTop(cursor, module.programSize)) {
-        overflow("program section of " + Trimmed(module.name), cursor, module.programSize,
-                 at(module, module.headerLine));
-        sectionOverflow_.insert(&module - link_.modules.data());
-      }
-      cursor += module.programSize;
-    }
-    cursor = options_.dataBase ? *options_.dataBase : cursor;
-    for (Module& module : link_.modules) {
-      module.dataBase = cursor;
-      if (RunsPastTop(cursor, module.dataSize)) {
-        overflow("data section of " + Trimmed(module.name), cursor, module.dataSize,
-                 at(module, module.headerLine));
-        sectionOverflow_.insert(&module - link_.modules.data());
-      }
-      cursor += module.dataSize;
-    }
+    std::uint32_t cursor = placeEach(options_.programBase.value_or(0), &Module::programBase,
+                                     &Module::programSize, "program");
+    cursor = placeEach(options_.dataBase ? *options_.dataBase : cursor, &Module::dataBase,
+                       &Module::dataSize, "data");
 
     std::unordered_map<std::string, int> byName;
     for (Module& module : link_.modules) {

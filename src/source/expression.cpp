@@ -67,6 +67,14 @@ void SymbolTerm(SourceContext& as, ExprResult& term) {
   }
 }
 
+void NumberTerm(Diagnostics& diag, std::int32_t value, ExprResult& term) {
+  term.Value = value;
+  if (term.Value > 65535) {
+    RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
+    term.Value &= 0xFFFF;
+  }
+}
+
 void LocationTerm(const LocationState& loc, ExprResult& term) {
   term.Value = loc.LocationCounter;
   if (!loc.AbsoluteMode) {
@@ -163,11 +171,7 @@ bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   term = ExprResult{};
   switch (scan.TokenKind) {
     case Token::kNumber:
-      term.Value = scan.TokenValue;
-      if (term.Value > 65535) {
-        RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
-        term.Value &= 0xFFFF;
-      }
+      NumberTerm(diag, scan.TokenValue, term);
       return false;
     case Token::kName:
       SymbolTerm(as, term);
@@ -203,15 +207,40 @@ bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
   }
 }
 
-void Evaluate(SourceContext& as, ExprResult& result) {
+/// The operator a token stands for between two terms; kNone ends the expression.
+Op OperatorOf(Token kind) {
+  switch (kind) {
+    case Token::kPlus:
+      return Op::kAdd;
+    case Token::kMinus:
+      return Op::kSub;
+    case Token::kStar:
+      return Op::kMul;
+    case Token::kSlash:
+      return Op::kDiv;
+    case Token::kGrave:
+    case Token::kLocation:
+      return Op::kNull;
+    default:
+      return Op::kNone;
+  }
+}
+
+/// The end of an expression: a relocatable result must hold one address.
+void FinishExpression(SourceContext& as, ExprResult& result, int relocCount) {
+  if (IsRelocated(result) && relocCount != 1) {
+    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
+    result.Reloc = RelocKind::kAbsolute;
+  }
+  as.eval.RelocCount = relocCount;
+}
+
+/// Reads terms and operators from the scanner's token on (the first token of a term
+/// or of its sign) until the expression ends; `pending` joins the next term to
+/// `result`.
+void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
-  if (!CanStartOperand(scan.TokenKind)) {
-    RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
-  }
-  Op pending = Op::kNone;
-  int relocCount = 0;
   for (;;) {
     bool negative = false;
     while (scan.TokenKind == Token::kPlus || scan.TokenKind == Token::kMinus) {
@@ -249,33 +278,44 @@ void Evaluate(SourceContext& as, ExprResult& result) {
       }
     }
 
-    switch (scan.TokenKind) {
-      case Token::kPlus:
-        pending = Op::kAdd;
-        break;
-      case Token::kMinus:
-        pending = Op::kSub;
-        break;
-      case Token::kStar:
-        pending = Op::kMul;
-        break;
-      case Token::kSlash:
-        pending = Op::kDiv;
-        break;
-      case Token::kGrave:
-      case Token::kLocation:
-        pending = Op::kNull;
-        break;
-      default:
-        if (IsRelocated(result) && relocCount != 1) {
-          RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
-          result.Reloc = RelocKind::kAbsolute;
-        }
-        as.eval.RelocCount = relocCount;
-        return;
+    pending = OperatorOf(scan.TokenKind);
+    if (pending == Op::kNone) {
+      FinishExpression(as, result, relocCount);
+      return;
     }
     NextToken(scan, diag);
   }
+}
+
+void Evaluate(SourceContext& as, ExprResult& result) {
+  Scanner& scan = as.scan;
+  Diagnostics& diag = as.diag;
+  if (!as.eval.ConditionMode &&
+      (scan.TokenKind == Token::kName || scan.TokenKind == Token::kNumber)) {
+    // Most operands are one symbol or number: the steps for a sign, a complement and
+    // a comparison have nothing to do before the first operator.
+    result = ExprResult{};
+    if (scan.TokenKind == Token::kNumber) {
+      NumberTerm(diag, scan.TokenValue, result);
+    } else {
+      SymbolTerm(as, result);
+    }
+    NextToken(scan, diag);
+    const int relocCount = IsRelocated(result) ? 1 : 0;
+    const Op op = OperatorOf(scan.TokenKind);
+    if (op == Op::kNone) {
+      FinishExpression(as, result, relocCount);
+      return;
+    }
+    NextToken(scan, diag);
+    ReadTerms(as, result, op, relocCount);
+    return;
+  }
+  if (!CanStartOperand(scan.TokenKind)) {
+    RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
+    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
+  }
+  ReadTerms(as, result, Op::kNone, 0);
 }
 
 }  // namespace

@@ -70,12 +70,30 @@ constexpr std::array<bool, 256> MakeNameCharacters() {
 constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
 
 /// The first column from `column` on whose character is neither a letter nor a digit
-/// (kLineWidth + 1 when the line ends first).
+/// (kLineWidth + 1 when the line ends first). The blanks after column 116 stop the
+/// walk, so no column is tested on the way.
 int EndOfNameRun(const char* line, int column) {
-  while (column <= kLineWidth && kNameCharacters[static_cast<unsigned char>(line[column])]) {
-    ++column;
+  while (kNameCharacters[static_cast<unsigned char>(line[column])]) ++column;
+  return std::min(column, kLineWidth + 1);
+}
+
+/// The 6 characters of the name of `length` characters at `text`, blank-padded; the
+/// eight bytes from `text` on must be readable.
+Name6 NameAt(const char* text, int length) {
+  Name6 name = kBlankName6;
+  if constexpr (std::endian::native == std::endian::little) {
+    // One load; the bytes after the name become blanks.
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    if (length < 6) {
+      const std::uint64_t keep = (std::uint64_t{1} << (8 * length)) - 1;
+      word = (word & keep) | (kEightBlanks & ~keep);
+    }
+    std::memcpy(name.data(), &word, name.size());
+  } else {
+    for (int i = 0; i < length && i < 6; ++i) name[static_cast<std::size_t>(i)] = text[i];
   }
-  return column;
+  return name;
 }
 
 /// Leaves the scanner where NextChar would when it arrives at `column`.
@@ -84,18 +102,9 @@ void MoveTo(Scanner& scan, int column) {
   NextChar(scan);
 }
 
-// The current character belongs to the name whatever it is (its class says so); the
-// rest of the run is read straight from the line.
-void ScanName(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = Token::kName;
-  const int start = scan.Column;
-  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
-  const int taken = end - start;
-  scan.TokenName = kBlankName6;
-  for (int i = 1; i < taken && i < 6; ++i) scan.TokenName[i] = scan.LineBuffer[start + i];
-  scan.TokenName[0] = scan.CurrentChar;
-  MoveTo(scan, end);
-  if (taken == 1 && scan.TokenName[0] == '$') scan.TokenKind = Token::kLocation;
+/// What follows a name in the rare cases: the diagnostic of a name longer than 6
+/// characters, and a qualifier after a period.
+[[gnu::noinline]] void ScanNameSuffix(Scanner& scan, Diagnostics& diag, int taken) {
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
   if (scan.TokenKind == Token::kName && scan.CurrentChar == '.') {
     NextChar(scan);
@@ -114,7 +123,23 @@ void ScanName(Scanner& scan, Diagnostics& diag) {
   }
 }
 
-void ScanDecimal(Scanner& scan) {
+// The current character belongs to the name whatever it is (its class says so); the
+// rest of the run is read straight from the line. The scanning routines stay out of
+// NextToken, so that a blank or an end of line costs NextToken no register saves.
+[[gnu::noinline]] void ScanName(Scanner& scan, Diagnostics& diag) {
+  const int start = scan.Column;
+  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
+  const int taken = end - start;
+  scan.TokenName = NameAt(scan.LineBuffer + start, taken);
+  scan.TokenName[0] = scan.CurrentChar;
+  scan.TokenKind = taken == 1 && scan.CurrentChar == '$' ? Token::kLocation : Token::kName;
+  MoveTo(scan, end);
+  if (taken > 6 || scan.CurrentChar == '.') [[unlikely]] {
+    ScanNameSuffix(scan, diag, taken);
+  }
+}
+
+[[gnu::noinline]] void ScanDecimal(Scanner& scan) {
   scan.TokenKind = Token::kNumber;
   std::uint32_t value = static_cast<std::uint32_t>(scan.CurrentChar - '0');
   int column = scan.Column + 1;
@@ -183,7 +208,7 @@ Token PairOr(Scanner& scan, char second, Token pair, Token single) {
   return single;
 }
 
-void ScanSpecial(Scanner& scan, Diagnostics& diag) {
+[[gnu::noinline]] void ScanSpecial(Scanner& scan, Diagnostics& diag) {
   Token kind = Token::kInvalid;
   switch (scan.CurrentChar) {
     case '+':
@@ -264,11 +289,12 @@ void LoadLine(Scanner& scan, std::string_view text) {
 
 // The characters are read eight at a time: the blanks at the front of a word are
 // counted at once, so a run between fields and the padding to the end of the line
-// both cost a few steps; the padding after the text is not read at all.
+// both cost a few steps; the padding after the text is not read at all. A word may
+// reach past column 115 into the blanks kept after the line.
 int EndOfBlankRun(const char* line, int column, int padFrom) {
   for (;;) {
     if (column + 1 >= padFrom) return kLineWidth;
-    if (column + 8 <= kLineWidth) {
+    if constexpr (std::endian::native == std::endian::little) {
       std::uint64_t word;
       std::memcpy(&word, line + column + 1, sizeof word);
       const std::uint64_t differs = word ^ kEightBlanks;
@@ -276,12 +302,11 @@ int EndOfBlankRun(const char* line, int column, int padFrom) {
         column += 8;
         continue;
       }
-      if constexpr (std::endian::native == std::endian::little) {
-        column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
-      }
+      column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
     }
-    if (column >= kLineWidth || Classify(line[column + 1]) != CharKind::kBlank) return column;
-    ++column;
+    if (column >= kLineWidth) return kLineWidth;
+    if (Classify(line[column + 1]) != CharKind::kBlank) return column;
+    ++column;  // a tab
   }
 }
 

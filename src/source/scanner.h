@@ -47,11 +47,16 @@ enum class Token : std::uint8_t {
   kHash = 25,  // # not followed by =
 };
 
+/// Blanks after column 116 of LineBuffer: the scanner reads eight columns at a time
+/// and stops its name runs there without testing the column.
+inline constexpr int kLineSlack = 7;
+
 /// Scanner state. Columns are 1-based: LineBuffer[1..115] is the statement text,
-/// LineBuffer[116] travels along when the buffer is copied whole; [0] is unused.
+/// LineBuffer[116] travels along when the buffer is copied whole; [0] is unused;
+/// [117..123] are blanks that nobody writes.
 /// Characters are bytes; compare them as unsigned char where codes >= 0x80 matter.
 struct Scanner {
-  char LineBuffer[117];
+  char LineBuffer[kLineWidth + 2 + kLineSlack];
   // From this column on LineBuffer holds only blanks; kLineWidth + 1 when that is not
   // known. Whoever puts other text into LineBuffer than LoadLine sets it.
   int PadFrom = kLineWidth + 1;
