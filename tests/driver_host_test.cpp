@@ -168,6 +168,18 @@ TEST_P(HostTest, TextLines) {
     std::vector<std::string> lines;
   };
   const std::string longLine(300, 'L');
+  const std::string atLimit(kLineLimit, 'y');
+  const std::string over = atLimit + "zzz\r";
+  // 65 lines of 1000 characters: the next line starts at 65,065, so its 470th
+  // character ends at 65,534 and its CR is the last byte of the first 64 KiB.
+  std::string blockFill;
+  std::vector<std::string> blockFillLines;
+  for (int k = 0; k < 65; ++k) {
+    blockFillLines.push_back(std::string(1000, static_cast<char>('a' + k % 26)));
+    blockFill += blockFillLines.back() + "\n";
+  }
+  blockFillLines.push_back(std::string(470, 'S'));
+  blockFillLines.push_back("tail");
   const Case cases[] = {
       {"lf", "A\nB\n", {"A", "B"}},
       {"crlf", "A\r\nB\r\n", {"A", "B"}},
@@ -180,6 +192,18 @@ TEST_P(HostTest, TextLines) {
        {std::string("x\0y\xff", 4)}},
       {"long line read whole", longLine + "\r\nnext\n", {longLine, "next"}},
       {"form feed", "\fPAGE\n", {"\fPAGE"}},
+      // Past the limit a line is read over and dropped; a CR there is a dropped
+      // character like any other.
+      {"line over the limit", over + "\nnext\n", {atLimit, "next"}},
+      {"CRLF right after the limit", atLimit + "\r\n", {atLimit}},
+      {"CRLF right before the limit", atLimit.substr(1) + "\r\n", {atLimit.substr(1)}},
+      // The real host reads 64 KiB at a time: lines that run from one block into the
+      // next, a CR ending one block and its LF starting the next, a long line across.
+      {"CR and LF in different blocks", blockFill + std::string(470, 'S') + "\r\ntail\n",
+       blockFillLines},
+      {"long line across a block end",
+       std::string(60000, 'p') + "\n" + std::string(10000, 'q') + "\r\nend",
+       {std::string(kLineLimit, 'p'), std::string(kLineLimit, 'q'), "end"}},
   };
   int i = 0;
   for (const Case& c : cases) {

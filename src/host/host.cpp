@@ -3,6 +3,7 @@
 #include "host/host.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace zarn {
@@ -37,31 +38,60 @@ void OutputFile::makeRoom(std::string_view& text) {
   text = {};
 }
 
+bool InputFile::refill() {
+  const std::string_view block = readBlock();
+  next_ = block.data();
+  end_ = block.data() + block.size();
+  return !block.empty();
+}
+
+bool InputFile::gatherLine(std::string_view& line) {
+  if (next_ == end_ && !refill()) return false;
+  gathered_.clear();
+  std::size_t length = 0;  // of the line as it is in the file
+  char last = 0;
+  for (;;) {
+    const std::size_t available = static_cast<std::size_t>(end_ - next_);
+    const char* lf = static_cast<const char*>(std::memchr(next_, '\n', available));
+    const std::size_t n = lf == nullptr ? available : static_cast<std::size_t>(lf - next_);
+    // Characters past the limit are read over and dropped.
+    if (gathered_.size() < kLineLimit) {
+      gathered_.append(next_, std::min(n, kLineLimit - gathered_.size()));
+    }
+    if (n > 0) last = next_[n - 1];
+    length += n;
+    next_ += n;
+    if (lf != nullptr) {
+      ++next_;
+      // The CR of a CRLF pair is not part of the line.
+      if (last == '\r' && length <= kLineLimit) gathered_.pop_back();
+      break;
+    }
+    if (!refill()) break;  // a last line without a line end
+  }
+  line = gathered_;
+  return true;
+}
+
 namespace {
 
 char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+/// The whole text is one block.
 class TextInput : public InputFile {
  public:
   explicit TextInput(std::string data) : data_(std::move(data)) {}
 
-  bool atEnd() override { return pos_ >= data_.size(); }
-
-  bool readLine(std::string& line) override {
-    if (atEnd()) return false;
-    std::size_t end = data_.find('\n', pos_);
-    std::size_t next = end == std::string::npos ? data_.size() : end + 1;
-    if (end == std::string::npos) end = data_.size();
-    // The CR of a CRLF pair is not part of the line.
-    if (end > pos_ && data_[end - 1] == '\r' && end < data_.size()) --end;
-    line.assign(data_, pos_, std::min(end - pos_, kLineLimit));
-    pos_ = next;
-    return true;
+ protected:
+  std::string_view readBlock() override {
+    if (handedOut_) return {};
+    handedOut_ = true;
+    return data_;
   }
 
  private:
   std::string data_;
-  std::size_t pos_ = 0;
+  bool handedOut_ = false;
 };
 
 class NullOutput : public OutputFile {

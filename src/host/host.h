@@ -20,13 +20,62 @@ inline constexpr std::size_t kLineLimit = 4096;
 /// the line); a last line without a line end is still a line. Every byte, NUL
 /// included, is an ordinary character. A file is read as it is consumed, so memory
 /// does not grow with its size.
+///
+/// The lines are cut here, once for every host: a host hands over the file in
+/// blocks (readBlock), and a line lying whole in the current block is returned as a
+/// view into it, with no copy and no call through the host.
 class InputFile {
  public:
+  InputFile() = default;
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
   virtual ~InputFile() = default;
+
   /// True when no further line can be read (an empty file is at its end at once).
-  virtual bool atEnd() = 0;
-  /// Reads the next line without its terminator; false (line untouched) at the end.
-  virtual bool readLine(std::string& line) = 0;
+  bool atEnd() { return next_ == end_ && !refill(); }
+
+  /// The next line without its terminator, at most kLineLimit characters; false
+  /// (line untouched) at the end. The view stays valid until the next call on this
+  /// file.
+  bool nextLine(std::string_view& line) {
+    // Nearly every line lies whole in the block and is shorter than the limit.
+    const std::size_t available = static_cast<std::size_t>(end_ - next_);
+    if (available != 0) {
+      const char* lf = static_cast<const char*>(std::memchr(next_, '\n', available));
+      if (lf != nullptr && static_cast<std::size_t>(lf - next_) <= kLineLimit) {
+        std::size_t n = static_cast<std::size_t>(lf - next_);
+        if (n > 0 && lf[-1] == '\r') --n;  // the CR of a CRLF pair
+        line = std::string_view(next_, n);
+        next_ = lf + 1;
+        return true;
+      }
+    }
+    return gatherLine(line);
+  }
+
+  /// As nextLine, with the line copied into `line`.
+  bool readLine(std::string& line) {
+    std::string_view view;
+    if (!nextLine(view)) return false;
+    line.assign(view);
+    return true;
+  }
+
+ protected:
+  /// The next block of the file: at least one byte, valid until the next call; empty
+  /// at the end of the file (or when it cannot be read further), and from then on.
+  virtual std::string_view readBlock() = 0;
+
+ private:
+  /// Makes the next block current; false at the end of the file.
+  bool refill();
+  /// The slow path of nextLine: a line running past the block, or longer than the
+  /// limit, is gathered into `gathered_`.
+  bool gatherLine(std::string_view& line);
+
+  const char* next_ = nullptr;  // the unread part of the current block
+  const char* end_ = nullptr;
+  std::string gathered_;
 };
 
 /// A text file being written. Tracks the column of the current line for

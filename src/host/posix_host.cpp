@@ -225,66 +225,21 @@ class PosixInput : public InputFile {
   explicit PosixInput(int fd) : fd_(fd) {}
   ~PosixInput() override { ::close(fd_); }
 
-  bool atEnd() override { return !fill(); }
-
-  bool readLine(std::string& line) override {
-    if (!fill()) return false;
-    {
-      // Nearly every line lies whole in the buffer and is shorter than the limit.
-      const char* begin = buffer_ + pos_;
-      const char* nl = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
-      if (nl != nullptr && static_cast<std::size_t>(nl - begin) <= kLineLimit) {
-        std::size_t n = static_cast<std::size_t>(nl - begin);
-        pos_ += n + 1;
-        // The CR of a CRLF pair is not part of the line.
-        if (n > 0 && begin[n - 1] == '\r') --n;
-        line.assign(begin, n);
-        return true;
-      }
+ protected:
+  std::string_view readBlock() override {
+    while (!eof_) {
+      ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      return std::string_view(buffer_, static_cast<std::size_t>(n));
     }
-    line.clear();
-    std::size_t length = 0;  // of the line as it is in the file
-    char last = 0;
-    for (;;) {
-      const char* begin = buffer_ + pos_;
-      const char* nl = static_cast<const char*>(std::memchr(begin, '\n', size_ - pos_));
-      const std::size_t n = nl == nullptr ? size_ - pos_ : static_cast<std::size_t>(nl - begin);
-      if (line.size() < kLineLimit) line.append(begin, std::min(n, kLineLimit - line.size()));
-      if (n > 0) last = begin[n - 1];
-      length += n;
-      pos_ += n;
-      if (nl != nullptr) {
-        ++pos_;
-        // The CR of a CRLF pair is not part of the line.
-        if (last == '\r' && length <= kLineLimit) line.pop_back();
-        return true;
-      }
-      if (!fill()) return true;  // a last line without a line end
-    }
+    eof_ = true;
+    return {};
   }
 
  private:
-  /// Makes bytes available; false at the end of the file (or a read error).
-  bool fill() {
-    if (pos_ < size_) return true;
-    if (eof_) return false;
-    pos_ = size_ = 0;
-    for (;;) {
-      ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        eof_ = true;
-        return false;
-      }
-      size_ = static_cast<std::size_t>(n);
-      return true;
-    }
-  }
-
   int fd_;
   char buffer_[1 << 16];
-  std::size_t pos_ = 0;
-  std::size_t size_ = 0;
   bool eof_ = false;
 };
 

@@ -51,14 +51,12 @@ bool SourceAtEnd(const SourceStack& src) {
 }
 
 void ReadSourceLine(SourceStack& src, Scanner& scan) {
+  // The line goes from the file's read buffer straight into LineBuffer.
   InputFile* file = src.Slot[src.CopyLevel].get();
-  if (file == nullptr || !file->readLine(src.lineScratch)) {
-    src.lineScratch.clear();
-  } else {
-    ++src.SlotLine[src.CopyLevel];
-  }
+  std::string_view line;
+  if (file != nullptr && file->nextLine(line)) ++src.SlotLine[src.CopyLevel];
   src.StatementSlot = src.CopyLevel;
-  LoadLine(scan, src.lineScratch);
+  LoadLine(scan, line);
 }
 
 bool PushSource(SourceContext& as, const std::string& name) {

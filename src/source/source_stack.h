@@ -31,7 +31,6 @@ struct SourceStack {
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
-  std::string lineScratch;                     // reused by ReadSourceLine
 };
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
