@@ -272,7 +272,7 @@ void LoadLine(Scanner& scan, std::string_view text) {
   // Blanks over the whole line first: a fill of a fixed size costs a few stores,
   // where one of the length left after the text costs a call.
   std::memset(scan.LineBuffer, ' ', kLineWidth + 2);
-  std::memcpy(scan.LineBuffer + 1, text.data(), n);
+  if (n > 0) std::memcpy(scan.LineBuffer + 1, text.data(), n);  // an empty view may have no data
   scan.PadFrom = static_cast<int>(n) + 1;
   scan.Column = 0;
 }
