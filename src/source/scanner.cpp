@@ -17,9 +17,6 @@ namespace {
 
 CharKind Classify(char ch) { return kCharKinds[static_cast<unsigned char>(ch)]; }
 
-/// Eight blanks, compared a word at a time (the same in either byte order).
-constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-
 /// The character after CurrentChar without moving; after column 115 it is the
 /// blank of column 116.
 char PeekNext(const Scanner& scan) {
