@@ -45,9 +45,8 @@ std::vector<std::string> GoldenCases() {
 
 class Golden : public ::testing::TestWithParam<std::string> {};
 
-TEST_P(Golden, OutputsMatchByteForByte) {
-  fs::path dir = fs::path(ZARN_TEST_DATA_DIR) / "golden" / GetParam();
-  MemoryHost host = MakeHost();
+/// Puts the case's input files (and console replies) on `host`; returns their names.
+std::set<std::string> LoadInputs(const fs::path& dir, MemoryHost& host) {
   fs::path input = dir / "input";
   std::set<std::string> inputs;
   for (const auto& entry : fs::recursive_directory_iterator(input)) {
@@ -61,6 +60,14 @@ TEST_P(Golden, OutputsMatchByteForByte) {
     std::string line;
     while (std::getline(replies, line)) host.consoleInput.push_back(line);
   }
+  return inputs;
+}
+
+TEST_P(Golden, OutputsMatchByteForByte) {
+  fs::path dir = fs::path(ZARN_TEST_DATA_DIR) / "golden" / GetParam();
+  MemoryHost host = MakeHost();
+  fs::path input = dir / "input";
+  const std::set<std::string> inputs = LoadInputs(dir, host);
   RunResult r = Assemble(host, SplitArgs(Slurp(dir / "args")));
 
   for (const auto& entry : fs::recursive_directory_iterator(dir / "expected")) {
@@ -91,6 +98,39 @@ TEST_P(Golden, OutputsMatchByteForByte) {
     }
   }
   EXPECT_EQ(std::stoi(Slurp(dir / "status")), r.status);
+}
+
+// The same source with the listing sent to the null device: the console, standard
+// error, the object, the scratch files and the exit status stay exactly those of
+// the run that writes the listing, and no listing file is created.
+TEST_P(Golden, ListingToTheNullDeviceLeavesEveryOtherOutputAsItWas) {
+  fs::path dir = fs::path(ZARN_TEST_DATA_DIR) / "golden" / GetParam();
+  const std::vector<std::string> args = SplitArgs(Slurp(dir / "args"));
+  // Every case names its files as "BASE;"; the other run writes BASE,,BASE.
+  ASSERT_EQ(args.size(), 1u);
+  ASSERT_EQ(args[0].back(), ';');
+  const std::string base = args[0].substr(0, args[0].size() - 1);
+
+  MemoryHost listed = MakeHost();
+  LoadInputs(dir, listed);
+  RunResult withListing = Assemble(listed, args);
+  MemoryHost unlisted = MakeHost();
+  LoadInputs(dir, unlisted);
+  RunResult withoutListing = Assemble(unlisted, {base + ",," + base});
+
+  const std::string listing = base + ".LST";
+  ASSERT_TRUE(listed.files.count(listing));
+  EXPECT_FALSE(listed.files[listing].empty());
+  EXPECT_EQ(withoutListing.status, withListing.status);
+  EXPECT_TRUE(SameText(withListing.console, withoutListing.console)) << "console";
+  EXPECT_TRUE(SameText(listed.errors, unlisted.errors)) << "standard error";
+  listed.files.erase(listing);
+  EXPECT_EQ(unlisted.files.size(), listed.files.size()) << "a different set of files";
+  for (const auto& [name, content] : listed.files) {
+    SCOPED_TRACE("file " + name);
+    ASSERT_TRUE(unlisted.files.count(name));
+    EXPECT_TRUE(SameText(content, unlisted.files[name]));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Golden, ::testing::ValuesIn(GoldenCases()),

@@ -168,6 +168,28 @@ TEST_F(LibraryTest, DirectoryHidesMnemonicsAndMacros) {
   EXPECT_EQ("LIB2/X", PathOf(as.macros.LibraryList.front())) << "newest first";
 }
 
+// A hidden row keeps its place in the table with a blank name, so a blank line of a
+// later directory finds it again when its chain is the one a blank name hashes to
+// (RETI's is): the opcode notice comes on, ADD's line of the same kind does not.
+TEST_F(LibraryTest, BlankDirectoryLineFindsARowHiddenOnItsChain) {
+  struct Case {
+    std::string hidden;
+    bool noticeAfterBlankLine;
+  };
+  for (const Case& c : {Case{"RETI", true}, Case{"ADD", false}}) {
+    SCOPED_TRACE(c.hidden);
+    RebuildMnemonicTable(as.mnemonics);
+    host.files["ONE/PRMLIST"] = c.hidden + "\n";
+    Mlib("'ONE/PR'");
+    EXPECT_TRUE(as.macros.OpcodesRedefined);
+    EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6(c.hidden)));
+    host.files["TWO/PRMLIST"] = "\n";
+    Mlib("'TWO/PR'");
+    EXPECT_EQ(c.noticeAfterBlankLine, as.macros.OpcodesRedefined);
+    EXPECT_NE(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("MOV")));
+  }
+}
+
 TEST_F(LibraryTest, MissingDirectoryHidesNothing) {
   Mlib("'NODIR/PR'");
   EXPECT_TRUE(Diagnostics().empty());

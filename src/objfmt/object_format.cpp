@@ -9,58 +9,6 @@ namespace zarn::objfmt {
 
 namespace {
 
-struct ShapeEntry {
-  Tag tag;
-  FieldShape shape;
-};
-
-constexpr FieldShape Numbers(int count) { return {count, 0, false, 1 + 4 * count}; }
-constexpr FieldShape Named(int count) {
-  return {count, kNameWidth, false, 1 + 4 * count + kNameWidth};
-}
-
-constexpr ShapeEntry kShapes[] = {
-    {Tag::kModule, {1, kModuleNameWidth, false, 1 + 4 + kModuleNameWidth}},
-    {Tag::kSection, Named(2)},
-    {Tag::kLoadName, Named(1)},
-    {Tag::kReference, Named(1)},
-    {Tag::kSecondary, Named(1)},
-    {Tag::kLocalAbsolute, Named(1)},
-    {Tag::kLocalProgram, Named(1)},
-    {Tag::kLocalSection, Named(2)},
-    {Tag::kEntryAbsolute, Named(1)},
-    {Tag::kEntryProgram, Named(1)},
-    {Tag::kEntrySection, Named(2)},
-    {Tag::kLoadAbsolute, Numbers(1)},
-    {Tag::kLoadProgram, Numbers(1)},
-    {Tag::kLoadData, Numbers(1)},
-    {Tag::kLoadCommon, Numbers(2)},
-    {Tag::kWordAbsolute, Numbers(1)},
-    {Tag::kWordProgram, Numbers(1)},
-    {Tag::kWordData, Numbers(1)},
-    {Tag::kWordCommon, Numbers(2)},
-    {Tag::kWordExternal, Numbers(2)},
-    {Tag::kByte, {0, 0, true, 3}},
-    {Tag::kByteExternal, Numbers(2)},
-    {Tag::kStartAbsolute, Numbers(1)},
-    {Tag::kStartProgram, Numbers(1)},
-};
-
-/// The entry of kShapes for each character code below 128, -1 for none: a field's
-/// shape is found without a search.
-constexpr std::array<std::int8_t, 128> MakeShapeIndex() {
-  std::array<std::int8_t, 128> index{};
-  index.fill(-1);
-  for (std::size_t i = 0; i < std::size(kShapes); ++i) {
-    index[static_cast<unsigned char>(kShapes[i].tag)] = static_cast<std::int8_t>(i);
-  }
-  return index;
-}
-constexpr std::array<std::int8_t, 128> kShapeIndex = MakeShapeIndex();
-
-constexpr std::string_view kBlanks =
-    "                                                                                ";
-
 void SetTwoDigitFields(std::array<char, 8>& field, const int (&values)[3], char separator) {
   for (int i = 0; i < 3; ++i) {
     field[i * 3] = static_cast<char>('0' + values[i] / 10 % 10);
@@ -74,21 +22,7 @@ void AppendRightAligned(std::string& out, std::string_view text, size_t width) {
   out += text;
 }
 
-/// The 4 hexadecimal digits of `value` at `out`, composed in place (a field is written
-/// for every two bytes of code).
-void PutHex4(char* out, std::uint16_t value) {
-  for (int i = 3; i >= 0; --i, value = static_cast<std::uint16_t>(value >> 4)) {
-    out[i] = kHexDigits[value & 0xF];
-  }
-}
-
 }  // namespace
-
-const FieldShape* FindFieldShape(char c) {
-  const unsigned char code = static_cast<unsigned char>(c);
-  if (code >= kShapeIndex.size() || kShapeIndex[code] < 0) return nullptr;
-  return &kShapes[static_cast<std::size_t>(kShapeIndex[code])].shape;
-}
 
 void AppendHex4(std::string& out, std::uint16_t value) {
   for (int shift = 12; shift >= 0; shift -= 4) out.push_back(kHexDigits[(value >> shift) & 0xF]);
@@ -104,9 +38,12 @@ std::array<char, kModuleNameWidth> SequenceColumns(std::string_view moduleName8,
   columns.fill(' ');
   std::copy_n(moduleName8.begin(), std::min<size_t>(moduleName8.size(), columns.size()),
               columns.begin());
-  const std::string digits = std::to_string(sequence);
-  for (size_t i = 0; i < digits.size() && i < columns.size(); ++i) {
-    columns[columns.size() - 1 - i] = digits[digits.size() - 1 - i];
+  // The digits from the units leftwards, as many as the columns hold.
+  unsigned n = static_cast<unsigned>(sequence);
+  for (std::size_t i = columns.size(); i-- > 0;) {
+    columns[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+    if (n == 0) break;
   }
   return columns;
 }
@@ -139,75 +76,69 @@ void RecordWriter::startModule() {
   sequence_ = 0;
 }
 
-void RecordWriter::counted(LineSink& sink, std::string_view text) {
+void RecordWriter::counted(std::string_view text) {
+  const std::size_t room = static_cast<std::size_t>(kRecordWidth - column_);
+  if (text.size() > room) text = text.substr(0, room);
+  std::copy(text.begin(), text.end(), line_.data() + column_);
   checksum_ = SubtractCodes(checksum_, text);
   column_ += static_cast<int>(text.size());
-  sink.write(text);
-}
-
-void RecordWriter::reserve(LineSink& sink, int length) {
-  if (FieldFits(column_, length)) return;
-  closeRecord(sink);
 }
 
 void RecordWriter::closeRecord(LineSink& sink) {
-  counted(sink, std::string_view("7", 1));
-  std::string tail;
-  AppendHex4(tail, checksum_);
-  tail.push_back(static_cast<char>(Tag::kRecordEnd));
-  column_ += static_cast<int>(tail.size());
-  sink.write(tail);
+  // "7" is counted in the checksum, the checksum itself and "F" are not.
+  char* out = line_.data() + column_;
+  out[0] = static_cast<char>(Tag::kChecksum);
+  checksum_ = static_cast<std::uint16_t>(checksum_ - static_cast<unsigned char>(Tag::kChecksum));
+  PutHex4(out + 1, checksum_);
+  out[5] = static_cast<char>(Tag::kRecordEnd);
+  column_ += 6;
   endLine(sink);
   checksum_ = 0;
 }
 
 void RecordWriter::endLine(LineSink& sink) {
-  if (column_ < kRecordWidth) sink.write(kBlanks.substr(0, kRecordWidth - column_));
+  std::fill(line_.data() + column_, line_.data() + kRecordWidth, ' ');
   ++sequence_;
   const auto columns = SequenceColumns(moduleName_, sequence_);
-  sink.write(std::string_view(columns.data(), columns.size()));
-  sink.endLine();
+  std::copy(columns.begin(), columns.end(), line_.data() + kRecordWidth);
+  line_[kLineWidth] = '\n';
+  sink.writeLine(std::string_view(line_.data(), line_.size()));
   column_ = 0;
-}
-
-void RecordWriter::numberField(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second) {
-  const FieldShape& shape = ShapeOf(tag);
-  const int numbers = shape.numbers;
-  reserve(sink, 1 + 4 * numbers);
-  char field[9];
-  field[0] = static_cast<char>(tag);
-  PutHex4(field + 1, first);
-  if (numbers == 2) PutHex4(field + 5, second);
-  counted(sink, std::string_view(field, static_cast<std::size_t>(1 + 4 * numbers)));
 }
 
 void RecordWriter::namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
                               std::uint16_t second) {
   const FieldShape& shape = ShapeOf(tag);
-  reserve(sink, shape.length);
-  std::string field(1, static_cast<char>(tag));
-  AppendHex4(field, first);
-  field.append(name6.substr(0, kNameWidth));
-  if (name6.size() < kNameWidth) field.append(kNameWidth - name6.size(), ' ');
-  if (shape.numbers == 2) AppendHex4(field, second);
-  counted(sink, field);
+  if (!FieldFits(column_, shape.length)) closeRecord(sink);
+  char* out = line_.data() + column_;
+  out[0] = static_cast<char>(tag);
+  PutHex4(out + 1, first);
+  const std::string_view name = name6.substr(0, kNameWidth);
+  std::fill(std::copy(name.begin(), name.end(), out + 5), out + 5 + kNameWidth, ' ');
+  if (shape.numbers == 2) PutHex4(out + 5 + kNameWidth, second);
+  const std::string_view field(out, static_cast<std::size_t>(shape.length));
+  checksum_ = SubtractCodes(checksum_, field);
+  column_ += shape.length;
 }
 
 void RecordWriter::moduleHeader(LineSink& sink, std::uint16_t programSize) {
   numberField(sink, Tag::kModule, programSize);
-  counted(sink, moduleName_);
+  counted(moduleName_);
 }
 
 void RecordWriter::byteField(LineSink& sink, std::uint8_t byte) {
-  reserve(sink, ShapeOf(Tag::kByte).length);
-  const char field[3] = {static_cast<char>(Tag::kByte), kHexDigits[byte >> 4],
-                         kHexDigits[byte & 0xF]};
-  counted(sink, std::string_view(field, 3));
+  const int length = ShapeOf(Tag::kByte).length;
+  if (!FieldFits(column_, length)) closeRecord(sink);
+  char* out = line_.data() + column_;
+  out[0] = static_cast<char>(Tag::kByte);
+  const unsigned codes = static_cast<unsigned char>(Tag::kByte) + PutHex2(out + 1, byte);
+  checksum_ = static_cast<std::uint16_t>(checksum_ - codes);
+  column_ += length;
 }
 
 void RecordWriter::writeTrailer(LineSink& sink, std::string_view date8, std::string_view time8) {
   closeRecord(sink);
-  counted(sink, TrailerFields(moduleName_, date8, time8));
+  counted(TrailerFields(moduleName_, date8, time8));
   endLine(sink);
 }
 

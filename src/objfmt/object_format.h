@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -60,10 +63,64 @@ struct FieldShape {
   int length = 0;         // characters including the tag
 };
 
+/// Every field tag with its layout.
+struct ShapeEntry {
+  Tag tag;
+  FieldShape shape;
+};
+
+constexpr FieldShape Numbers(int count) { return {count, 0, false, 1 + 4 * count}; }
+constexpr FieldShape Named(int count) {
+  return {count, kNameWidth, false, 1 + 4 * count + kNameWidth};
+}
+
+inline constexpr ShapeEntry kShapes[] = {
+    {Tag::kModule, {1, kModuleNameWidth, false, 1 + 4 + kModuleNameWidth}},
+    {Tag::kSection, Named(2)},
+    {Tag::kLoadName, Named(1)},
+    {Tag::kReference, Named(1)},
+    {Tag::kSecondary, Named(1)},
+    {Tag::kLocalAbsolute, Named(1)},
+    {Tag::kLocalProgram, Named(1)},
+    {Tag::kLocalSection, Named(2)},
+    {Tag::kEntryAbsolute, Named(1)},
+    {Tag::kEntryProgram, Named(1)},
+    {Tag::kEntrySection, Named(2)},
+    {Tag::kLoadAbsolute, Numbers(1)},
+    {Tag::kLoadProgram, Numbers(1)},
+    {Tag::kLoadData, Numbers(1)},
+    {Tag::kLoadCommon, Numbers(2)},
+    {Tag::kWordAbsolute, Numbers(1)},
+    {Tag::kWordProgram, Numbers(1)},
+    {Tag::kWordData, Numbers(1)},
+    {Tag::kWordCommon, Numbers(2)},
+    {Tag::kWordExternal, Numbers(2)},
+    {Tag::kByte, {0, 0, true, 3}},
+    {Tag::kByteExternal, Numbers(2)},
+    {Tag::kStartAbsolute, Numbers(1)},
+    {Tag::kStartProgram, Numbers(1)},
+};
+
+/// The entry of kShapes for each character code below 128, -1 for none: a field's
+/// shape is found without a search.
+constexpr std::array<std::int8_t, 128> MakeShapeIndex() {
+  std::array<std::int8_t, 128> index{};
+  index.fill(-1);
+  for (std::size_t i = 0; i < std::size(kShapes); ++i) {
+    index[static_cast<unsigned char>(kShapes[i].tag)] = static_cast<std::int8_t>(i);
+  }
+  return index;
+}
+inline constexpr std::array<std::int8_t, 128> kShapeIndex = MakeShapeIndex();
+
 /// The layout of the field with tag `c`; nullptr for a character that is no field tag
 /// (the checksum, "F" and ":" included: they are not fields of a record).
-const FieldShape* FindFieldShape(char c);
-inline const FieldShape& ShapeOf(Tag tag) { return *FindFieldShape(static_cast<char>(tag)); }
+constexpr const FieldShape* FindFieldShape(char c) {
+  const unsigned char code = static_cast<unsigned char>(c);
+  if (code >= kShapeIndex.size() || kShapeIndex[code] < 0) return nullptr;
+  return &kShapes[static_cast<std::size_t>(kShapeIndex[code])].shape;
+}
+constexpr const FieldShape& ShapeOf(Tag tag) { return *FindFieldShape(static_cast<char>(tag)); }
 
 /// True when a field of `length` characters still fits on a line that already holds
 /// `charsOnLine` characters.
@@ -74,6 +131,35 @@ constexpr std::uint16_t SubtractCodes(std::uint16_t checksum, std::string_view t
   for (char c : text)
     checksum = static_cast<std::uint16_t>(checksum - static_cast<unsigned char>(c));
   return checksum;
+}
+
+/// The two upper-case hexadecimal digits of every byte value and the sum of their
+/// character codes, so that a field and its share of the checksum come from lookups.
+struct HexPairTable {
+  std::array<char, 512> digits{};
+  std::array<std::uint8_t, 256> codeSum{};
+};
+constexpr HexPairTable MakeHexPairTable() {
+  HexPairTable t;
+  for (std::size_t b = 0; b < 256; ++b) {
+    t.digits[2 * b] = kHexDigits[b >> 4];
+    t.digits[2 * b + 1] = kHexDigits[b & 0xF];
+    t.codeSum[b] = static_cast<std::uint8_t>(t.digits[2 * b] + t.digits[2 * b + 1]);
+  }
+  return t;
+}
+inline constexpr HexPairTable kHexPairs = MakeHexPairTable();
+
+/// Stores the 2 digits of `byte` at `out`; returns the sum of their codes.
+inline unsigned PutHex2(char* out, std::uint8_t byte) {
+  std::memcpy(out, &kHexPairs.digits[2 * byte], 2);
+  return kHexPairs.codeSum[byte];
+}
+
+/// Stores the 4 digits of `value` at `out`; returns the sum of their codes.
+inline unsigned PutHex4(char* out, std::uint16_t value) {
+  return PutHex2(out, static_cast<std::uint8_t>(value >> 8)) +
+         PutHex2(out + 2, static_cast<std::uint8_t>(value));
 }
 
 /// Appends 4 upper-case hexadecimal digits.
@@ -94,11 +180,10 @@ std::array<char, 8> RunTimeText(const std::tm& t);
 std::string TrailerFields(std::string_view moduleName8, std::string_view date8,
                           std::string_view time8);
 
-/// Where the lines of a module go.
+/// Where the lines of a module go: each line whole, its LF included, in one call.
 class LineSink {
  public:
-  virtual void write(std::string_view text) = 0;
-  virtual void endLine() = 0;
+  virtual void writeLine(std::string_view line) = 0;
 
  protected:
   ~LineSink() = default;
@@ -107,6 +192,7 @@ class LineSink {
 /// Packs fields into records: a field goes on the current line while it ends by column
 /// 66, otherwise the record is closed with its checksum and "F" and the field starts
 /// the next line. Each line is padded to column 72 and carries the sequence columns.
+/// A line is composed in place and handed to the sink when it ends.
 class RecordWriter {
  public:
   /// A new module: checksum and line count back to 0.
@@ -115,7 +201,17 @@ class RecordWriter {
   /// whenever a line ends, so it must stay valid while fields are written.
   void setModuleName(std::string_view moduleName8) { moduleName_ = moduleName8; }
   /// A field of numbers only (tags 9 A S P B C T N E @ 1 2 and the first half of K).
-  void numberField(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second = 0);
+  void numberField(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second = 0) {
+    const int numbers = ShapeOf(tag).numbers;
+    const int length = 1 + 4 * numbers;
+    if (!FieldFits(column_, length)) closeRecord(sink);
+    char* out = line_.data() + column_;
+    out[0] = static_cast<char>(tag);
+    unsigned codes = static_cast<unsigned char>(tag) + PutHex4(out + 1, first);
+    if (numbers == 2) codes += PutHex4(out + 5, second);
+    checksum_ = static_cast<std::uint16_t>(checksum_ - codes);
+    column_ += length;
+  }
   /// A field with a 6-character name (M U 4 V H G J 6 5 W).
   void namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
                   std::uint16_t second = 0);
@@ -129,21 +225,21 @@ class RecordWriter {
   void writeTrailer(LineSink& sink, std::string_view date8, std::string_view time8);
 
  private:
-  void reserve(LineSink& sink, int length);
-  void counted(LineSink& sink, std::string_view text);
+  /// Puts `text` on the line and into the checksum (no more than the record holds).
+  void counted(std::string_view text);
   void endLine(LineSink& sink);
 
   std::string_view moduleName_;
   std::uint16_t checksum_ = 0;
   int sequence_ = 0;
-  int column_ = 0;  // characters on the current line
+  int column_ = 0;                           // characters on the current line
+  std::array<char, kLineWidth + 1> line_{};  // the line being composed and its LF
 };
 
-/// A sink that collects the lines in a string, each ended by LF.
+/// A sink that collects the lines in a string.
 class StringSink : public LineSink {
  public:
-  void write(std::string_view text) override { text_.append(text); }
-  void endLine() override { text_.push_back('\n'); }
+  void writeLine(std::string_view line) override { text_.append(line); }
   std::string& text() { return text_; }
 
  private:

@@ -27,7 +27,7 @@ enum class Slot : std::uint8_t {
 };
 
 /// One operand form: byte 1 is the base opcode plus `opcode`, or `opcode` itself
-/// when `replaces`; the slots give the bytes after it.
+/// when `replaces`; the slots give the bytes after it, the slots in use first.
 struct Form {
   bool replaces;
   std::uint8_t opcode;
@@ -91,6 +91,32 @@ constexpr Form kIndexedToRegister = Add(0xA0, kW, kD);
 constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
 
 constexpr std::uint16_t kPushBase = 0x08;
+
+/// Apply stops at the first unused slot.
+constexpr bool SlotsInUseFirst(const Form& form) {
+  for (std::size_t i = 1; i < form.slots.size(); ++i) {
+    if (form.slots[i - 1] == Slot::kNone && form.slots[i] != Slot::kNone) return false;
+  }
+  return true;
+}
+constexpr bool SlotsInUseFirst(const DualTable& table) {
+  for (const auto& row : table) {
+    for (const Form& form : row) {
+      if (!SlotsInUseFirst(form)) return false;
+    }
+  }
+  return true;
+}
+static_assert(SlotsInUseFirst(kMoveForms) && SlotsInUseFirst(kDualForms) &&
+                  SlotsInUseFirst(kSingleForms[kToA]) && SlotsInUseFirst(kSingleForms[kToB]) &&
+                  SlotsInUseFirst(kSingleForms[kToRegister]) && SlotsInUseFirst(kPushStatus) &&
+                  SlotsInUseFirst(kPopStatus) && SlotsInUseFirst(kAToPort) &&
+                  SlotsInUseFirst(kBToPort) && SlotsInUseFirst(kImmediateToPort) &&
+                  SlotsInUseFirst(kPortToA) && SlotsInUseFirst(kPortToB) &&
+                  SlotsInUseFirst(kIndirect) && SlotsInUseFirst(kDirect) &&
+                  SlotsInUseFirst(kIndexed) && SlotsInUseFirst(kDirectToRegister) &&
+                  SlotsInUseFirst(kIndexedToRegister) && SlotsInUseFirst(kRegisterToRegister),
+              "every form lists the slots it uses first");
 
 /// The values a form's slots take.
 struct SlotValues {
@@ -210,7 +236,7 @@ void FormReader::Apply(const Form& form, const SlotValues& values) {
   for (Slot slot : form.slots) {
     switch (slot) {
       case Slot::kNone:
-        break;
+        return;  // no slot in use follows
       case Slot::kSource:
         in_.Bytes[++in_.ByteCount] = static_cast<std::uint8_t>(values.source);
         break;

@@ -45,12 +45,15 @@ void WriteOddByte(SectionContext& as, std::uint8_t byte) { Records(as).byteField
 
 void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
   ObjectWriter& ow = as.object;
-  if (ow.BytePending) {
-    if (ow.ObjectEnabled) WriteTaggedField(as, 'B', (ow.PendingByte << 8) | byte);
-    ow.BytePending = false;
-  } else {
+  if (!ow.BytePending) {
     ow.PendingByte = byte;
     ow.BytePending = true;
+    return;
+  }
+  ow.BytePending = false;
+  if (ow.ObjectEnabled) {
+    Records(as).numberField(ow, objfmt::Tag::kWordAbsolute,
+                            static_cast<std::uint16_t>(ow.PendingByte << 8 | byte));
   }
 }
 

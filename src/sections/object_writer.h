@@ -16,11 +16,8 @@ struct ExprResult;
 /// The module's object file (none when it goes to the null device) and the code-byte
 /// pairing; the record layout comes from the object-format library.
 struct ObjectWriter : objfmt::LineSink {
-  void write(std::string_view text) override {
-    if (file) file->write(text);
-  }
-  void endLine() override {
-    if (file) file->endLine();
+  void writeLine(std::string_view line) override {
+    if (file) file->write(line);
   }
 
   std::unique_ptr<OutputFile> file;

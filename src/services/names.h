@@ -64,10 +64,12 @@ inline int HashName(const Name6& name) {
 /// The 6 characters of a name packed into one integer (an index key).
 inline std::uint64_t PackName(const Name6& name) {
   if constexpr (std::endian::native == std::endian::little) {
-    // One load and a byte swap: the first character ends up highest, as below.
-    std::uint64_t word = 0;
-    std::memcpy(&word, name.data(), 6);
-    return __builtin_bswap64(word) >> 16;
+    // Two loads and a byte swap: the first character ends up highest, as below.
+    std::uint32_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, name.data(), 4);
+    std::memcpy(&tail, name.data() + 4, 2);
+    return __builtin_bswap64(head | std::uint64_t{tail} << 32) >> 16;
   }
   std::uint64_t key = 0;
   for (char c : name) key = key << 8 | static_cast<unsigned char>(c);

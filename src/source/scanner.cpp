@@ -208,6 +208,28 @@ Token PairOr(Scanner& scan, char second, Token pair, Token single) {
   return single;
 }
 
+/// The token of each character that is a token by itself; kInvalid for the rest,
+/// among them the characters that may start a longer token (+ - # > ? ').
+constexpr std::array<Token, 256> MakeSingleTokens() {
+  std::array<Token, 256> table{};
+  for (Token& t : table) t = Token::kInvalid;
+  table['*'] = Token::kStar;
+  table['/'] = Token::kSlash;
+  table['='] = Token::kEqual;
+  table['<'] = Token::kLess;
+  table['&'] = Token::kAmpersand;
+  table['('] = Token::kLParen;
+  table[')'] = Token::kRParen;
+  table[','] = Token::kComma;
+  table['`'] = Token::kGrave;
+  table['@'] = Token::kAt;
+  table['%'] = Token::kPercent;
+  return table;
+}
+constexpr std::array<Token, 256> kSingleTokens = MakeSingleTokens();
+
+/// The special characters that are no single-character token: those that may start
+/// a longer one, and the invalid ones.
 [[gnu::noinline]] void ScanSpecial(Scanner& scan, Diagnostics& diag) {
   Token kind = Token::kInvalid;
   switch (scan.CurrentChar) {
@@ -219,15 +241,6 @@ Token PairOr(Scanner& scan, char second, Token pair, Token single) {
       break;
     case '#':
       kind = PairOr(scan, '=', Token::kNotEqual, Token::kHash);
-      break;
-    case '*':
-      kind = Token::kStar;
-      break;
-    case '/':
-      kind = Token::kSlash;
-      break;
-    case '=':
-      kind = Token::kEqual;
       break;
     case '>':
       if (StartsHexConstant(scan)) {
@@ -242,30 +255,6 @@ Token PairOr(Scanner& scan, char second, Token pair, Token single) {
     case '\'':
       ScanCharacterConstant(scan, diag);
       return;
-    case '<':
-      kind = Token::kLess;
-      break;
-    case '&':
-      kind = Token::kAmpersand;
-      break;
-    case '(':
-      kind = Token::kLParen;
-      break;
-    case ')':
-      kind = Token::kRParen;
-      break;
-    case ',':
-      kind = Token::kComma;
-      break;
-    case '`':
-      kind = Token::kGrave;
-      break;
-    case '@':
-      kind = Token::kAt;
-      break;
-    case '%':
-      kind = Token::kPercent;
-      break;
     default:
       kind = Token::kInvalid;
       break;
@@ -280,9 +269,10 @@ Scanner::Scanner() { std::memset(LineBuffer, ' ', sizeof LineBuffer); }
 
 void LoadLine(Scanner& scan, std::string_view text) {
   std::size_t n = std::min<std::size_t>(text.size(), kLineWidth);
-  scan.LineBuffer[0] = ' ';
+  // Blanks over the whole line first: a fill of a fixed size costs a few stores,
+  // where one of the length left after the text costs a call.
+  std::memset(scan.LineBuffer, ' ', kLineWidth + 2);
   std::memcpy(scan.LineBuffer + 1, text.data(), n);
-  std::memset(scan.LineBuffer + 1 + n, ' ', kLineWidth + 1 - n);
   scan.PadFrom = static_cast<int>(n) + 1;
   scan.Column = 0;
 }
@@ -339,9 +329,16 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
     case CharKind::kDigit:
       ScanDecimal(scan);
       break;
-    default:
-      ScanSpecial(scan, diag);
+    default: {
+      const Token single = kSingleTokens[static_cast<unsigned char>(scan.CurrentChar)];
+      if (single != Token::kInvalid) {
+        scan.TokenKind = single;
+        NextChar(scan);
+      } else {
+        ScanSpecial(scan, diag);
+      }
       break;
+    }
   }
 }
 

@@ -135,10 +135,34 @@ constexpr bool AllNamed(const Rows& rows) {
 static_assert(AllNamed(kDirectives) && AllNamed(kInstructions),
               "every row has a name of 1 to 6 characters");
 
+template <typename Rows, typename Others>
+constexpr bool NoNameTwice(const Rows& rows, const Others& others) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (std::size_t j = i + 1; j < rows.size(); ++j) {
+      if (rows[i].name == rows[j].name) return false;
+    }
+    for (const auto& o : others) {
+      if (rows[i].name == o.name) return false;
+    }
+  }
+  return true;
+}
+// FindMnemonicRow relies on it: the row built with a name is the only one that can
+// have that name (MLIST only ever takes a row's name away).
+static_assert(NoNameTwice(kDirectives, kInstructions) &&
+                  NoNameTwice(kInstructions, std::array<DirectiveRow, 0>{}),
+              "no two rows have the same name");
+static_assert(2 * (kDirectives.size() + kInstructions.size()) <= MnemonicIndex::kSlots,
+              "the name index stays at most half full");
+
 void InsertMnemonic(MnemonicTable& table, MnemonicEntry* row) {
   MnemonicEntry*& head = table.Heads[HashName(row->name)];
   row->next = head;
   head = row;
+  const std::uint64_t key = PackName(row->name);
+  std::size_t i = MnemonicIndex::Home(key);
+  while (table.index.slots[i].row != nullptr) i = (i + 1) % MnemonicIndex::kSlots;
+  table.index.slots[i] = {key, row};
 }
 
 MnemonicEntry* NewRow(MnemonicTable& table, std::string_view name) {
@@ -150,6 +174,7 @@ MnemonicEntry* NewRow(MnemonicTable& table, std::string_view name) {
 
 void ClearMnemonicTable(MnemonicTable& table) {
   for (MnemonicEntry*& head : table.Heads) head = nullptr;
+  table.index.slots.fill({});
   table.rows.clear();
 }
 
@@ -173,6 +198,16 @@ void BuildMnemonicRows(MnemonicTable& table) {
 }
 
 MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
+  if (!SameName(name, kBlankName6)) {
+    // The row built with this name, unless MLIST has taken its name away.
+    const std::uint64_t key = PackName(name);
+    for (std::size_t i = MnemonicIndex::Home(key);; i = (i + 1) % MnemonicIndex::kSlots) {
+      const MnemonicIndex::Slot& slot = table.index.slots[i];
+      if (slot.row == nullptr) return nullptr;
+      if (slot.key == key) return SameName(slot.row->name, name) ? slot.row : nullptr;
+    }
+  }
+  // A blank name finds a row that MLIST hid, when one is on the chain of blank names.
   for (MnemonicEntry* row = table.Heads[HashName(name)]; row != nullptr; row = row->next) {
     if (SameName(row->name, name)) return row;
   }

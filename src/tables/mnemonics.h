@@ -2,6 +2,8 @@
 // hash and the NoSuchMnemonic row.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -71,8 +73,24 @@ struct MnemonicEntry {
   std::uint16_t opcode = 0;                   // base opcode (instruction rows)
 };
 
+/// The rows by the name each was built with, for FindMnemonicRow: open addressing on
+/// the packed name, at most half full.
+struct MnemonicIndex {
+  static constexpr int kSlotBits = 8;
+  static constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;
+  struct Slot {
+    std::uint64_t key = 0;
+    MnemonicEntry* row = nullptr;  // nullptr: an empty slot
+  };
+  static std::size_t Home(std::uint64_t key) {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+  }
+  std::array<Slot, kSlots> slots{};
+};
+
 struct MnemonicTable {
   MnemonicEntry* Heads[kHashHeads] = {};
+  MnemonicIndex index;
   std::vector<std::unique_ptr<MnemonicEntry>> rows;
   std::unique_ptr<MnemonicEntry> noSuch;
   MnemonicEntry* NoSuchMnemonic() const { return noSuch.get(); }
