@@ -2,6 +2,7 @@
 // pattern, cross-reference occurrences and the release at module end.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,69 @@ TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
   as.diag.RecordingOn = false;
   EXPECT_EQ(LookupSymbol(as, true, MakeName6("LAB")), nullptr);
   EXPECT_EQ(LookupSymbol(as, true, MakeName6("B")), as.symbols.B);
+}
+
+/// "S0", "S1", ...: distinct names for many symbols.
+std::string Numbered(const char* prefix, int i) {
+  char name[16];
+  std::snprintf(name, sizeof name, "%s%d", prefix, i);
+  return name;
+}
+
+TEST_F(SymbolTableTest, EntriesStayPutAsTheTableGrows) {
+  // Far more symbols than one block of storage holds; every entry keeps its place.
+  std::vector<SymbolEntry*> entries;
+  for (int i = 0; i < 2000; ++i) {
+    entries.push_back(Define(Numbered("S", i), static_cast<std::uint16_t>(i)));
+  }
+  for (int i = 0; i < 2000; ++i) {
+    SCOPED_TRACE(i);
+    const Name6 name = MakeName6(Numbered("S", i));
+    EXPECT_EQ(entries[i]->Name, name);
+    EXPECT_EQ(entries[i]->Value, i);
+    EXPECT_EQ(LookupSymbol(as, true, name), entries[i]);
+  }
+  EXPECT_EQ(as.symbols.owned.size(), 2003u);
+}
+
+TEST_F(SymbolTableTest, TheNextModuleGetsFreshEntries) {
+  // Entries released at a module's end are used again, with nothing left of the
+  // symbols they held.
+  for (int i = 0; i < 300; ++i) {
+    SymbolEntry* e = Define(Numbered("OLD", i), 7);
+    e->Text = "a macro-time text longer than a short string";
+    e->TextLength = 44;
+    e->TextStorage = 2;
+    e->AttrRel = e->AttrRef = e->AttrDef = e->AttrStr = e->AttrMac = e->AttrUndf = true;
+    e->DefMark = e->IsUnsigned = e->Predefined = e->IsSecondary = true;
+    e->RegClass = 1;
+    e->ExternalNumber = 9;
+    e->Section = reinterpret_cast<SectionRecord*>(e);
+  }
+  ReleaseUserSymbols(as.symbols);
+  const SymbolEntry fresh;
+  for (int i = 0; i < 300; ++i) {
+    SCOPED_TRACE(i);
+    SymbolEntry* e = NewSymbol(as.symbols, MakeName6("NEW"));
+    EXPECT_EQ(e->Name, MakeName6("NEW"));
+    EXPECT_EQ(e->Link, nullptr);
+    EXPECT_EQ(e->References, nullptr);
+    EXPECT_EQ(e->Text, "");
+    EXPECT_EQ(e->TextLength, fresh.TextLength);
+    EXPECT_EQ(e->TextStorage, fresh.TextStorage);
+    EXPECT_FALSE(e->AttrRel || e->AttrRef || e->AttrDef || e->AttrStr || e->AttrMac || e->AttrUndf);
+    EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
+    EXPECT_FALSE(e->DefMark || e->IsUnsigned || e->IsAbsolute || e->Predefined || e->IsSecondary);
+    EXPECT_EQ(e->RegClass, 0);
+    EXPECT_EQ(e->Value, 0);
+    EXPECT_EQ(e->Section, nullptr);
+    EXPECT_EQ(e->ExternalNumber, 0);
+  }
+  // The registers were kept and still work.
+  EXPECT_EQ(LookupSymbol(as, true, MakeName6("A")), as.symbols.A);
+  EXPECT_EQ(as.symbols.A->Kind, SymbolKind::kRegister);
+  EXPECT_EQ(as.symbols.B->Value, 1);
+  EXPECT_EQ(LookupSymbol(as, true, MakeName6("R7"))->Value, 7);
 }
 
 }  // namespace

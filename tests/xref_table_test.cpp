@@ -226,8 +226,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     for (int i = 0; i < c.fillers; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "S%02d", i);
-      NewSymbol(a.symbols, MakeName6(name));  // owned, Undefined
-      SymbolEntry* e = a.symbols.owned.back().get();
+      SymbolEntry* e = NewSymbol(a.symbols, MakeName6(name));  // owned, Undefined
       const int hash = HashName(e->Name);
       e->Link = a.symbols.Heads[hash];
       a.symbols.Heads[hash] = e;

@@ -23,17 +23,37 @@ constexpr std::string_view kDiagnosticMark = " *********  ";
 }  // namespace
 
 char* PutHexColumn(char* out, int value, int digits) {
-  unsigned v = static_cast<std::uint16_t>(value);
+  const auto v = static_cast<std::uint16_t>(value);
   out[0] = ' ';
-  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? HexDigit(v) : ' ';
+  if (digits == 4) {
+    objfmt::PutHex4(out + 1, v);
+  } else {
+    out[1] = ' ';
+    out[2] = ' ';
+    objfmt::PutHex2(out + 3, static_cast<std::uint8_t>(v));
+  }
   return out + 5;
 }
 
 namespace {
 
+/// True when listing lines are composed: a listing file that is not the null device.
+bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
+
 char* PutBlanks(char* out, int n) {
   std::memset(out, ' ', static_cast<std::size_t>(n));
   return out + n;
+}
+
+char* PutText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+/// `text` right-aligned in `width` columns (a longer text whole).
+char* PutRightAligned(char* out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out = PutBlanks(out, static_cast<int>(width - text.size()));
+  return PutText(out, text);
 }
 
 std::string RightAligned(std::string_view text, size_t width) {
@@ -43,51 +63,18 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out;
 }
 
-}  // namespace
-
-void WriteListingLine(Listing& listing, std::string_view text) {
-  if (!listing.file || listing.file->isNull()) return;
-  listing.file->write(text);
-  listing.file->endLine();
+/// The statement with a diagnostic on the console: its number right-aligned in 14
+/// columns, 4 blanks and every column of the line buffer.
+[[gnu::noinline]] void EchoStatement(ListingContext& as) {
+  std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
+  echo += "    ";
+  echo.append(as.scan.LineBuffer + 1, kLineWidth);
+  echo += '\n';
+  as.host.consoleWrite(echo);
 }
 
-Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
-
-void ReadRunClock(Host& host, ModuleState& module) {
-  const std::tm t = host.now();
-  const auto date = objfmt::RunDateText(t);
-  const auto time = objfmt::RunTimeText(t);
-  std::memcpy(module.RunDate, date.data(), sizeof module.RunDate);
-  std::memcpy(module.RunTime, time.data(), sizeof module.RunTime);
-}
-
-char RelocationMark(const LocationState& loc, const ExprResult& value) {
-  if (value.Reloc != RelocKind::kRelocatable) return ' ';
-  const SectionRecord* section = FindSectionById(loc, value.Base);
-  return SectionMark(section);
-}
-
-char SectionMark(const SectionRecord* section) {
-  if (section == nullptr || section->kind == SectionKind::kProgram) return '\'';
-  return section->kind == SectionKind::kData ? '"' : '+';
-}
-
-void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
-  Listing& ls = as.listing;
-  if (ls.PageLineCount >= kPageLength) NewPage(as);
-  ++ls.PageLineCount;
-
-  const char* text = as.scan.LineBuffer + 1;
-  if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
-    std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
-    echo += "    ";
-    echo.append(text, kLineWidth);
-    echo += '\n';
-    as.host.consoleWrite(echo);
-  }
-  if (!ls.file || ls.file->isNull()) return;
-
-  // Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+/// Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+void ComposeLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   char line[5 + 12 + kLineWidth + 1];
   char* p = line;
   if (withSource) {
@@ -127,11 +114,70 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
 
   if (withSource) {
     const int last = LineTextLength(as.scan);
-    std::memcpy(p, text, static_cast<std::size_t>(last));
+    std::memcpy(p, as.scan.LineBuffer + 1, static_cast<std::size_t>(last));
     p += last;
   }
   *p++ = '\n';
-  ls.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  as.listing.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
+}
+
+}  // namespace
+
+void WriteListingLine(Listing& listing, std::string_view text) {
+  if (!Composed(listing)) return;
+  listing.file->write(text);
+  listing.file->endLine();
+}
+
+Listing::Listing() { std::memset(PageTitle, ' ', sizeof PageTitle); }
+
+void ReadRunClock(Host& host, ModuleState& module) {
+  const std::tm t = host.now();
+  const auto date = objfmt::RunDateText(t);
+  const auto time = objfmt::RunTimeText(t);
+  std::memcpy(module.RunDate, date.data(), sizeof module.RunDate);
+  std::memcpy(module.RunTime, time.data(), sizeof module.RunTime);
+}
+
+char RelocationMark(const LocationState& loc, const ExprResult& value) {
+  if (value.Reloc != RelocKind::kRelocatable) return ' ';
+  const SectionRecord* section = FindSectionById(loc, value.Base);
+  return SectionMark(section);
+}
+
+char SectionMark(const SectionRecord* section) {
+  if (section == nullptr || section->kind == SectionKind::kProgram) return '\'';
+  return section->kind == SectionKind::kData ? '"' : '+';
+}
+
+namespace {
+
+/// Takes the line on the page (a new page first when this one is full), echoes a
+/// faulty statement on the console and composes the line when the listing is read.
+/// Apart from ListLine, so that a line that is only counted costs no frame.
+[[gnu::noinline]] void PlaceLine(ListingContext& as, bool withSource, LineColumns kind,
+                                 const ExprResult& value) {
+  Listing& ls = as.listing;
+  if (ls.PageLineCount >= kPageLength) NewPage(as);
+  ++ls.PageLineCount;
+  if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
+    EchoStatement(as);
+  }
+  if (Composed(ls)) ComposeLine(as, withSource, kind, value);
+}
+
+}  // namespace
+
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  Listing& ls = as.listing;
+  // A line nobody reads, on a page with room for it, of a statement without a
+  // diagnostic, is only counted.
+  if (ls.PageLineCount < kPageLength && !Composed(ls) &&
+      !(withSource && as.diag.DiagnosticCount > 0)) {
+    ++ls.PageLineCount;
+    return;
+  }
+  PlaceLine(as, withSource, kind, value);
 }
 
 void NewPage(ListingContext& as) {
@@ -139,20 +185,27 @@ void NewPage(ListingContext& as) {
   const bool first = ls.PageNumber == 0;
   ls.PageNumber = (ls.PageNumber + 1) & 0xFFFF;
   ls.PageLineCount = 3;
-  if (!ls.file || ls.file->isNull()) return;
-  std::string header;
-  if (!first) header += '\f';
-  header += View(as.module.ModuleName);
-  header += "    ";
-  header += kBanner;
-  header += RightAligned(std::string_view(as.module.RunTime, 8), 12);
-  header += RightAligned(std::string_view(as.module.RunDate, 8), 10);
-  header += '\n';
-  header.append(ls.PageTitle, 50);
-  header += RightAligned("PAGE ", 20);
-  AppendDecimal4(header, ls.PageNumber);
-  header += "\n\n";
-  ls.file->write(header);
+  if (!Composed(ls)) return;
+  // A form feed, the name, the banner, time and date; the title and the page number;
+  // a blank line.
+  const std::string_view name = View(as.module.ModuleName);
+  static_assert(std::tuple_size_v<Name8> == objfmt::kModuleNameWidth);
+  char header[1 + objfmt::kModuleNameWidth + 4 + kBanner.size() + 12 + 10 + 1 +
+              sizeof ls.PageTitle + 20 + 4 + 2];
+  char* p = header;
+  if (!first) *p++ = '\f';
+  p = PutText(p, name);
+  p = PutBlanks(p, 4);
+  p = PutText(p, kBanner);
+  p = PutRightAligned(p, std::string_view(as.module.RunTime, 8), 12);
+  p = PutRightAligned(p, std::string_view(as.module.RunDate, 8), 10);
+  *p++ = '\n';
+  p = PutText(p, std::string_view(ls.PageTitle, sizeof ls.PageTitle));
+  p = PutRightAligned(p, "PAGE ", 20);
+  p = PutDecimal4(p, ls.PageNumber);
+  *p++ = '\n';
+  *p++ = '\n';
+  ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
 namespace {
@@ -204,7 +257,7 @@ void ListDiagnostics(ListingContext& as) {
     std::string line(kDiagnosticMark);
     line += MessageText(code);
     line += '\n';
-    if (ls.file) ls.file->write(line);
+    if (Composed(ls)) ls.file->write(line);
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {

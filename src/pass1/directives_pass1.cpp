@@ -187,9 +187,8 @@ void DefineLabel(Pass1Context& as) {
   scan.HasLabel = false;
   SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
   if (entry == nullptr) {
-    entry = NewSymbol(as.symbols, scan.LabelName);
+    entry = EnterNewSymbol(as.symbols, scan.LabelName);
     entry->Kind = SymbolKind::kDefined;
-    InsertSymbol(as, entry);
   } else if (entry->Kind == SymbolKind::kUndefined) {
     entry->Kind = SymbolKind::kDefined;  // named by DEF before its definition
   } else {

@@ -87,9 +87,22 @@ void SymbolIndex::grow() {
   }
 }
 
+SymbolEntry* SymbolPool::make() {
+  if (used_ == chunks_.size() * kChunkEntries) {
+    chunks_.push_back(std::make_unique<SymbolEntry[]>(kChunkEntries));
+  }
+  SymbolEntry& e = chunks_[used_ / kChunkEntries][used_ % kChunkEntries];
+  if (used_ < everUsed_) {
+    e = SymbolEntry{};  // given back by an earlier module: it starts afresh
+  } else {
+    everUsed_ = used_ + 1;  // as the chunk constructed it
+  }
+  ++used_;
+  return &e;
+}
+
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
-  table.owned.push_back(std::make_unique<SymbolEntry>());
-  SymbolEntry* e = table.owned.back().get();
+  SymbolEntry* e = table.owned.make();
   e->Name = name;
   return e;
 }
@@ -97,7 +110,7 @@ SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
 void InitSymbolTable(SymbolTable& table) {
   for (SymbolEntry*& head : table.Heads) head = nullptr;
   table.index.clear();
-  table.owned.clear();
+  table.owned.keepFirst(0);
   table.ownedRefs.clear();
   table.A = NewRegister(table, 'A', 0);
   table.B = NewRegister(table, 'B', 1);
@@ -115,9 +128,20 @@ void InsertSymbol(SourceContext& as, SymbolEntry* entry) {
   LinkAtHead(table, entry);
 }
 
-SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
+SymbolEntry* EnterNewSymbol(SymbolTable& table, const Name6& name) {
+  SymbolEntry* entry = NewSymbol(table, name);
+  LinkAtHead(table, entry);
+  return entry;
+}
+
+namespace {
+
+/// LookupSymbol past its common case: a name not in the table, or an occurrence to
+/// record. `result` is what the table holds under `name` (nullptr for nothing).
+/// Kept out of line so that the common case saves and restores no registers.
+[[gnu::noinline]] SymbolEntry* LookupUncommon(SourceContext& as, bool isUse, const Name6& name,
+                                              SymbolEntry* result) {
   SymbolTable& table = as.symbols;
-  SymbolEntry* result = FindChained(table, name);
   if (result == nullptr) {
     std::uint16_t n = 0;
     if (MatchRegisterName(name, n)) {
@@ -138,6 +162,15 @@ SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
     AddReference(as, result, !isUse);
   }
   return result;
+}
+
+}  // namespace
+
+SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
+  SymbolEntry* result = FindChained(as.symbols, name);
+  // Nearly every lookup finds the name and has no occurrence to record.
+  if (result != nullptr && !(as.diag.RecordingOn && as.module.OptionFlags[kOptX])) return result;
+  return LookupUncommon(as, isUse, name, result);
 }
 
 void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition) {
@@ -177,14 +210,9 @@ void ReleaseUserSymbols(SymbolTable& table) {
   for (SymbolEntry*& head : table.Heads) {
     while (head != nullptr && head->Kind != SymbolKind::kRegister) head = head->Link;
   }
-  std::vector<std::unique_ptr<SymbolEntry>> kept;
-  for (auto& e : table.owned) {
-    if (e.get() == table.A || e.get() == table.B || e.get() == table.RegisterTemplate) {
-      e->References = nullptr;
-      kept.push_back(std::move(e));
-    }
-  }
-  table.owned = std::move(kept);
+  // InitSymbolTable made A, B and RegisterTemplate the first three entries.
+  for (SymbolEntry* kept : {table.A, table.B, table.RegisterTemplate}) kept->References = nullptr;
+  table.owned.keepFirst(3);
   table.ownedRefs.clear();
   table.index.clear();
   table.index.emplace(PackName(table.A->Name), table.A);

@@ -94,6 +94,27 @@ class SymbolIndex {
   std::size_t count_ = 0;
 };
 
+/// The storage of the symbol entries: chunks of entries handed out in order, so a
+/// new symbol is no allocation of its own. Entries are given back from the newest
+/// down; their chunks are kept for the next module.
+class SymbolPool {
+ public:
+  /// A fresh entry, every field at its default.
+  SymbolEntry* make();
+  /// Entries handed out and not given back.
+  std::size_t size() const { return used_; }
+  /// Gives back every entry but the first `count`.
+  void keepFirst(std::size_t count) {
+    if (count < used_) used_ = count;
+  }
+
+ private:
+  static constexpr std::size_t kChunkEntries = 256;
+  std::vector<std::unique_ptr<SymbolEntry[]>> chunks_;
+  std::size_t used_ = 0;
+  std::size_t everUsed_ = 0;  // entries from the start that were ever handed out
+};
+
 /// Owns every entry; chains link them. Entries taken off their chain stay owned
 /// until ReleaseUserSymbols, so releasing is O(1) and leak-free.
 struct SymbolTable {
@@ -101,7 +122,7 @@ struct SymbolTable {
   SymbolEntry* A = nullptr;  // predefined, at the tail of its chain
   SymbolEntry* B = nullptr;
   SymbolEntry* RegisterTemplate = nullptr;  // never in a chain
-  std::vector<std::unique_ptr<SymbolEntry>> owned;
+  SymbolPool owned;                         // A, B and RegisterTemplate first
   std::vector<std::unique_ptr<ReferenceEntry>> ownedRefs;
   /// Every chained entry by its packed name: names are unique in the table, so this
   /// finds exactly what a walk of the chain finds, without the walk.
@@ -116,6 +137,10 @@ void InitSymbolTable(SymbolTable& table);
 
 /// Enters `entry` at the head of its chain unless the name is present (then 15).
 void InsertSymbol(SourceContext& as, SymbolEntry* entry);
+
+/// A new entry for `name`, which the table does not hold (LookupSymbol found
+/// nothing), entered at the head of its chain.
+SymbolEntry* EnterNewSymbol(SymbolTable& table, const Name6& name);
 
 /// Finds a symbol (or the register template for R n / P n). In pass 2 (recording
 /// on) creates an Undefined entry when absent and, with option X, records a
