@@ -37,9 +37,6 @@ char* PutHexColumn(char* out, int value, int digits) {
 
 namespace {
 
-/// True when listing lines are composed: a listing file that is not the null device.
-bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
-
 char* PutBlanks(char* out, int n) {
   std::memset(out, ' ', static_cast<std::size_t>(n));
   return out + n;
@@ -167,6 +164,14 @@ namespace {
 }
 
 }  // namespace
+
+void CountListingLines(ListingContext& as, int n) {
+  Listing& ls = as.listing;
+  for (int i = 0; i < n; ++i) {
+    if (ls.PageLineCount >= kPageLength) NewPage(as);
+    ++ls.PageLineCount;
+  }
+}
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   Listing& ls = as.listing;
