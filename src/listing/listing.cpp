@@ -1,6 +1,7 @@
 // The paged listing. Each listing line is composed in a string and written whole.
 #include "listing/listing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -37,9 +38,6 @@ char* PutHexColumn(char* out, int value, int digits) {
 
 namespace {
 
-/// True when listing lines are composed: a listing file that is not the null device.
-bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
-
 char* PutBlanks(char* out, int n) {
   std::memset(out, ' ', static_cast<std::size_t>(n));
   return out + n;
@@ -74,44 +72,38 @@ std::string RightAligned(std::string_view text, size_t width) {
 }
 
 /// Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+/// The 17 columns before the source start blank; each kind fills in its fields.
 void ComposeLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
-  char line[5 + 12 + kLineWidth + 1];
-  char* p = line;
+  constexpr int kSourceColumn = 17;
+  char line[kSourceColumn + kLineWidth + 1];
+  std::memset(line, ' ', kSourceColumn);
   if (withSource) {
-    *p++ = as.line.LinePrefix;
-    p = PutDecimal4(p, as.line.LineNumber);
-  } else {
-    p = PutBlanks(p, 5);
+    line[0] = as.line.LinePrefix;
+    PutDecimal4(line + 1, as.line.LineNumber);
   }
-
   const int location = as.loc.LocationCounter;
   switch (kind) {
     case LineColumns::kLocation:
-      p = PutHexColumn(p, location, 4);
-      p = PutBlanks(p, 7);
+      PutHexColumn(line + 5, location, 4);
       break;
     case LineColumns::kWord:
-      p = PutHexColumn(p, location, 4);
-      p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as.loc, value);
-      *p++ = ' ';
+      PutHexColumn(line + 5, location, 4);
+      PutHexColumn(line + 10, value.Value, 4);
+      line[15] = RelocationMark(as.loc, value);
       break;
     case LineColumns::kByte:
-      p = PutHexColumn(p, location, 4);
-      p = PutHexColumn(p, value.Value, 2);
-      p = PutBlanks(p, 2);
+      PutHexColumn(line + 5, location, 4);
+      PutHexColumn(line + 10, value.Value, 2);
       break;
     case LineColumns::kValue:
-      p = PutBlanks(p, 5);
-      p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as.loc, value);
-      *p++ = ' ';
+      PutHexColumn(line + 10, value.Value, 4);
+      line[15] = RelocationMark(as.loc, value);
       break;
     case LineColumns::kBlank:
-      p = PutBlanks(p, 12);
       break;
   }
 
+  char* p = line + kSourceColumn;
   if (withSource) {
     const int last = LineTextLength(as.scan);
     std::memcpy(p, as.scan.LineBuffer + 1, static_cast<std::size_t>(last));
@@ -166,7 +158,28 @@ namespace {
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
+/// CountListingLines over page ends.
+[[gnu::noinline]] void CountAcrossPages(ListingContext& as, int n) {
+  Listing& ls = as.listing;
+  while (n > 0) {
+    if (ls.PageLineCount >= kPageLength) NewPage(as);
+    const int taken = std::min(n, kPageLength - ls.PageLineCount);
+    ls.PageLineCount += taken;
+    n -= taken;
+  }
+}
+
 }  // namespace
+
+void CountListingLines(ListingContext& as, int n) {
+  Listing& ls = as.listing;
+  // Most statements end on the page they began on.
+  if (n >= 0 && n <= kPageLength - ls.PageLineCount) {
+    ls.PageLineCount += n;
+    return;
+  }
+  CountAcrossPages(as, n);
+}
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
   Listing& ls = as.listing;
