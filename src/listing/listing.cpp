@@ -1,6 +1,7 @@
 // The paged listing. Each listing line is composed in a string and written whole.
 #include "listing/listing.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,9 +24,15 @@ constexpr std::string_view kDiagnosticMark = " *********  ";
 }  // namespace
 
 char* PutHexColumn(char* out, int value, int digits) {
-  unsigned v = static_cast<std::uint16_t>(value);
+  const auto v = static_cast<std::uint16_t>(value);
   out[0] = ' ';
-  for (int i = 4; i >= 1; --i, v >>= 4) out[i] = 4 - i < digits ? HexDigit(v) : ' ';
+  if (digits == 4) {
+    objfmt::PutHex4(out + 1, v);
+  } else {
+    out[1] = ' ';
+    out[2] = ' ';
+    objfmt::PutHex2(out + 3, static_cast<std::uint8_t>(v));
+  }
   return out + 5;
 }
 
@@ -36,6 +43,17 @@ char* PutBlanks(char* out, int n) {
   return out + n;
 }
 
+char* PutText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+/// `text` right-aligned in `width` columns (a longer text whole).
+char* PutRightAligned(char* out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out = PutBlanks(out, static_cast<int>(width - text.size()));
+  return PutText(out, text);
+}
+
 std::string RightAligned(std::string_view text, size_t width) {
   std::string out;
   if (text.size() < width) out.assign(width - text.size(), ' ');
@@ -43,10 +61,62 @@ std::string RightAligned(std::string_view text, size_t width) {
   return out;
 }
 
+/// The statement with a diagnostic on the console: its number right-aligned in 14
+/// columns, 4 blanks and every column of the line buffer.
+[[gnu::noinline]] void EchoStatement(ListingContext& as) {
+  std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
+  echo += "    ";
+  echo.append(as.scan.LineBuffer + 1, kLineWidth);
+  echo += '\n';
+  as.host.consoleWrite(echo);
+}
+
+/// Prefix and number (5), two columns of 5, mark and blank, the source, line end.
+/// The 17 columns before the source start blank; each kind fills in its fields.
+void ComposeLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  constexpr int kSourceColumn = 17;
+  char line[kSourceColumn + kLineWidth + 1];
+  std::memset(line, ' ', kSourceColumn);
+  if (withSource) {
+    line[0] = as.line.LinePrefix;
+    PutDecimal4(line + 1, as.line.LineNumber);
+  }
+  const int location = as.loc.LocationCounter;
+  switch (kind) {
+    case LineColumns::kLocation:
+      PutHexColumn(line + 5, location, 4);
+      break;
+    case LineColumns::kWord:
+      PutHexColumn(line + 5, location, 4);
+      PutHexColumn(line + 10, value.Value, 4);
+      line[15] = RelocationMark(as.loc, value);
+      break;
+    case LineColumns::kByte:
+      PutHexColumn(line + 5, location, 4);
+      PutHexColumn(line + 10, value.Value, 2);
+      break;
+    case LineColumns::kValue:
+      PutHexColumn(line + 10, value.Value, 4);
+      line[15] = RelocationMark(as.loc, value);
+      break;
+    case LineColumns::kBlank:
+      break;
+  }
+
+  char* p = line + kSourceColumn;
+  if (withSource) {
+    const int last = LineTextLength(as.scan);
+    std::memcpy(p, as.scan.LineBuffer + 1, static_cast<std::size_t>(last));
+    p += last;
+  }
+  *p++ = '\n';
+  as.listing.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
+}
+
 }  // namespace
 
 void WriteListingLine(Listing& listing, std::string_view text) {
-  if (!listing.file || listing.file->isNull()) return;
+  if (!Composed(listing)) return;
   listing.file->write(text);
   listing.file->endLine();
 }
@@ -72,66 +142,55 @@ char SectionMark(const SectionRecord* section) {
   return section->kind == SectionKind::kData ? '"' : '+';
 }
 
-void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+namespace {
+
+/// Takes the line on the page (a new page first when this one is full), echoes a
+/// faulty statement on the console and composes the line when the listing is read.
+/// Apart from ListLine, so that a line that is only counted costs no frame.
+[[gnu::noinline]] void PlaceLine(ListingContext& as, bool withSource, LineColumns kind,
+                                 const ExprResult& value) {
   Listing& ls = as.listing;
   if (ls.PageLineCount >= kPageLength) NewPage(as);
   ++ls.PageLineCount;
-
-  const char* text = as.scan.LineBuffer + 1;
   if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
-    std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
-    echo += "    ";
-    echo.append(text, kLineWidth);
-    echo += '\n';
-    as.host.consoleWrite(echo);
+    EchoStatement(as);
   }
-  if (!ls.file || ls.file->isNull()) return;
+  if (Composed(ls)) ComposeLine(as, withSource, kind, value);
+}
 
-  // Prefix and number (5), two columns of 5, mark and blank, the source, line end.
-  char line[5 + 12 + kLineWidth + 1];
-  char* p = line;
-  if (withSource) {
-    *p++ = as.line.LinePrefix;
-    p = PutDecimal4(p, as.line.LineNumber);
-  } else {
-    p = PutBlanks(p, 5);
+/// CountListingLines over page ends.
+[[gnu::noinline]] void CountAcrossPages(ListingContext& as, int n) {
+  Listing& ls = as.listing;
+  while (n > 0) {
+    if (ls.PageLineCount >= kPageLength) NewPage(as);
+    const int taken = std::min(n, kPageLength - ls.PageLineCount);
+    ls.PageLineCount += taken;
+    n -= taken;
   }
+}
 
-  const int location = as.loc.LocationCounter;
-  switch (kind) {
-    case LineColumns::kLocation:
-      p = PutHexColumn(p, location, 4);
-      p = PutBlanks(p, 7);
-      break;
-    case LineColumns::kWord:
-      p = PutHexColumn(p, location, 4);
-      p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as.loc, value);
-      *p++ = ' ';
-      break;
-    case LineColumns::kByte:
-      p = PutHexColumn(p, location, 4);
-      p = PutHexColumn(p, value.Value, 2);
-      p = PutBlanks(p, 2);
-      break;
-    case LineColumns::kValue:
-      p = PutBlanks(p, 5);
-      p = PutHexColumn(p, value.Value, 4);
-      *p++ = RelocationMark(as.loc, value);
-      *p++ = ' ';
-      break;
-    case LineColumns::kBlank:
-      p = PutBlanks(p, 12);
-      break;
-  }
+}  // namespace
 
-  if (withSource) {
-    const int last = LineTextLength(as.scan);
-    std::memcpy(p, text, static_cast<std::size_t>(last));
-    p += last;
+void CountListingLines(ListingContext& as, int n) {
+  Listing& ls = as.listing;
+  // Most statements end on the page they began on.
+  if (n >= 0 && n <= kPageLength - ls.PageLineCount) {
+    ls.PageLineCount += n;
+    return;
   }
-  *p++ = '\n';
-  ls.file->write(std::string_view(line, static_cast<std::size_t>(p - line)));
+  CountAcrossPages(as, n);
+}
+
+void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  Listing& ls = as.listing;
+  // A line nobody reads, on a page with room for it, of a statement without a
+  // diagnostic, is only counted.
+  if (ls.PageLineCount < kPageLength && !Composed(ls) &&
+      !(withSource && as.diag.DiagnosticCount > 0)) {
+    ++ls.PageLineCount;
+    return;
+  }
+  PlaceLine(as, withSource, kind, value);
 }
 
 void NewPage(ListingContext& as) {
@@ -139,20 +198,27 @@ void NewPage(ListingContext& as) {
   const bool first = ls.PageNumber == 0;
   ls.PageNumber = (ls.PageNumber + 1) & 0xFFFF;
   ls.PageLineCount = 3;
-  if (!ls.file || ls.file->isNull()) return;
-  std::string header;
-  if (!first) header += '\f';
-  header += View(as.module.ModuleName);
-  header += "    ";
-  header += kBanner;
-  header += RightAligned(std::string_view(as.module.RunTime, 8), 12);
-  header += RightAligned(std::string_view(as.module.RunDate, 8), 10);
-  header += '\n';
-  header.append(ls.PageTitle, 50);
-  header += RightAligned("PAGE ", 20);
-  AppendDecimal4(header, ls.PageNumber);
-  header += "\n\n";
-  ls.file->write(header);
+  if (!Composed(ls)) return;
+  // A form feed, the name, the banner, time and date; the title and the page number;
+  // a blank line.
+  const std::string_view name = View(as.module.ModuleName);
+  static_assert(std::tuple_size_v<Name8> == objfmt::kModuleNameWidth);
+  char header[1 + objfmt::kModuleNameWidth + 4 + kBanner.size() + 12 + 10 + 1 +
+              sizeof ls.PageTitle + 20 + 4 + 2];
+  char* p = header;
+  if (!first) *p++ = '\f';
+  p = PutText(p, name);
+  p = PutBlanks(p, 4);
+  p = PutText(p, kBanner);
+  p = PutRightAligned(p, std::string_view(as.module.RunTime, 8), 12);
+  p = PutRightAligned(p, std::string_view(as.module.RunDate, 8), 10);
+  *p++ = '\n';
+  p = PutText(p, std::string_view(ls.PageTitle, sizeof ls.PageTitle));
+  p = PutRightAligned(p, "PAGE ", 20);
+  p = PutDecimal4(p, ls.PageNumber);
+  *p++ = '\n';
+  *p++ = '\n';
+  ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
 namespace {
@@ -204,7 +270,7 @@ void ListDiagnostics(ListingContext& as) {
     std::string line(kDiagnosticMark);
     line += MessageText(code);
     line += '\n';
-    if (ls.file) ls.file->write(line);
+    if (Composed(ls)) ls.file->write(line);
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {

@@ -34,6 +34,9 @@ struct Listing {
   Listing();
 };
 
+/// True when listing lines are composed: a listing file that is not the null device.
+inline bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
+
 /// Fills RunDate and RunTime from the host clock.
 void ReadRunClock(Host& host, ModuleState& module);
 
@@ -47,6 +50,15 @@ enum class LineColumns : std::uint8_t {
 };
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
+
+/// True when every listing line of the statement in hand is only counted: the listing
+/// goes to the null device (or nowhere) and the statement has no diagnostic to echo.
+inline bool LinesOnlyCounted(const Listing& ls, const Diagnostics& diag) {
+  return !Composed(ls) && diag.DiagnosticCount == 0;
+}
+/// Takes `n` lines nobody reads on the pages (new pages as they fill), as `n` calls
+/// of ListLine would when LinesOnlyCounted holds.
+void CountListingLines(ListingContext& as, int n);
 void ListDiagnostics(ListingContext& as);
 
 /// One diagnostic of the statement in hand on standard error in the gnu form:

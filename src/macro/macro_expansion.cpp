@@ -2,6 +2,7 @@
 // read back line by line, references replaced by text, directives executed, and
 // every other generated line assembled like a source statement of the pass.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 
@@ -39,6 +40,12 @@ void GenerateLine(MacroContext& as) {
   // The blanks that pad the body line to its end would only be copied onto the
   // blanks of `out`: the walk stops at the last other character.
   int end = kLineWidth;
+  while (end - 8 >= scan.Column) {  // eight columns a step while they are all blanks
+    std::uint64_t word;
+    std::memcpy(&word, scan.LineBuffer + end - 7, sizeof word);
+    if (word != kEightBlanks) break;
+    end -= 8;
+  }
   while (end > scan.Column && scan.LineBuffer[end] == ' ') --end;
   while (scan.CharClass != CharKind::kEndOfLine && scan.Column <= end) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
@@ -46,7 +53,21 @@ void GenerateLine(MacroContext& as) {
       const ReferenceResult& ref = as.macros.ref;
       for (int k = 0; k < ref.textLength; ++k) append(ref.text[k]);
     } else {
-      append(scan.CurrentChar);
+      // The text up to the next reference or the end is copied as it stands; the
+      // scanner then stands where NextRawChar would leave it after the last one.
+      int last = scan.Column;
+      while (last < end && scan.LineBuffer[last + 1] != kPlainMark &&
+             scan.LineBuffer[last + 1] != kColonMark) {
+        ++last;
+      }
+      const int length = last - scan.Column + 1;
+      const int kept = std::min(kLineWidth - outCol, length);  // later ones are dropped
+      if (kept > 0) {
+        std::memcpy(out + outCol + 1, scan.LineBuffer + scan.Column,
+                    static_cast<std::size_t>(kept));
+      }
+      outCol += length;
+      scan.Column = last;
       NextRawChar(scan);
     }
   }

@@ -400,15 +400,18 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
     const bool firstOnly = (code == DirectiveCode::kBYTE && options[kOptB]) ||
                            (code == DirectiveCode::kDATA && options[kOptD]) ||
                            (code == DirectiveCode::kTEXT && options[kOptT]);
-    if (firstOnly) {
+    // A TEXT statement lists its source line alone, then one line per character.
+    const bool sourceAlone = code == DirectiveCode::kTEXT;
+    if (LinesOnlyCounted(as.listing, as.diag)) {
+      const int lines = firstOnly ? 1 : static_cast<int>(values.size()) + (sourceAlone ? 1 : 0);
+      CountListingLines(as, lines);
+    } else if (firstOnly) {
       if (values.empty()) {
         ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       } else {
         ListLine(as, true, kind, values.front());
       }
     } else {
-      // A TEXT statement lists its source line alone, then one line per character.
-      const bool sourceAlone = code == DirectiveCode::kTEXT;
       if (sourceAlone) ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       for (size_t i = 0; i < values.size(); ++i) {
         ListLine(as, !sourceAlone && i == 0, kind, values[i]);

@@ -24,6 +24,49 @@ ExprResult ByteResult(std::uint8_t byte) {
   return r;
 }
 
+/// The object of the instruction: the bytes pair into words; the address word goes
+/// out whole, so a held opcode byte is written alone before it.
+void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
+  EmitCodeByte(as, in.Bytes[1]);
+  int next = 2;
+  if (in.HasAddressWord) {
+    FlushPendingByte(as);
+    EmitCodeWord(as, in.AddressWord);
+    next = 4;
+  }
+  for (int i = next; i <= in.ByteCount; ++i) {
+    if (i == 2 && in.HasExternalImmediate) {
+      FlushPendingByte(as);
+      WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
+    } else {
+      EmitCodeByte(as, in.Bytes[i]);
+    }
+  }
+}
+
+/// The opcode byte on the statement's line, the address word and every further
+/// byte on a line of their own, each at its location; the counter ends past them.
+void ListInstruction(Pass2Context& as, const InstructionBytes& in) {
+  LocationState& loc = as.loc;
+  if (LinesOnlyCounted(as.listing, as.diag)) {
+    CountListingLines(as, in.HasAddressWord ? in.ByteCount - 1 : in.ByteCount);
+    AdvanceLocation(loc, in.ByteCount);
+    return;
+  }
+  ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
+  AdvanceLocation(loc, 1);
+  int next = 2;
+  if (in.HasAddressWord) {
+    ListLine(as, false, LineColumns::kWord, in.AddressWord);
+    AdvanceLocation(loc, 2);
+    next = 4;
+  }
+  for (int i = next; i <= in.ByteCount; ++i) {
+    ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
+    AdvanceLocation(loc, 1);
+  }
+}
+
 }  // namespace
 
 void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
@@ -39,34 +82,12 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   const unsigned damagedBefore = as.macros.ref.damagedReferences;
   ReadInstruction(as, row, in);
 
-  const bool listed = as.diag.DiagnosticCount > 0 || as.pass2.ListingOn;
-  if (ow.ObjectEnabled) EmitCodeByte(as, in.Bytes[1]);
-  if (listed) ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
-  AdvanceLocation(loc, 1);
-
-  int next = 2;
-  if (in.HasAddressWord) {
-    // The address word goes out whole, so a held opcode byte is written alone.
-    if (ow.ObjectEnabled) {
-      FlushPendingByte(as);
-      EmitCodeWord(as, in.AddressWord);
-    }
-    if (listed) ListLine(as, false, LineColumns::kWord, in.AddressWord);
-    AdvanceLocation(loc, 2);
-    next = 4;
-  }
-  for (int i = next; i <= in.ByteCount; ++i) {
-    if (ow.ObjectEnabled) {
-      if (i == 2 && in.HasExternalImmediate) {
-        FlushPendingByte(as);
-        WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
-        in.HasExternalImmediate = false;
-      } else {
-        EmitCodeByte(as, in.Bytes[i]);
-      }
-    }
-    if (listed) ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
-    AdvanceLocation(loc, 1);
+  // The object and the listing are apart: neither depends on the other.
+  if (ow.ObjectEnabled) WriteInstructionObject(as, in);
+  if (as.diag.DiagnosticCount > 0 || as.pass2.ListingOn) {
+    ListInstruction(as, in);
+  } else {
+    AdvanceLocation(loc, in.ByteCount);
   }
 
   CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host,

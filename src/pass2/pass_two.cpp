@@ -246,9 +246,10 @@ void AssembleOpenStatementPass2(Pass2Context& as) {
 }
 
 void ListStatementPass2(Pass2Context& as) {
-  if ((as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0) {
-    ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
-  }
+  const bool listed = (as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0;
+  // Most statements (instructions, data) have listed their lines themselves.
+  if (!listed && !as.macros.OpcodesRedefined && !as.macros.MacrosRedefined) return;
+  if (listed) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
   if (as.listing.file) {
     // The library notices are not counted on the page.
     if (as.macros.OpcodesRedefined) {

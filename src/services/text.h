@@ -2,7 +2,10 @@
 // source language, upper-case hexadecimal digits and 4-digit decimal fields.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,10 +25,31 @@ constexpr char HexDigit(unsigned v) { return objfmt::kHexDigits[v & 0xF]; }
 /// Appends `value` as 4 upper-case hexadecimal digits.
 using objfmt::AppendHex4;
 
-/// Appends n as exactly 4 decimal digits: its last 4 digits, a negative n counted
-/// down from 10000.
+/// "00" "01" ... "99": two decimal digits per lookup.
+constexpr std::array<char, 200> MakeDigitPairs() {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+    pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}
+inline constexpr std::array<char, 200> kDigitPairs = MakeDigitPairs();
+
+/// Stores n as exactly 4 decimal digits at `out`: its last 4 digits, a negative n
+/// counted down from 10000. Returns the end of them.
+inline char* PutDecimal4(char* out, int n) {
+  if (static_cast<unsigned>(n) >= 10000) {
+    n %= 10000;
+    if (n < 0) n += 10000;
+  }
+  const auto u = static_cast<unsigned>(n);
+  std::memcpy(out, kDigitPairs.data() + 2 * (u / 100), 2);
+  std::memcpy(out + 2, kDigitPairs.data() + 2 * (u % 100), 2);
+  return out + 4;
+}
+
+/// Appends those 4 digits.
 void AppendDecimal4(std::string& out, int n);
-/// Stores those 4 digits at `out`; returns the end of them.
-char* PutDecimal4(char* out, int n);
 
 }  // namespace zarn

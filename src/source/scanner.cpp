@@ -17,9 +17,6 @@ namespace {
 
 CharKind Classify(char ch) { return kCharKinds[static_cast<unsigned char>(ch)]; }
 
-/// Eight blanks, compared a word at a time (the same in either byte order).
-constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
-
 /// The character after CurrentChar without moving; after column 115 it is the
 /// blank of column 116.
 char PeekNext(const Scanner& scan) {
@@ -272,7 +269,7 @@ void LoadLine(Scanner& scan, std::string_view text) {
   // Blanks over the whole line first: a fill of a fixed size costs a few stores,
   // where one of the length left after the text costs a call.
   std::memset(scan.LineBuffer, ' ', kLineWidth + 2);
-  std::memcpy(scan.LineBuffer + 1, text.data(), n);
+  if (n > 0) std::memcpy(scan.LineBuffer + 1, text.data(), n);  // an empty view may have no data
   scan.PadFrom = static_cast<int>(n) + 1;
   scan.Column = 0;
 }

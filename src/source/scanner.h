@@ -47,6 +47,9 @@ enum class Token : std::uint8_t {
   kHash = 25,  // # not followed by =
 };
 
+/// Eight blanks, compared a word at a time (the same in either byte order).
+inline constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
+
 /// Blanks after column 116 of LineBuffer: the scanner reads eight columns at a time
 /// and stops its name runs there without testing the column.
 inline constexpr int kLineSlack = 7;
