@@ -17,18 +17,4 @@ void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {
   while (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank) NextToken(scan, diag);
 }
 
-bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
-  SkipToFieldEnd(scan, diag);
-  if (scan.TokenKind == Token::kBlank) {
-    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
-    return false;
-  }
-  NextToken(scan, diag);
-  if (scan.TokenKind == Token::kBlank) {
-    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
-    return false;
-  }
-  return true;
-}
-
 }  // namespace zarn

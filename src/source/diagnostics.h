@@ -2,11 +2,10 @@
 // at most 10, and only while RecordingOn (pass 2). Also the two operand separators.
 #pragma once
 
+#include "source/scanner.h"
 #include "tables/messages.h"
 
 namespace zarn {
-
-struct Scanner;
 
 struct Diagnostics {
   DiagnosticCode DiagnosticList[11] = {};  // positions 1..10
@@ -24,6 +23,19 @@ void SkipToFieldEnd(Scanner& scan, Diagnostics& diag);
 
 /// Requires a comma followed by a further operand; true with the scanner on the
 /// operand's first token, false (kOperandMissing recorded) when the field ends.
-bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag);
+/// Inline: it follows nearly every first operand.
+inline bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
+  if (scan.TokenKind != Token::kComma) SkipToFieldEnd(scan, diag);
+  if (scan.TokenKind == Token::kBlank) {
+    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
+    return false;
+  }
+  NextToken(scan, diag);
+  if (scan.TokenKind == Token::kBlank) {
+    RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
+    return false;
+  }
+  return true;
+}
 
 }  // namespace zarn

@@ -74,23 +74,25 @@ int EndOfNameRun(const char* line, int column) {
   return std::min(column, kLineWidth + 1);
 }
 
-/// The 6 characters of the name of `length` characters at `text`, blank-padded; the
-/// eight bytes from `text` on must be readable.
-Name6 NameAt(const char* text, int length) {
-  Name6 name = kBlankName6;
+/// Puts the name of `length` characters at `text` into `name`: its first 6
+/// characters, blank-padded; the eight bytes from `text` on must be readable.
+void TakeName(const char* text, int length, Name6& name) {
   if constexpr (std::endian::native == std::endian::little) {
-    // One load; the bytes after the name become blanks.
+    // One load; the bytes after the name become blanks; two stores.
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
     if (length < 6) {
       const std::uint64_t keep = (std::uint64_t{1} << (8 * length)) - 1;
       word = (word & keep) | (kEightBlanks & ~keep);
     }
-    std::memcpy(name.data(), &word, name.size());
+    const auto head = static_cast<std::uint32_t>(word);
+    const auto tail = static_cast<std::uint16_t>(word >> 32);
+    std::memcpy(name.data(), &head, sizeof head);
+    std::memcpy(name.data() + 4, &tail, sizeof tail);
   } else {
+    name = kBlankName6;
     for (int i = 0; i < length && i < 6; ++i) name[static_cast<std::size_t>(i)] = text[i];
   }
-  return name;
 }
 
 /// Leaves the scanner where NextChar would when it arrives at `column`.
@@ -127,7 +129,7 @@ void MoveTo(Scanner& scan, int column) {
   const int start = scan.Column;
   const int end = EndOfNameRun(scan.LineBuffer, start + 1);
   const int taken = end - start;
-  scan.TokenName = NameAt(scan.LineBuffer + start, taken);
+  TakeName(scan.LineBuffer + start, taken, scan.TokenName);
   scan.TokenName[0] = scan.CurrentChar;
   scan.TokenKind = taken == 1 && scan.CurrentChar == '$' ? Token::kLocation : Token::kName;
   MoveTo(scan, end);
