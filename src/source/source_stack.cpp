@@ -45,20 +45,6 @@ bool ReopenMainSource(SourceContext& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool SourceAtEnd(const SourceStack& src) {
-  InputFile* file = src.Slot[src.CopyLevel].get();
-  return file == nullptr || file->atEnd();
-}
-
-void ReadSourceLine(SourceStack& src, Scanner& scan) {
-  // The line goes from the file's read buffer straight into LineBuffer.
-  InputFile* file = src.Slot[src.CopyLevel].get();
-  std::string_view line;
-  if (file != nullptr && file->nextLine(line)) ++src.SlotLine[src.CopyLevel];
-  src.StatementSlot = src.CopyLevel;
-  LoadLine(scan, line);
-}
-
 bool PushSource(SourceContext& as, const std::string& name) {
   SourceStack& src = as.sources;
   if (src.CopyLevel >= kSourceSlots) return false;

@@ -8,11 +8,11 @@
 
 #include "host/host.h"
 #include "services/names.h"
+#include "source/scanner.h"
 
 namespace zarn {
 
 struct SourceContext;
-struct Scanner;
 
 inline constexpr int kSourceSlots = 11;
 
@@ -41,11 +41,21 @@ bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul);
 bool ReopenMainSource(SourceContext& as);
 
 /// True when the file of slot CopyLevel is at its end.
-bool SourceAtEnd(const SourceStack& src);
+inline bool SourceAtEnd(const SourceStack& src) {
+  InputFile* file = src.Slot[src.CopyLevel].get();
+  return file == nullptr || file->atEnd();
+}
 
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
-void ReadSourceLine(SourceStack& src, Scanner& scan);
+inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
+  // The line goes from the file's read buffer straight into LineBuffer.
+  InputFile* file = src.Slot[src.CopyLevel].get();
+  std::string_view line = "";  // an ended file gives a blank line
+  if (file != nullptr && file->nextLine(line)) ++src.SlotLine[src.CopyLevel];
+  src.StatementSlot = src.CopyLevel;
+  LoadLine(scan, line);
+}
 
 /// Opens `name` in the next slot, looked up from the directory of the current file
 /// (see OpenSearched); false, with nothing changed, when every slot is in

@@ -64,8 +64,8 @@ struct PredefinedSymbol {
 /// nearly always, one or two probes. An existing key keeps its entry.
 class SymbolIndex {
  public:
+  SymbolIndex() { grow(); }  // never without slots, so find need not test for none
   SymbolEntry* find(std::uint64_t key) const {
-    if (slots_.empty()) return nullptr;
     for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.key == key) return slot.entry;
