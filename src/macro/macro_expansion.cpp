@@ -86,21 +86,6 @@ void ProcessGeneratedLine(MacroContext& as, ExpansionSteps& steps) {
   steps.AssembleStatement();
 }
 
-}  // namespace
-
-void NextRawChar(Scanner& scan) {
-  ++scan.Column;
-  if (scan.Column > kLineWidth) {
-    scan.CurrentChar = ' ';
-    scan.CharClass = CharKind::kEndOfLine;
-    return;
-  }
-  scan.CurrentChar = scan.LineBuffer[scan.Column];
-  scan.CharClass = CharKind::kLetter;
-}
-
-namespace {
-
 /// Where an operand of the call stands in LineBuffer: from column `start`,
 /// `length` characters (a list's parentheses excluded).
 struct OperandText {
@@ -257,7 +242,13 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
       NextRawChar(scan);
       const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
       steps.NotListable();
-      while (scan.CurrentChar != '$' && scan.CharClass != CharKind::kEndOfLine) NextRawChar(scan);
+      // On to the '$' of the directive word, as NextRawChar steps would go.
+      if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
+        int column = scan.Column + 1;
+        while (column <= kLineWidth && scan.LineBuffer[column] != '$') ++column;
+        scan.Column = column - 1;
+        NextRawChar(scan);
+      }
       NextToken(scan, as.diag);
       NextRawChar(scan);
       bool endExpansion = false;

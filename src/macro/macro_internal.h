@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "macro/macro_state.h"
+#include "source/scanner.h"
 
 namespace zarn {
 
 struct MacroContext;
-struct Scanner;
 
 /// Bytes that mark the encoded parts of a stored body line: a directive line starts
 /// with kDirectiveMark; a reference with kPlainMark or kColonMark, then 0x80 + index,
@@ -30,8 +30,18 @@ enum QualifierCode : int {
 };
 
 /// Advances Column by one; past 115 sets a blank and EndOfLine (Column not reset),
-/// otherwise takes the byte unchanged with CharClass Letter.
-void NextRawChar(Scanner& scan);
+/// otherwise takes the byte unchanged with CharClass Letter. Inline: the macro
+/// processor reads its body lines a byte at a time.
+inline void NextRawChar(Scanner& scan) {
+  ++scan.Column;
+  if (scan.Column > kLineWidth) {
+    scan.CurrentChar = ' ';
+    scan.CharClass = CharKind::kEndOfLine;
+    return;
+  }
+  scan.CurrentChar = scan.LineBuffer[scan.Column];
+  scan.CharClass = CharKind::kLetter;
+}
 
 /// CurrentChar is the first byte of an encoded reference (grave accent or '~'):
 /// decodes it (Token::kPlainRef or Token::kQualRef), finds/creates the symbol of a symbol
