@@ -133,7 +133,7 @@ bool ProcessStatement(Pass1Context& as) {
   }
   // The label takes the location the handler left: the first byte of an
   // instruction or BSS block, the byte after a BES block.
-  DefineLabel(as);
+  if (as.scan.HasLabel) DefineLabel(as);
   return found;
 }
 
