@@ -259,6 +259,32 @@ TEST_F(PassOneExpansionTest, CallsNestedTooDeeplyAreRefusedAndUnwound) {
   }
 }
 
+TEST_F(PassOneExpansionTest, ACallMakingTooManyExpansionsIsRefusedAndUnwound) {
+  // Two calls a level: a counter of N makes 2^N - 1 expansions, one NOP each.
+  Define({"TREE   $MACRO N", "       $VAR K", "       NOP", "       $IF  N.V>1",
+          "       $ASG N.V-1 TO K.V", "       TREE :K.V:", "       TREE :K.V:", "       $ENDIF",
+          "       $END"});
+  as.macros.expansionLimit = 10;
+  struct {
+    const char* call;
+    int bytes;
+    std::vector<int> codes;
+  } const cases[] = {
+      {"       TREE 3", 7, {}},
+      {"       TREE 4", 10, {52}},  // the eleventh expansion is refused
+      {"       TREE 5", 10, {52}},
+      {"       TREE 3", 7, {}},  // each call from the source starts a new count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.call);
+    as.loc.LocationCounter = 0;
+    Statement(c.call);
+    EXPECT_EQ(as.loc.LocationCounter, c.bytes);
+    EXPECT_EQ(TakeDiagnostics(), c.codes);
+    EXPECT_EQ(as.macros.expansionDepth, 0);
+  }
+}
+
 TEST_F(PassOneExpansionTest, ARedefinitionServesTheCallsAfterIt) {
   Define({"M      $MACRO", "       NOP", "       $END"});
   Statement("       M");

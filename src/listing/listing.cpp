@@ -158,8 +158,9 @@ namespace {
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
-/// CountListingLines over page ends.
-[[gnu::noinline]] void CountAcrossPages(ListingContext& as, int n) {
+}  // namespace
+
+void CountAcrossPages(ListingContext& as, int n) {
   Listing& ls = as.listing;
   while (n > 0) {
     if (ls.PageLineCount >= kPageLength) NewPage(as);
@@ -167,18 +168,6 @@ namespace {
     ls.PageLineCount += taken;
     n -= taken;
   }
-}
-
-}  // namespace
-
-void CountListingLines(ListingContext& as, int n) {
-  Listing& ls = as.listing;
-  // Most statements end on the page they began on.
-  if (n >= 0 && n <= kPageLength - ls.PageLineCount) {
-    ls.PageLineCount += n;
-    return;
-  }
-  CountAcrossPages(as, n);
 }
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {

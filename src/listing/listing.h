@@ -56,9 +56,8 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
 inline bool LinesOnlyCounted(const Listing& ls, const Diagnostics& diag) {
   return !Composed(ls) && diag.DiagnosticCount == 0;
 }
-/// Takes `n` lines nobody reads on the pages (new pages as they fill), as `n` calls
-/// of ListLine would when LinesOnlyCounted holds.
-void CountListingLines(ListingContext& as, int n);
+/// CountListingLines (listing_context.h) when the lines run over page ends.
+void CountAcrossPages(ListingContext& as, int n);
 void ListDiagnostics(ListingContext& as);
 
 /// One diagnostic of the statement in hand on standard error in the gnu form:

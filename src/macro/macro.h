@@ -28,7 +28,12 @@ void ResetMacroStore(MacroContext& as);
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name);
 void StoreDefinitionLine(MacroContext& as, MacroEntry* entry);
 void EndDefinition(MacroState& macros);
-MacroEntry* FindMacro(MacroState& macros, const Name6& name);
+/// The macro of that name when the module has defined any; FindMacro asks for
+/// every statement, and most modules define no macro, so the empty test is inline.
+MacroEntry* FindDefinedMacro(MacroState& macros, const Name6& name);
+inline MacroEntry* FindMacro(MacroState& macros, const Name6& name) {
+  return macros.entries.empty() ? nullptr : FindDefinedMacro(macros, name);
+}
 
 /// The parts of an expansion that differ between the passes: each pass hands its own
 /// steps to ExpandMacro, which calls them at these points of the expansion.

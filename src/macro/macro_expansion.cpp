@@ -19,7 +19,8 @@ namespace zarn {
 namespace {
 
 // Calls nested deeper than this are refused: a macro calling itself without end
-// would otherwise exhaust the stack.
+// would otherwise exhaust the stack. A call from the source that makes more than
+// MacroState::expansionLimit expansions in all is refused the same way.
 constexpr int kMaxExpansionDepth = 256;
 
 /// Binding is over when the current character is a blank or tab or the line ended.
@@ -244,13 +245,14 @@ void BindParameters(MacroContext& as, int parameterCount) {
 
 void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   MacroState& m = as.macros;
-  if (m.expansionDepth >= kMaxExpansionDepth) {
+  if (m.expansionDepth >= kMaxExpansionDepth || m.expansionsInCall >= m.expansionLimit) {
     // The refused call, and every expansion it is nested in, end here.
     RecordDiagnostic(as.diag, DiagnosticCode::kIfLevelExceeded);
     m.expansionRefused = true;
     return;
   }
   ++m.expansionDepth;
+  ++m.expansionsInCall;
   SourceStack& src = as.sources;
   if (src.expansionNames.empty()) {
     src.callSlot = src.StatementSlot;
@@ -333,7 +335,10 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   m.currentTable = outerTable;
   --m.expansionDepth;
   src.expansionNames.pop_back();
-  if (m.expansionDepth == 0) m.expansionRefused = false;
+  if (m.expansionDepth == 0) {
+    m.expansionRefused = false;
+    m.expansionsInCall = 0;
+  }
   steps.EndCall();
 }
 

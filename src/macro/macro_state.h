@@ -98,6 +98,11 @@ struct LibraryEntry {
   std::string containingFile;  // the file of the MLIB statement, for the search
 };
 
+/// The expansions one macro call from the source may make, nested calls included. A
+/// macro that calls itself twice per level, down to a depth its own counter sets,
+/// would otherwise run for as long as two to the power of that depth.
+inline constexpr int kMaxExpansionsPerCall = 100000;
+
 struct MacroState {
   MacroEntry* MacroTable[kHashHeads] = {};
   /// The entry of each (non-blank) macro name, so FindMacro needs no chain walk; an
@@ -119,7 +124,11 @@ struct MacroState {
   bool DefinitionMode = false;
   bool SkipDefinition = false;
   int expansionDepth = 0;
-  bool expansionRefused = false;  // a call passed the nesting limit: unwind to the source
+  bool expansionRefused = false;  // a call passed a limit: unwind to the source
+  // Expansions since the last call from the source began, and how many one such call
+  // may make in all (nested calls included).
+  int expansionsInCall = 0;
+  int expansionLimit = kMaxExpansionsPerCall;
   // Libraries of the module, newest first, each path once.
   std::vector<LibraryEntry> LibraryList;
   // Library files (directories and members) found absent in this run: a probe for

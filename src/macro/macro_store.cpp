@@ -260,9 +260,7 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
 
 void EndDefinition(MacroState& macros) { macros.VariableNameList.clear(); }
 
-MacroEntry* FindMacro(MacroState& macros, const Name6& name) {
-  // Most modules define no macro: then there is nothing to look up.
-  if (macros.entries.empty()) return nullptr;
+MacroEntry* FindDefinedMacro(MacroState& macros, const Name6& name) {
   // A blank name can only be a hidden entry, which the index does not hold.
   if (!SameName(name, kBlankName6)) {
     auto it = macros.index.find(PackName(name));

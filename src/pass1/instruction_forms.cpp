@@ -230,7 +230,8 @@ void FormReader::JumpTarget() {
   in_.Bytes[in_.ByteCount] = static_cast<std::uint8_t>(displacement);
 }
 
-void FormReader::Apply(const Form& form, const SlotValues& values) {
+// Inlined: each operand shape ends in it, with its form mostly known there.
+[[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
   in_.Bytes[1] =
       static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
   for (Slot slot : form.slots) {

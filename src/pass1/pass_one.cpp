@@ -88,6 +88,15 @@ void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
   as.loc.StatementSize = 0;
 }
 
+/// The statement's mnemonic is neither a macro nor a row of the table: perhaps a
+/// macro of a library. The label is defined already, and nothing has moved the
+/// scanner off the token.
+[[gnu::noinline]] void AssembleUnknownMnemonicPass1(Pass1Context& as) {
+  if (as.scan.TokenKind != Token::kName) return;
+  const Name6 mnemonic = as.scan.TokenName;
+  if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
+}
+
 }  // namespace
 
 void StartModule(Pass1Context& as) {
@@ -124,22 +133,19 @@ bool ProcessStatement(Pass1Context& as) {
   }
   // The label takes the location the handler left: the first byte of an
   // instruction or BSS block, the byte after a BES block.
-  DefineLabel(as);
+  if (as.scan.HasLabel) DefineLabel(as);
   return found;
 }
 
 void AssembleOpenStatementPass1(Pass1Context& as) {
   Scanner& scan = as.scan;
-  const bool isName = scan.TokenKind == Token::kName;
-  const Name6 mnemonic = scan.TokenName;
-  if (isName) {
-    if (MacroEntry* entry = FindMacro(as.macros, mnemonic)) {
+  if (scan.TokenKind == Token::kName) {
+    if (MacroEntry* entry = FindMacro(as.macros, scan.TokenName)) {
       ExpandWithLabel(as, entry);
       return;
     }
   }
-  if (ProcessStatement(as) || !isName) return;
-  if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
+  if (!ProcessStatement(as)) AssembleUnknownMnemonicPass1(as);
 }
 
 void PassOne(Pass1Context& as) {

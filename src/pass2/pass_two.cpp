@@ -222,21 +222,11 @@ void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
   ExpandMacro(as, steps, macro);
 }
 
-}  // namespace
-
-void AssembleOpenStatementPass2(Pass2Context& as) {
-  Scanner& scan = as.scan;
-  const bool isName = scan.TokenKind == Token::kName;
-  const Name6 mnemonic = scan.TokenName;
-  if (isName) {
-    if (MacroEntry* macro = FindMacro(as.macros, mnemonic)) {
-      if (scan.HasLabel) CheckLabelPass2(as);
-      ExpandMacroPass2(as, macro);
-      return;
-    }
-  }
-  if (AssembleStatementPass2(as)) return;
-  if (isName) {
+/// The statement's mnemonic is neither a macro nor a row of the table: a macro of a
+/// library, else an invalid opcode. Nothing has moved the scanner off the token.
+[[gnu::noinline]] void AssembleUnknownMnemonicPass2(Pass2Context& as) {
+  if (as.scan.TokenKind == Token::kName) {
+    const Name6 mnemonic = as.scan.TokenName;
     if (MacroEntry* macro = LoadLibraryMacro(as, mnemonic)) {
       ExpandMacroPass2(as, macro);
       return;
@@ -245,10 +235,8 @@ void AssembleOpenStatementPass2(Pass2Context& as) {
   RecordDiagnostic(as.diag, DiagnosticCode::kInvalidOpcode);
 }
 
-void ListStatementPass2(Pass2Context& as) {
-  const bool listed = (as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0;
-  // Most statements (instructions, data) have listed their lines themselves.
-  if (!listed && !as.macros.OpcodesRedefined && !as.macros.MacrosRedefined) return;
+/// The listed line and the notices of a statement that has something to list.
+[[gnu::noinline]] void ListStatementLines(Pass2Context& as, bool listed) {
   if (listed) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
   if (as.listing.file) {
     // The library notices are not counted on the page.
@@ -262,6 +250,28 @@ void ListStatementPass2(Pass2Context& as) {
     }
   }
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+}
+
+}  // namespace
+
+void AssembleOpenStatementPass2(Pass2Context& as) {
+  Scanner& scan = as.scan;
+  if (scan.TokenKind == Token::kName) {
+    if (MacroEntry* macro = FindMacro(as.macros, scan.TokenName)) {
+      if (scan.HasLabel) CheckLabelPass2(as);
+      ExpandMacroPass2(as, macro);
+      return;
+    }
+  }
+  if (!AssembleStatementPass2(as)) AssembleUnknownMnemonicPass2(as);
+}
+
+void ListStatementPass2(Pass2Context& as) {
+  const bool listed = (as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0;
+  // Most statements (instructions, data) have listed their lines themselves.
+  if (listed || as.macros.OpcodesRedefined || as.macros.MacrosRedefined) {
+    ListStatementLines(as, listed);
+  }
 }
 
 void PushLineNumbering(Pass2Context& as) {

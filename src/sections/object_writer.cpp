@@ -43,18 +43,29 @@ void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const ch
 
 void WriteOddByte(SectionContext& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
 
-void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
+namespace {
+
+/// The held byte and `low` go out as one word. Apart from EmitCodeByte, so that
+/// holding a byte costs no frame.
+[[gnu::noinline]] void EmitCodeWordOfPair(SectionContext& as, std::uint8_t low) {
   ObjectWriter& ow = as.object;
-  if (!ow.BytePending) {
-    ow.PendingByte = byte;
-    ow.BytePending = true;
-    return;
-  }
   ow.BytePending = false;
   if (ow.ObjectEnabled) {
     Records(as).numberField(ow, objfmt::Tag::kWordAbsolute,
-                            static_cast<std::uint16_t>(ow.PendingByte << 8 | byte));
+                            static_cast<std::uint16_t>(ow.PendingByte << 8 | low));
   }
+}
+
+}  // namespace
+
+void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
+  ObjectWriter& ow = as.object;
+  if (ow.BytePending) {
+    EmitCodeWordOfPair(as, byte);
+    return;
+  }
+  ow.PendingByte = byte;
+  ow.BytePending = true;
 }
 
 void FlushPendingByte(SectionContext& as) {

@@ -197,19 +197,9 @@ void BuildMnemonicRows(MnemonicTable& table) {
   }
 }
 
-MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
-  if (!SameName(name, kBlankName6)) {
-    // The row built with this name, unless MLIST has taken its name away.
-    const std::uint64_t key = PackName(name);
-    for (std::size_t i = MnemonicIndex::Home(key);; i = (i + 1) % MnemonicIndex::kSlots) {
-      const MnemonicIndex::Slot& slot = table.index.slots[i];
-      if (slot.row == nullptr) return nullptr;
-      if (slot.key == key) return SameName(slot.row->name, name) ? slot.row : nullptr;
-    }
-  }
-  // A blank name finds a row that MLIST hid, when one is on the chain of blank names.
-  for (MnemonicEntry* row = table.Heads[HashName(name)]; row != nullptr; row = row->next) {
-    if (SameName(row->name, name)) return row;
+MnemonicEntry* FindRowOfBlankName(MnemonicTable& table) {
+  for (MnemonicEntry* row = table.Heads[HashName(kBlankName6)]; row != nullptr; row = row->next) {
+    if (SameName(row->name, kBlankName6)) return row;
   }
   return nullptr;
 }

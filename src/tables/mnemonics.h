@@ -101,8 +101,22 @@ struct MnemonicTable {
 /// rows on one chain the later one is met first.
 void BuildMnemonicRows(MnemonicTable& table);
 
-/// The first row of that name in its chain, or nullptr (used to hide rows).
-MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name);
+/// The first row with a blank name in the chain of blank names: a row MLIST hid.
+MnemonicEntry* FindRowOfBlankName(MnemonicTable& table);
+
+/// The first row of that name in its chain, or nullptr (used to hide rows). Inline:
+/// every statement's mnemonic is looked up.
+inline MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
+  if (SameName(name, kBlankName6)) return FindRowOfBlankName(table);
+  // The row built with this name, unless MLIST has taken its name away: no other row
+  // can have it.
+  const std::uint64_t key = PackName(name);
+  for (std::size_t i = MnemonicIndex::Home(key);; i = (i + 1) % MnemonicIndex::kSlots) {
+    const MnemonicIndex::Slot& slot = table.index.slots[i];
+    if (slot.row == nullptr) return nullptr;
+    if (slot.key == key) return SameName(slot.row->name, name) ? slot.row : nullptr;
+  }
+}
 
 /// Releases every row and builds the built-in rows again (at the start and between
 /// the passes).
