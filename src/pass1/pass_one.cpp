@@ -3,8 +3,10 @@
 #include "pass1/pass_one.h"
 
 #include "macro/macro.h"
+#include "pass1/instruction_forms.h"
 #include "pass1/intermediate_file.h"
 #include "pass1/pass1_context.h"
+#include "pass1/size_check.h"
 #include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -115,6 +117,14 @@ void StartModule(Pass1Context& as) {
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;
   EnterPredefinedSymbols(as);
+}
+
+void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
+  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
+  InstructionBytes in;
+  ReadInstruction(as, row, in);
+  as.loc.StatementSize = in.ReservedBytes();
+  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
 }
 
 bool ProcessStatement(Pass1Context& as) {
