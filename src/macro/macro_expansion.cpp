@@ -80,6 +80,23 @@ int LastTextColumn(const Scanner& scan) {
   return end;
 }
 
+/// The last text column of body line n of `entry`, which stands in LineBuffer: found
+/// once per stored line, then remembered.
+int BodyTextEnd(MacroEntry& entry, int n, const Scanner& scan) {
+  if (!entry.defined || n > entry.lineCount) return LastTextColumn(scan);
+  if (entry.textEndsOf != entry.firstRecord) {
+    entry.textEnds.clear();
+    entry.textEndsOf = entry.firstRecord;
+  }
+  const auto index = static_cast<std::size_t>(n);
+  if (entry.textEnds.size() <= index) entry.textEnds.resize(index + 1, 0);
+  if (entry.textEnds[index] == 0) {
+    // A line of blanks only is found again each time: 0 marks "not known".
+    entry.textEnds[index] = static_cast<std::uint8_t>(LastTextColumn(scan));
+  }
+  return entry.textEnds[index];
+}
+
 /// Builds the generated line of an ordinary body line (scanner on its first byte,
 /// PadFrom set for the body line) and puts it into LineBuffer; the scanner is left
 /// anywhere on the line.
@@ -275,12 +292,12 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
-    ++n;
+    const int line = n++;
     scan.Column = 0;
     NextRawChar(scan);
     // A line that is skipped, or past the stored ones, is not read further.
     const bool skipped = pastEnd || (cond.Skipping() && scan.CurrentChar != kDirectiveMark);
-    scan.PadFrom = skipped ? kLineWidth + 1 : LastTextColumn(scan) + 1;
+    scan.PadFrom = skipped ? kLineWidth + 1 : BodyTextEnd(*entry, line, scan) + 1;
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.

@@ -27,6 +27,12 @@ struct MacroEntry {
   int firstRecord = 0;  // record of the $MACRO line; body line n is firstRecord + n
   int variableCount = 0;
   int parameterCount = 0;
+  // The last column that is not a blank of each body line expanded so far (0: not
+  // known yet), for the body stored from record textEndsOf on. A record, once
+  // written, stays as it is while its entry lives: the record counter only grows
+  // until the module ends, and the entries go with it.
+  std::vector<std::uint8_t> textEnds;
+  int textEndsOf = 0;
 };
 
 enum ParamAttribute : int {
