@@ -127,6 +127,9 @@ struct MacroState {
   // the next call at that depth.
   std::vector<std::unique_ptr<VariableTable>> tablesByDepth;
   ReferenceResult ref;
+  // What a reference to no variable of a call reads: a variable as every call starts
+  // it. Nothing writes it.
+  MacroVariable freshVariable;
   bool DefinitionMode = false;
   bool SkipDefinition = false;
   int expansionDepth = 0;
