@@ -127,6 +127,12 @@ void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
 }
 
+namespace {
+
+/// A statement whose head was parsed and whose mnemonic is not a macro: directive
+/// handler or SizeInstruction, then the pending label. False when the mnemonic is
+/// not in the mnemonic table. Local to this file, so that it goes into the statement
+/// loop: nearly every statement comes this way.
 bool ProcessStatement(Pass1Context& as) {
   bool found = false;
   // A line with only a label has nothing to look up.
@@ -146,6 +152,8 @@ bool ProcessStatement(Pass1Context& as) {
   if (as.scan.HasLabel) DefineLabel(as);
   return found;
 }
+
+}  // namespace
 
 void AssembleOpenStatementPass1(Pass1Context& as) {
   Scanner& scan = as.scan;
