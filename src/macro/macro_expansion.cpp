@@ -105,9 +105,10 @@ void GenerateLine(MacroContext& as) {
   char out[kLineWidth + 1];
   std::memset(out, ' ', sizeof out);
   int outCol = 0;
-  auto append = [&](char c) {
-    ++outCol;
-    if (outCol <= kLineWidth) out[outCol] = c;  // later characters are dropped
+  auto append = [&](const char* text, int length) {
+    const int kept = std::clamp(kLineWidth - outCol, 0, length);  // later ones are dropped
+    if (kept > 0) std::memcpy(out + outCol + 1, text, static_cast<std::size_t>(kept));
+    outCol += length;
   };
   // The blanks that pad the body line to its end would only be copied onto the
   // blanks of `out`: the walk stops at the last other character.
@@ -116,19 +117,13 @@ void GenerateLine(MacroContext& as) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
-      for (int k = 0; k < ref.textLength; ++k) append(ref.text[k]);
+      append(ref.text, ref.textLength);
     } else {
       // The text up to the next reference or the end is copied as it stands; the
       // scanner then stands where NextRawChar would leave it after the last one.
       const int last =
           FindEither(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
-      const int length = last - scan.Column + 1;
-      const int kept = std::min(kLineWidth - outCol, length);  // later ones are dropped
-      if (kept > 0) {
-        std::memcpy(out + outCol + 1, scan.LineBuffer + scan.Column,
-                    static_cast<std::size_t>(kept));
-      }
-      outCol += length;
+      append(scan.LineBuffer + scan.Column, last - scan.Column + 1);
       scan.Column = last;
       NextRawChar(scan);
     }
@@ -163,9 +158,12 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
   int items = 1;
   int depth = 0;
   bool candidate = scan.CurrentChar == '(';
-  for (;;) {
-    char c = scan.CurrentChar;
-    if (scan.CharClass == CharKind::kEndOfLine) break;
+  // The characters are read straight from the line; the scanner is put where the
+  // raw steps over them would leave it.
+  if (scan.CharClass == CharKind::kEndOfLine) return text;
+  int column = scan.Column;
+  for (; column <= kLineWidth; ++column) {
+    const char c = scan.LineBuffer[column];
     if (c == '\'') quoted = !quoted;
     if (c == ',' && depth == 0 && !last) break;
     if (IsBlankOrTab(c) && !quoted) break;
@@ -175,7 +173,7 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
     if (c == ')') {
       --depth;
       if (depth == 0) {
-        char after = scan.LineBuffer[scan.Column + 1];
+        const char after = scan.LineBuffer[column + 1];
         if (candidate && (after == ',' || IsBlankOrTab(after))) {
           ++text.start;
           text.length -= 2;
@@ -187,8 +185,9 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
         }
       }
     }
-    NextRawChar(scan);
   }
+  scan.Column = column - 1;
+  NextRawChar(scan);
   if (last && items > 1) {
     v.attributes[kList] = true;
     v.number = static_cast<std::int16_t>(items);
@@ -210,9 +209,7 @@ void StoreOperand(const Scanner& scan, MacroVariable& v, OperandText text) {
   }
   if (text.length <= 6) {
     v.storage = 1;
-    v.text.assign(6, ' ');
-    v.text.replace(0, static_cast<size_t>(text.length), scan.LineBuffer + text.start,
-                   static_cast<size_t>(text.length));
+    SetShortText(v, scan.LineBuffer + text.start, text.length);
   } else {
     v.storage = 2;
     v.text.assign(scan.LineBuffer + text.start, static_cast<size_t>(text.length));

@@ -270,22 +270,25 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
-  NextRawChar(scan);
-  bool qualified = false;
-  if (static_cast<unsigned char>(scan.CurrentChar) >= 0x80) {
-    ref.variableNumber = static_cast<unsigned char>(scan.CurrentChar) - 0x80 + 1;
-    NextRawChar(scan);
-    if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar == '.') {
-      qualified = true;
-      NextRawChar(scan);
-      int code = static_cast<unsigned char>(scan.CurrentChar) - 0x80;
+  // The bytes after the mark are read straight from the line (a blank past its end,
+  // as the raw steps read it); the scanner then goes where those steps would leave it.
+  const int mark = scan.Column;
+  auto byteAt = [&scan](int column) {
+    return column <= kLineWidth ? static_cast<unsigned char>(scan.LineBuffer[column])
+                                : static_cast<unsigned char>(' ');
+  };
+  const bool qualified = byteAt(mark + 2) == '.';
+  const unsigned char number = byteAt(mark + 1);
+  if (number >= 0x80) {
+    ref.variableNumber = number - 0x80 + 1;
+    if (qualified) {
+      const int code = byteAt(mark + 3) - 0x80;
       // A byte that names no qualifier keeps the previous code.
       if (code >= kQualS && code <= kQualSL) {
         ref.qualifierCode = code;
       } else {
         RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
       }
-      NextRawChar(scan);
     } else {
       ref.qualifierCode = kQualS;
     }
@@ -293,13 +296,9 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
     // A damaged reference: the previous number and code stay.
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
     ++ref.damagedReferences;
-    NextRawChar(scan);
-    if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar == '.') {
-      qualified = true;
-      NextRawChar(scan);
-      NextRawChar(scan);
-    }
   }
+  scan.Column = mark + (qualified ? 3 : 1);
+  NextRawChar(scan);
   ref.qualified = qualified;
   scan.TokenKind = qualified ? Token::kQualRef : Token::kPlainRef;
 

@@ -53,6 +53,13 @@ struct MacroVariable {
   std::string text;  // `length` characters (blank-padded to 6 when storage is 1)
 };
 
+/// Puts the `length` (at most 6) characters at `chars` into v.text, blank-padded to 6.
+/// Six characters stay inside the string: nothing is allocated.
+inline void SetShortText(MacroVariable& v, const char* chars, int length) {
+  if (v.text.size() != 6) v.text.assign(6, ' ');
+  for (int i = 0; i < 6; ++i) v.text[static_cast<std::size_t>(i)] = i < length ? chars[i] : ' ';
+}
+
 /// One call's variables, entries 1..128 (entry i is VariableIndex i - 1). Every
 /// entry starts a call fresh, also those past the declared names, so that a
 /// reference beyond them reads as a fresh variable. A table is reused from call to
@@ -76,7 +83,7 @@ struct VariableTable {
     v.length = 0;
     std::fill(std::begin(v.attributes), std::end(v.attributes), false);
     v.storage = 1;
-    v.text.assign(6, ' ');
+    SetShortText(v, "", 0);
   }
 
   int used_ = 128;  // entries 1..used_ may differ from fresh ones
