@@ -2,6 +2,7 @@
 // read back line by line, references replaced by text, directives executed, and
 // every other generated line assembled like a source statement of the pass.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,8 +28,78 @@ bool BindingOver(const Scanner& scan) {
   return scan.CharClass == CharKind::kEndOfLine || IsBlankOrTab(scan.CurrentChar);
 }
 
-/// Builds the generated line of an ordinary body line (scanner on its first byte)
-/// and puts it into LineBuffer; the scanner is left anywhere on the line.
+constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kByteHighs = 0x8080808080808080ull;
+
+/// The word whose eight bytes are all `c`.
+constexpr std::uint64_t EightOf(char c) { return kByteOnes * static_cast<unsigned char>(c); }
+
+/// The high bit of each zero byte of `word`, exact for the lowest one (a borrow may
+/// mark bytes above it too, which the callers never look at).
+constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
+  return (word - kByteOnes) & ~word & kByteHighs;
+}
+
+/// The first column from `column` to `last` (at most kLineWidth) whose byte is `a` or
+/// `b`; last + 1 when there is none. Eight columns a step: a word may reach into the
+/// blanks kept after the line.
+int FindEither(const char* line, int column, int last, char a, char b) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; column <= last; column += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, line + column, sizeof word);
+      const std::uint64_t hits = ZeroBytes(word ^ EightOf(a)) | ZeroBytes(word ^ EightOf(b));
+      if (hits != 0) return std::min(column + std::countr_zero(hits) / 8, last + 1);
+    }
+    return last + 1;
+  } else {
+    while (column <= last && line[column] != a && line[column] != b) ++column;
+    return column;
+  }
+}
+
+/// The last column of LineBuffer[1..115] that holds anything but a blank (0 when
+/// none). A body record carries its padding: the scanner is told where it starts, so
+/// that no blank run of a body line is walked to the end of the line.
+int LastTextColumn(const Scanner& scan) {
+  int end = kLineWidth;
+  while (end >= 8) {  // eight columns a step while they are all blanks
+    std::uint64_t word;
+    std::memcpy(&word, scan.LineBuffer + end - 7, sizeof word);
+    const std::uint64_t differs = word ^ kEightBlanks;
+    if (differs != 0) {
+      if constexpr (std::endian::native == std::endian::little) {
+        // The highest byte that differs is the last column that is not a blank.
+        return end - 7 + (63 - std::countl_zero(differs)) / 8;
+      }
+      break;
+    }
+    end -= 8;
+  }
+  while (end > 0 && scan.LineBuffer[end] == ' ') --end;
+  return end;
+}
+
+/// The last text column of body line n of `entry`, which stands in LineBuffer: found
+/// once per stored line, then remembered.
+int BodyTextEnd(MacroEntry& entry, int n, const Scanner& scan) {
+  if (!entry.defined || n > entry.lineCount) return LastTextColumn(scan);
+  if (entry.textEndsOf != entry.firstRecord) {
+    entry.textEnds.clear();
+    entry.textEndsOf = entry.firstRecord;
+  }
+  const auto index = static_cast<std::size_t>(n);
+  if (entry.textEnds.size() <= index) entry.textEnds.resize(index + 1, 0);
+  if (entry.textEnds[index] == 0) {
+    // A line of blanks only is found again each time: 0 marks "not known".
+    entry.textEnds[index] = static_cast<std::uint8_t>(LastTextColumn(scan));
+  }
+  return entry.textEnds[index];
+}
+
+/// Builds the generated line of an ordinary body line (scanner on its first byte,
+/// PadFrom set for the body line) and puts it into LineBuffer; the scanner is left
+/// anywhere on the line.
 void GenerateLine(MacroContext& as) {
   Scanner& scan = as.scan;
   char out[kLineWidth + 1];
@@ -40,14 +111,7 @@ void GenerateLine(MacroContext& as) {
   };
   // The blanks that pad the body line to its end would only be copied onto the
   // blanks of `out`: the walk stops at the last other character.
-  int end = kLineWidth;
-  while (end - 8 >= scan.Column) {  // eight columns a step while they are all blanks
-    std::uint64_t word;
-    std::memcpy(&word, scan.LineBuffer + end - 7, sizeof word);
-    if (word != kEightBlanks) break;
-    end -= 8;
-  }
-  while (end > scan.Column && scan.LineBuffer[end] == ' ') --end;
+  const int end = scan.PadFrom - 1;
   while (scan.CharClass != CharKind::kEndOfLine && scan.Column <= end) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
@@ -56,11 +120,8 @@ void GenerateLine(MacroContext& as) {
     } else {
       // The text up to the next reference or the end is copied as it stands; the
       // scanner then stands where NextRawChar would leave it after the last one.
-      int last = scan.Column;
-      while (last < end && scan.LineBuffer[last + 1] != kPlainMark &&
-             scan.LineBuffer[last + 1] != kColonMark) {
-        ++last;
-      }
+      const int last =
+          FindEither(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
       const int length = last - scan.Column + 1;
       const int kept = std::min(kLineWidth - outCol, length);  // later ones are dropped
       if (kept > 0) {
@@ -231,10 +292,12 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
-    scan.PadFrom = kLineWidth + 1;
-    ++n;
+    const int line = n++;
     scan.Column = 0;
     NextRawChar(scan);
+    // A line that is skipped, or past the stored ones, is not read further.
+    const bool skipped = pastEnd || (cond.Skipping() && scan.CurrentChar != kDirectiveMark);
+    scan.PadFrom = skipped ? kLineWidth + 1 : BodyTextEnd(*entry, line, scan) + 1;
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.
@@ -246,9 +309,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
       steps.NotListable();
       // On to the '$' of the directive word, as NextRawChar steps would go.
       if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
-        int column = scan.Column + 1;
-        while (column <= kLineWidth && scan.LineBuffer[column] != '$') ++column;
-        scan.Column = column - 1;
+        scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
         NextRawChar(scan);
       }
       NextToken(scan, as.diag);

@@ -2,6 +2,7 @@
 // each qualifier, the symbols reached by the symbol qualifiers, and the attribute
 // lists read after an A or SA reference in $IF and $ASG operands.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "macro/macro.h"
@@ -24,8 +25,8 @@ char TextChar(const std::string& text, int i) {
   return i < static_cast<int>(text.size()) ? text[static_cast<std::size_t>(i)] : ' ';
 }
 
-const MacroVariable& VariableOf(MacroState& macros, int number, const MacroVariable& fresh) {
-  if (macros.currentTable == nullptr || number < 1 || number > 128) return fresh;
+const MacroVariable& VariableOf(MacroState& macros, int number) {
+  if (macros.currentTable == nullptr || number < 1 || number > 128) return macros.freshVariable;
   return macros.currentTable->at(number);
 }
 
@@ -65,7 +66,9 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
 
 void SetText(ReferenceResult& ref, const std::string& text, int length) {
   length = std::clamp(length, 0, kResultWidth);
-  for (int i = 0; i < length; ++i) ref.text[i] = TextChar(text, i);
+  const int held = std::min(length, static_cast<int>(text.size()));
+  std::memcpy(ref.text, text.data(), static_cast<std::size_t>(held));
+  std::memset(ref.text + held, ' ', static_cast<std::size_t>(length - held));
   ref.textLength = length;
 }
 
@@ -75,12 +78,19 @@ void SetFirstTwo(ReferenceResult& ref, const std::string& text) {
   ref.textLength = 2;
 }
 
-void SetTwoBlanks(ReferenceResult& ref) { ref.textLength = 2; }
+void SetTwoBlanks(ReferenceResult& ref) {
+  ref.text[0] = ref.text[1] = ' ';
+  ref.textLength = 2;
+}
+
+/// A reference that yields no text of its own leaves blanks of the previous length.
+void BlankText(ReferenceResult& ref) {
+  std::memset(ref.text, ' ', static_cast<std::size_t>(std::clamp(ref.textLength, 0, kResultWidth)));
+}
 
 /// The shortest signed decimal form of v.
 void SetDecimal(ReferenceResult& ref, std::int16_t v) {
-  char line[kLineWidth + 2];
-  std::memset(line, 0, sizeof line);
+  char line[8] = {};  // the digits go to line[1..6]
   FormatNumber(line, 1, v, 1, 10);
   int n = 0;
   while (n < 6 && line[1 + n] != 0) {
@@ -101,8 +111,9 @@ void CopySymbolAttributes(const SymbolEntry& sym, bool out[6]) {
 }
 
 void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sym) {
+  // Only the first textLength characters of the text are ever read: each case sets
+  // them.
   ReferenceResult& ref = macros.ref;
-  std::memset(ref.text, ' ', sizeof ref.text);
   const bool colon = ref.colon;
   const int code = ref.qualifierCode;
   if (IsSymbolQualifier(code) && sym == nullptr) {
@@ -139,6 +150,7 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
       }
       break;
     case kQualA:
+      BlankText(ref);
       std::copy(var.attributes, var.attributes + 7, ref.paramAttributes);
       ref.AttributeMode = true;
       break;
@@ -158,6 +170,7 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
       }
       break;
     case kQualSA:
+      BlankText(ref);
       CopySymbolAttributes(*sym, ref.symbolAttributes);
       ref.SymbolAttributeMode = true;
       break;
@@ -170,15 +183,31 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
       }
       break;
     default:
+      BlankText(ref);
       break;
   }
 }
 
+/// The attribute words as names, made once when the program is compiled.
+template <std::size_t N>
+constexpr std::array<Name6, N> NamesOf(const char* const (&words)[N]) {
+  std::array<Name6, N> names{};
+  for (std::size_t i = 0; i < N; ++i) {
+    names[i] = kBlankName6;
+    for (std::size_t k = 0; k < names[i].size() && words[i][k] != '\0'; ++k) {
+      names[i][k] = words[i][k];
+    }
+  }
+  return names;
+}
+constexpr auto kParamAttributeNames = NamesOf(kParamAttributeWords);
+constexpr auto kSymbolAttributeNames = NamesOf(kSymbolAttributeWords);
+
 /// Index of the current name token in `names`, or -1.
-int AttributeIndex(const Scanner& scan, const char* const* names, int count) {
+int AttributeIndex(const Scanner& scan, const Name6* names, int count) {
   if (scan.TokenKind != Token::kName) return -1;
   for (int i = 0; i < count; ++i) {
-    if (scan.TokenName == MakeName6(names[i])) return i;
+    if (SameName(scan.TokenName, names[i])) return i;
   }
   return -1;
 }
@@ -193,7 +222,7 @@ void ReturnToColumn(Scanner& scan, int column) {
 /// The attribute list after an A or SA reference: "++" names replace the copy, "&"
 /// names test it. `mode` is the attribute mode flag of the set; `value` the
 /// primary's value, replaced by 1 or 0 for a test.
-void AttributeList(MacroContext& as, const char* const* names, int count, bool* copy, bool& mode,
+void AttributeList(MacroContext& as, const Name6* names, int count, bool* copy, bool& mode,
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
@@ -274,8 +303,7 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   ref.qualified = qualified;
   scan.TokenKind = qualified ? Token::kQualRef : Token::kPlainRef;
 
-  const MacroVariable fresh;
-  const MacroVariable& var = VariableOf(as.macros, ref.variableNumber, fresh);
+  const MacroVariable& var = VariableOf(as.macros, ref.variableNumber);
   SymbolEntry* sym = nullptr;
   if (IsSymbolQualifier(ref.qualifierCode)) sym = QualifierSymbol(as, var);
   if (produce) Produce(as.macros, var, sym);
@@ -297,11 +325,12 @@ std::int32_t ReferencePrimary(MacroContext& as) {
   std::int32_t value = ref.numeric;
   ReturnToColumn(scan, scan.Column);
   if (ref.AttributeMode) {
-    AttributeList(as, kParamAttributeWords, 7, ref.paramAttributes, ref.AttributeMode, value);
+    AttributeList(as, kParamAttributeNames.data(), 7, ref.paramAttributes, ref.AttributeMode,
+                  value);
   }
   if (ref.SymbolAttributeMode) {
-    AttributeList(as, kSymbolAttributeWords, 6, ref.symbolAttributes, ref.SymbolAttributeMode,
-                  value);
+    AttributeList(as, kSymbolAttributeNames.data(), 6, ref.symbolAttributes,
+                  ref.SymbolAttributeMode, value);
   }
   return value;
 }

@@ -27,6 +27,12 @@ struct MacroEntry {
   int firstRecord = 0;  // record of the $MACRO line; body line n is firstRecord + n
   int variableCount = 0;
   int parameterCount = 0;
+  // The last column that is not a blank of each body line expanded so far (0: not
+  // known yet), for the body stored from record textEndsOf on. A record, once
+  // written, stays as it is while its entry lives: the record counter only grows
+  // until the module ends, and the entries go with it.
+  std::vector<std::uint8_t> textEnds;
+  int textEndsOf = 0;
 };
 
 enum ParamAttribute : int {
@@ -121,6 +127,9 @@ struct MacroState {
   // the next call at that depth.
   std::vector<std::unique_ptr<VariableTable>> tablesByDepth;
   ReferenceResult ref;
+  // What a reference to no variable of a call reads: a variable as every call starts
+  // it. Nothing writes it.
+  MacroVariable freshVariable;
   bool DefinitionMode = false;
   bool SkipDefinition = false;
   int expansionDepth = 0;

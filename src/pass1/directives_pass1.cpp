@@ -6,7 +6,6 @@
 #include <cstdint>
 
 #include "macro/macro.h"
-#include "pass1/instruction_forms.h"
 #include "pass1/pass1_context.h"
 #include "pass1/pass_one.h"
 #include "sections/sections.h"
@@ -201,14 +200,6 @@ void DefineLabel(Pass1Context& as) {
   entry->IsUnsigned = true;
   entry->IsAbsolute = loc.AbsoluteMode;
   if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
-}
-
-void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
-  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
-  InstructionBytes in;
-  ReadInstruction(as, row, in);
-  as.loc.StatementSize = in.ReservedBytes();
-  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
 }
 
 void ParseOptions(Pass1Context& as) {

@@ -3,8 +3,10 @@
 #include "pass1/pass_one.h"
 
 #include "macro/macro.h"
+#include "pass1/instruction_forms.h"
 #include "pass1/intermediate_file.h"
 #include "pass1/pass1_context.h"
+#include "pass1/size_check.h"
 #include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -117,6 +119,20 @@ void StartModule(Pass1Context& as) {
   EnterPredefinedSymbols(as);
 }
 
+void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
+  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
+  InstructionBytes in;
+  ReadInstruction(as, row, in);
+  as.loc.StatementSize = in.ReservedBytes();
+  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
+}
+
+namespace {
+
+/// A statement whose head was parsed and whose mnemonic is not a macro: directive
+/// handler or SizeInstruction, then the pending label. False when the mnemonic is
+/// not in the mnemonic table. Local to this file, so that it goes into the statement
+/// loop: nearly every statement comes this way.
 bool ProcessStatement(Pass1Context& as) {
   bool found = false;
   // A line with only a label has nothing to look up.
@@ -136,6 +152,8 @@ bool ProcessStatement(Pass1Context& as) {
   if (as.scan.HasLabel) DefineLabel(as);
   return found;
 }
+
+}  // namespace
 
 void AssembleOpenStatementPass1(Pass1Context& as) {
   Scanner& scan = as.scan;

@@ -11,13 +11,9 @@ void PassOne(Pass1Context& as);
 /// Per-module reset of options, name, location, sections (program section selected).
 void StartModule(Pass1Context& as);
 
-/// A statement whose head was parsed and whose mnemonic is not a macro: directive
-/// handler or SizeInstruction, then the pending label. False when the mnemonic is
-/// not in the mnemonic table.
-bool ProcessStatement(Pass1Context& as);
-
 /// Statement after ParseStatementHead, outside a definition: macro call (label
-/// first), ProcessStatement, else a library macro. Shared by source and generated lines.
+/// first), a directive or SizeInstruction and the label, else a library macro.
+/// Shared by source and generated lines.
 void AssembleOpenStatementPass1(Pass1Context& as);
 
 void DefineLabel(Pass1Context& as);

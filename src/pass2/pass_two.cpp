@@ -165,6 +165,11 @@ void CheckLabelPass2(Pass2Context& as) {
   as.scan.HasLabel = false;
 }
 
+namespace {
+
+/// A statement whose mnemonic is not a macro; false (not found) when the name is
+/// neither a directive nor an instruction. Local to this file, so that it goes into
+/// the statement loop: nearly every statement comes this way.
 bool AssembleStatementPass2(Pass2Context& as) {
   bool found = true;
   if (as.scan.TokenKind == Token::kBlank) {
@@ -183,8 +188,6 @@ bool AssembleStatementPass2(Pass2Context& as) {
   if (as.scan.HasLabel) CheckLabelPass2(as);
   return found;
 }
-
-namespace {
 
 /// Pass 2 lists the call line, numbers the generated lines from 1 within the call's
 /// prefix, and assembles and lists each of them like a source line.

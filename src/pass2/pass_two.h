@@ -29,12 +29,8 @@ bool RunPass2(Pass2Context& as);
 void StartModulePass2(Pass2Context& as);
 void CheckLabelPass2(Pass2Context& as);
 
-/// A statement whose mnemonic is not a macro; false (not found) when the name is
-/// neither a directive nor an instruction.
-bool AssembleStatementPass2(Pass2Context& as);
-
 /// Statement after ParseStatementHead, outside a definition: macro call (label
-/// checked first), AssembleStatementPass2, the libraries, else 17.
+/// checked first), a directive or an instruction, the libraries, else 17.
 void AssembleOpenStatementPass2(Pass2Context& as);
 
 /// Lists a statement once it is assembled: its line when listable (or faulty), the
