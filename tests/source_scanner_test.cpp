@@ -336,6 +336,33 @@ TEST(Scanner, ColumnAfterTheLineNeverJoinsAToken) {
   }
 }
 
+// A name ends at the first character outside letters and digits, wherever that
+// character falls: every byte value after names of 1 to 17 characters ('.' goes on
+// to a qualifier and has its own cases).
+TEST(Scanner, EveryCharacterEndsANameOrJoinsIt) {
+  for (int length = 1; length <= 17; ++length) {
+    for (int code = 0; code < 256; ++code) {
+      const char c = static_cast<char>(code);
+      if (c == '.') continue;
+      SCOPED_TRACE("name of " + std::to_string(length) + " then byte " + std::to_string(code));
+      const CharKind kind = kCharKinds[static_cast<unsigned char>(c)];
+      const bool joins = kind == CharKind::kLetter || kind == CharKind::kDigit;
+      Scanner scan;
+      Diagnostics diag;
+      LoadLine(scan, std::string(static_cast<std::size_t>(length), 'B') + c + ")");
+      NextChar(scan);
+      NextToken(scan, diag);
+      ASSERT_EQ(scan.TokenKind, Token::kName);
+      // After the name the scanner stands on its first other character (a blank
+      // run counts as its last blank, here the only one).
+      EXPECT_EQ(scan.Column, length + 1 + (joins ? 1 : 0));
+      if (length < 6) {
+        EXPECT_EQ(scan.TokenName[static_cast<std::size_t>(length)], joins ? c : ' ');
+      }
+    }
+  }
+}
+
 TEST(Scanner, LoadLinePadsAndDropsTheRest) {
   Scanner scan;
   LoadLine(scan, std::string(120, 'Q'));
