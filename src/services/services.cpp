@@ -58,14 +58,6 @@ void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason) 
   throw FatalHaltError();
 }
 
-void ReadRecord(const std::vector<BodyRecord>& file, int n, char* area) {
-  if (n >= 1 && static_cast<std::size_t>(n) <= file.size()) {
-    std::memcpy(area, file[static_cast<std::size_t>(n) - 1].data(), kRecordSize);
-  } else {
-    std::memset(area, ' ', kRecordSize);
-  }
-}
-
 void WriteRecord(std::vector<BodyRecord>& file, int n, const char* area) {
   if (n < 1) return;
   if (static_cast<std::size_t>(n) > file.size()) {

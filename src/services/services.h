@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,7 +45,14 @@ inline constexpr int kRecordSize = 116;
 using BodyRecord = std::array<char, kRecordSize>;
 
 /// Record n (1-based) of a file of 116-byte records; missing records read as blanks.
-void ReadRecord(const std::vector<BodyRecord>& file, int n, char* area);
+/// Inline: every macro body line is read back through it at each expansion.
+inline void ReadRecord(const std::vector<BodyRecord>& file, int n, char* area) {
+  if (n >= 1 && static_cast<std::size_t>(n) <= file.size()) {
+    std::memcpy(area, file[static_cast<std::size_t>(n) - 1].data(), kRecordSize);
+  } else {
+    std::memset(area, ' ', kRecordSize);
+  }
+}
 /// Writes record n, extending the file with blank records when needed.
 void WriteRecord(std::vector<BodyRecord>& file, int n, const char* area);
 
