@@ -336,6 +336,36 @@ TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
   EXPECT_EQ(lst.find("       M\n"), std::string::npos);  // the call line
 }
 
+TEST(MacroGoldenTest, ADirectiveWordThatWarnsWarnsAtEveryExpansion) {
+  // The word of the $ENDIF line is longer than six characters: the definition line
+  // warns as a source statement, and each expansion of the body scans the word again
+  // and warns again, the third call as the first.
+  MemoryHost host = test::MakeHost();
+  host.files["T.ASM"] =
+      "M      $MACRO X\n"
+      "       $IF    X.V>0\n"
+      "       NOP\n"
+      "       $ENDIFX\n"
+      "       NOP\n"
+      "       $END\n"
+      "       M 1\n"
+      "       M 0\n"
+      "       M 1\n"
+      "       END\n";
+  test::RunResult r = test::Assemble(host, {"T;"});
+  EXPECT_EQ(r.status, 0);
+  const std::string& lst = host.files["T.LST"];
+  int warnings = 0;
+  for (std::size_t at = lst.find("WARNING - SYMBOL TRUNCATED"); at != std::string::npos;
+       at = lst.find("WARNING - SYMBOL TRUNCATED", at + 1)) {
+    ++warnings;
+  }
+  EXPECT_EQ(warnings, 1 + 3);
+  const std::string trailer = "NO ERRORS, 0004 WARNINGS\n";
+  ASSERT_GE(lst.size(), trailer.size());
+  EXPECT_EQ(lst.substr(lst.size() - trailer.size()), trailer);
+}
+
 TEST(MacroGoldenTest, RunawayRecursionIsStoppedAndTheSourceGoesOn) {
   MemoryHost host = test::MakeHost();
   host.files["T.ASM"] =

@@ -80,21 +80,44 @@ int LastTextColumn(const Scanner& scan) {
   return end;
 }
 
-/// The last text column of body line n of `entry`, which stands in LineBuffer: found
-/// once per stored line, then remembered.
-int BodyTextEnd(MacroEntry& entry, int n, const Scanner& scan) {
-  if (!entry.defined || n > entry.lineCount) return LastTextColumn(scan);
-  if (entry.textEndsOf != entry.firstRecord) {
-    entry.textEnds.clear();
-    entry.textEndsOf = entry.firstRecord;
+/// The facts of body line n of `entry`, or nullptr when the line is not a stored one.
+BodyLineFacts* FactsOf(MacroEntry& entry, int n) {
+  if (!entry.defined || n > entry.lineCount) return nullptr;
+  if (entry.lineFactsOf != entry.firstRecord) {
+    entry.lineFacts.clear();
+    entry.lineFactsOf = entry.firstRecord;
   }
   const auto index = static_cast<std::size_t>(n);
-  if (entry.textEnds.size() <= index) entry.textEnds.resize(index + 1, 0);
-  if (entry.textEnds[index] == 0) {
-    // A line of blanks only is found again each time: 0 marks "not known".
-    entry.textEnds[index] = static_cast<std::uint8_t>(LastTextColumn(scan));
+  if (entry.lineFacts.size() <= index) entry.lineFacts.resize(index + 1);
+  return &entry.lineFacts[index];
+}
+
+/// The last text column of the body line in LineBuffer: found once per stored line,
+/// then remembered in its facts.
+int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
+  if (facts == nullptr) return LastTextColumn(scan);
+  // A line of blanks only is found again each time: 0 marks "not known".
+  if (facts->textEnd == 0) facts->textEnd = static_cast<std::uint8_t>(LastTextColumn(scan));
+  return facts->textEnd;
+}
+
+/// Scans the word of a directive line (scanner on the byte after the code) and
+/// steps over the character after it, where the directive's operands start. Notes in
+/// `facts` when the scan recorded no diagnostic.
+void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
+  Scanner& scan = as.scan;
+  // On to the '$' of the directive word, as NextRawChar steps would go.
+  if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
+    scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
+    NextRawChar(scan);
   }
-  return entry.textEnds[index];
+  // Whether the scan records anything is known only while diagnostics are recorded
+  // and the list has room.
+  const bool observed = as.diag.RecordingOn && as.diag.DiagnosticCount < 10;
+  const int before = as.diag.DiagnosticCount;
+  NextToken(scan, as.diag);
+  NextRawChar(scan);
+  if (facts != nullptr && observed && as.diag.DiagnosticCount == before) facts->quietWord = true;
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte,
@@ -294,7 +317,8 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     NextRawChar(scan);
     // A line that is skipped, or past the stored ones, is not read further.
     const bool skipped = pastEnd || (cond.Skipping() && scan.CurrentChar != kDirectiveMark);
-    scan.PadFrom = skipped ? kLineWidth + 1 : BodyTextEnd(*entry, line, scan) + 1;
+    BodyLineFacts* facts = skipped ? nullptr : FactsOf(*entry, line);
+    scan.PadFrom = skipped ? kLineWidth + 1 : BodyTextEnd(facts, scan) + 1;
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.
@@ -304,13 +328,14 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
       NextRawChar(scan);
       const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
       steps.NotListable();
-      // On to the '$' of the directive word, as NextRawChar steps would go.
-      if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
-        scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
-        NextRawChar(scan);
-      }
-      NextToken(scan, as.diag);
-      NextRawChar(scan);
+      // $VAR, $ELSE and $ENDIF read nothing after their word, and the next stored line
+      // puts the scanner on itself again: a word scan that records nothing (none is
+      // recorded in pass 1) is left out, unless the expansion ends here and the
+      // scanner's place is seen.
+      const bool quiet = !as.diag.RecordingOn || (facts != nullptr && facts->quietWord);
+      const bool wordUnread = (code == 0x82 || code == 0x85 || code == 0x86) && quiet &&
+                              facts != nullptr && line < entry->lineCount;
+      if (!wordUnread) ScanDirectiveWord(as, facts);
       bool endExpansion = false;
       switch (code) {
         case 0x82:  // $VAR
@@ -334,7 +359,11 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
           RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError6);
           break;
       }
-      if (endExpansion) running = false;
+      if (endExpansion) {
+        // The scan records nothing, so made after the directive it changes no list.
+        if (wordUnread) ScanDirectiveWord(as, facts);
+        running = false;
+      }
     } else if (cond.Skipping()) {
       steps.NotListable();
     } else {

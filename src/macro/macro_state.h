@@ -19,6 +19,12 @@
 
 namespace zarn {
 
+/// What the expansion learnt about one stored body line the first time it read it.
+struct BodyLineFacts {
+  std::uint8_t textEnd = 0;  // the last column that is not a blank; 0: not known yet
+  bool quietWord = false;    // a directive line whose word scan records no diagnostic
+};
+
 struct MacroEntry {
   MacroEntry* next = nullptr;
   Name6 name = kBlankName6;
@@ -27,12 +33,11 @@ struct MacroEntry {
   int firstRecord = 0;  // record of the $MACRO line; body line n is firstRecord + n
   int variableCount = 0;
   int parameterCount = 0;
-  // The last column that is not a blank of each body line expanded so far (0: not
-  // known yet), for the body stored from record textEndsOf on. A record, once
-  // written, stays as it is while its entry lives: the record counter only grows
-  // until the module ends, and the entries go with it.
-  std::vector<std::uint8_t> textEnds;
-  int textEndsOf = 0;
+  // The facts of each body line expanded so far, for the body stored from record
+  // lineFactsOf on. A record, once written, stays as it is while its entry lives:
+  // the record counter only grows until the module ends, and the entries go with it.
+  std::vector<BodyLineFacts> lineFacts;
+  int lineFactsOf = 0;
 };
 
 enum ParamAttribute : int {
