@@ -314,25 +314,36 @@ TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
   }
 }
 
-TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
+/// Assembles `source` as T.ASM with the command line "T;" and answers the listing;
+/// `status` is the exit status the run must end with.
+std::string ListingOf(const std::string& source, int status) {
   MemoryHost host = test::MakeHost();
-  host.files["T.ASM"] =
+  host.files["T.ASM"] = source;
+  test::RunResult r = test::Assemble(host, {"T;"});
+  EXPECT_EQ(r.status, status);
+  return host.files["T.LST"];
+}
+
+/// The listing ends with `expected`.
+void ExpectListingEnd(const std::string& lst, const std::string& expected) {
+  ASSERT_GE(lst.size(), expected.size());
+  EXPECT_EQ(lst.substr(lst.size() - expected.size()), expected);
+}
+
+TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
+  const std::string lst = ListingOf(
       "M      $MACRO\n"
       "       NOP\n"
       "       BYTE 300\n"
       "       $END\n"
       "       UNL\n"
       "       M\n"
-      "       END\n";
-  test::RunResult r = test::Assemble(host, {"T;"});
-  EXPECT_EQ(r.status, 0);
-  const std::string& lst = host.files["T.LST"];
-  const std::string expected =
-      " 0002 0001   00         BYTE 300\n"
-      " *********  WARNING - BYTE VALUE TRUNCATED  \n"
-      "NO ERRORS, 0001 WARNINGS\n";
-  ASSERT_GE(lst.size(), expected.size());
-  EXPECT_EQ(lst.substr(lst.size() - expected.size()), expected);
+      "       END\n",
+      0);
+  ExpectListingEnd(lst,
+                   " 0002 0001   00         BYTE 300\n"
+                   " *********  WARNING - BYTE VALUE TRUNCATED  \n"
+                   "NO ERRORS, 0001 WARNINGS\n");
   EXPECT_EQ(lst.find("       M\n"), std::string::npos);  // the call line
 }
 
@@ -340,8 +351,7 @@ TEST(MacroGoldenTest, ADirectiveWordThatWarnsWarnsAtEveryExpansion) {
   // The word of the $ENDIF line is longer than six characters: the definition line
   // warns as a source statement, and each expansion of the body scans the word again
   // and warns again, the third call as the first.
-  MemoryHost host = test::MakeHost();
-  host.files["T.ASM"] =
+  const std::string lst = ListingOf(
       "M      $MACRO X\n"
       "       $IF    X.V>0\n"
       "       NOP\n"
@@ -351,34 +361,27 @@ TEST(MacroGoldenTest, ADirectiveWordThatWarnsWarnsAtEveryExpansion) {
       "       M 1\n"
       "       M 0\n"
       "       M 1\n"
-      "       END\n";
-  test::RunResult r = test::Assemble(host, {"T;"});
-  EXPECT_EQ(r.status, 0);
-  const std::string& lst = host.files["T.LST"];
+      "       END\n",
+      0);
   int warnings = 0;
   for (std::size_t at = lst.find("WARNING - SYMBOL TRUNCATED"); at != std::string::npos;
        at = lst.find("WARNING - SYMBOL TRUNCATED", at + 1)) {
     ++warnings;
   }
   EXPECT_EQ(warnings, 1 + 3);
-  const std::string trailer = "NO ERRORS, 0004 WARNINGS\n";
-  ASSERT_GE(lst.size(), trailer.size());
-  EXPECT_EQ(lst.substr(lst.size() - trailer.size()), trailer);
+  ExpectListingEnd(lst, "NO ERRORS, 0004 WARNINGS\n");
 }
 
 TEST(MacroGoldenTest, RunawayRecursionIsStoppedAndTheSourceGoesOn) {
-  MemoryHost host = test::MakeHost();
-  host.files["T.ASM"] =
+  const std::string lst = ListingOf(
       "DEEP   $MACRO\n"
       "       NOP\n"
       "       DEEP\n"
       "       $END\n"
       "       DEEP\n"
       "AFTER  RETS\n"
-      "       END\n";
-  test::RunResult r = test::Assemble(host, {"T;"});
-  EXPECT_EQ(r.status, 1);
-  const std::string& lst = host.files["T.LST"];
+      "       END\n",
+      1);
   const std::string refused =
       " 0002                   DEEP\n"
       " *********  $IF LEVEL EXCEEDED              \n";
