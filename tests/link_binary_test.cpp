@@ -91,11 +91,13 @@ TEST_F(LinkBinary, AnAbsoluteModuleIsDatedBySourceDateEpoch) {
 
 TEST_F(LinkBinary, NulNamesAreOrdinaryFilesAndTheNullDeviceStillWorks) {
   // The assembler and the linker in a real folder: nul.* names are files, while
-  // /dev/null is the device the system gives.
+  // /dev/null is the device the system gives. A fixed time stamp makes the two
+  // objects comparable when the runs fall in different seconds.
   Write("nul.asm", "       IDT  'NUL'\n       NOP\n       END\n");
   Write("prog.asm", "       IDT  'NUL'\n       NOP\n       END\n");
   auto assemble = [&](const std::string& args) {
-    const std::string script = "cd '" + dir.string() + "' && \"$0\" " + args + " 2>stderr.txt";
+    const std::string script = "cd '" + dir.string() + "' && SOURCE_DATE_EPOCH=1700000000 \"$0\" " +
+                               args + " 2>stderr.txt";
     const pid_t pid = [&] {
       std::vector<std::string> words = {"/bin/sh", "-c", script, ZARN_BINARY};
       std::vector<char*> argv;
