@@ -3,6 +3,7 @@
 // compared with their expected listing, object module and $NLIB.DAT.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -283,6 +284,27 @@ TEST_F(PassOneExpansionTest, ACallMakingTooManyExpansionsIsRefusedAndUnwound) {
     EXPECT_EQ(TakeDiagnostics(), c.codes);
     EXPECT_EQ(as.macros.expansionDepth, 0);
   }
+}
+
+TEST_F(PassOneExpansionTest, ALibraryNamedAtEveryLevelOfACallIsReadOnceForTheCall) {
+  std::map<std::string, int> opened;
+  host.beforeOpen = [&opened](MemoryHost&, const std::string& name) { ++opened[name]; };
+  host.files["A/PRMLIST"] = "SHOW\n";
+  Define({"DEEP   $MACRO N", "       $VAR K", "       MLIB 'A/PR'", "       SHOW",
+          "       $IF  N.V>1", "       $ASG N.V-1 TO K.V", "       DEEP :K.V:", "       $ENDIF",
+          "       $END"});
+  Define({"SHOW   $MACRO", "       NOP", "       $END"});
+  Statement("       DEEP 5");
+  // Each level hid SHOW again before calling it: no level found it.
+  EXPECT_EQ(as.loc.LocationCounter, 0);
+  EXPECT_EQ(opened["A/PRMLIST"], 1);
+  // A later call from the source reads the directory again, and so does MLIB there.
+  Define({"SHOW   $MACRO", "       NOP", "       $END"});
+  Statement("       DEEP 3");
+  EXPECT_EQ(opened["A/PRMLIST"], 2);
+  Statement("       MLIB 'A/PR'");
+  Statement("       MLIB 'A/PR'");
+  EXPECT_EQ(opened["A/PRMLIST"], 4);
 }
 
 TEST_F(PassOneExpansionTest, ARedefinitionServesTheCallsAfterIt) {

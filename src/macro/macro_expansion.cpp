@@ -381,6 +381,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   if (m.expansionDepth == 0) {
     m.expansionRefused = false;
     m.expansionsInCall = 0;
+    m.directoriesInCall.clear();
   }
   steps.EndCall();
 }

@@ -111,14 +111,40 @@ bool CheckLibraryPath(Diagnostics& diag, LibraryEntry& entry) {
   return true;
 }
 
+namespace {
+
+/// The lines of the directory file of `entry`, nullptr when it has none. Within one
+/// macro call from the source the file is read once: a macro that names its library
+/// at every level of a deep recursion would otherwise read it from the file system
+/// again at each.
+const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEntry& entry) {
+  MacroState& m = as.macros;
+  const std::string name = LibraryFileName(entry, "MLIST");
+  std::string key = DirectoryOf(entry.containingFile);
+  key += '\n';
+  key += name;
+  const bool inCall = m.expansionDepth > 0;
+  if (inCall) {
+    auto it = m.directoriesInCall.find(key);
+    if (it != m.directoriesInCall.end()) return &it->second;
+  }
+  std::unique_ptr<InputFile> file = OpenLibraryFile(as, name, entry.containingFile);
+  if (!file) return nullptr;
+  std::vector<std::string>& lines = inCall ? m.directoriesInCall[key] : m.directoryLines;
+  lines.clear();
+  std::string line;
+  while (file->readLine(line)) lines.push_back(line);
+  return &lines;
+}
+
+}  // namespace
+
 void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
-  std::unique_ptr<InputFile> file =
-      OpenLibraryFile(as, LibraryFileName(entry, "MLIST"), entry.containingFile);
-  if (!file) return;  // no directory: nothing is hidden
-  std::string line;
-  while (file->readLine(line)) {
+  const std::vector<std::string>* lines = DirectoryLines(as, entry);
+  if (lines == nullptr) return;  // no directory: nothing is hidden
+  for (const std::string& line : *lines) {
     Name6 name = MakeName6(std::string_view(line).substr(0, std::min<std::size_t>(6, line.size())));
     if (MnemonicEntry* row = FindMnemonicRow(as.mnemonics, name)) {
       row->name = kBlankName6;

@@ -155,6 +155,10 @@ struct MacroState {
   // Library files (directories and members) found absent in this run: a probe for
   // them does not go to the file system again.
   std::unordered_set<std::string> absentLibraryFiles;
+  // Library directories read during the current macro call from the source, by the
+  // same key (dropped when the call ends), and the one read outside any call.
+  std::unordered_map<std::string, std::vector<std::string>> directoriesInCall;
+  std::vector<std::string> directoryLines;
   bool OpcodesRedefined = false;
   bool MacrosRedefined = false;
 };
