@@ -41,14 +41,20 @@ std::string LibraryFileName(const LibraryEntry& entry, std::string_view suffix) 
   return BindLongName(field);
 }
 
+/// What a library file is known by for the run: whether a name is found depends on
+/// where the search starts, so the key holds both.
+std::string LibraryFileKey(const std::string& name, const std::string& containingFile) {
+  std::string key = DirectoryOf(containingFile);
+  key += '\n';
+  key += name;
+  return key;
+}
+
 /// Opens a library file unless it is known to be absent; an absent one is noted.
 std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
                                            const std::string& containingFile) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
-  // Whether a name is found depends on where the search starts: the key holds both.
-  std::string key = DirectoryOf(containingFile);
-  key += '\n';
-  key += name;
+  std::string key = LibraryFileKey(name, containingFile);
   if (absent.count(key) != 0) return nullptr;
   std::string openedAs;
   std::unique_ptr<InputFile> file =
@@ -120,9 +126,7 @@ namespace {
 const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEntry& entry) {
   MacroState& m = as.macros;
   const std::string name = LibraryFileName(entry, "MLIST");
-  std::string key = DirectoryOf(entry.containingFile);
-  key += '\n';
-  key += name;
+  const std::string key = LibraryFileKey(name, entry.containingFile);
   const bool inCall = m.expansionDepth > 0;
   if (inCall) {
     auto it = m.directoriesInCall.find(key);
