@@ -70,8 +70,27 @@ constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
 /// (kLineWidth + 1 when the line ends first). The blanks after column 116 stop the
 /// walk, so no column is tested on the way.
 int EndOfNameRun(const char* line, int column) {
-  while (kNameCharacters[static_cast<unsigned char>(line[column])]) ++column;
-  return std::min(column, kLineWidth + 1);
+  const auto* at = reinterpret_cast<const unsigned char*>(line) + column;
+  // Nearly every name ends within its first 6 characters: those columns are tested
+  // one after the other, without the counting of a loop.
+  int length = 0;
+  if (kNameCharacters[at[0]]) {
+    length = 1;
+    if (kNameCharacters[at[1]]) {
+      length = 2;
+      if (kNameCharacters[at[2]]) {
+        length = 3;
+        if (kNameCharacters[at[3]]) {
+          length = 4;
+          if (kNameCharacters[at[4]]) {
+            length = 5;
+            while (kNameCharacters[at[length]]) ++length;
+          }
+        }
+      }
+    }
+  }
+  return std::min(column + length, kLineWidth + 1);
 }
 
 /// Puts the name of `length` characters at `text` into `name`: its first 6
