@@ -28,10 +28,17 @@ void LimitOpenings(MemoryHost& host) {
   };
 }
 
+// Macro calls stop far sooner than in a normal run. A 16 KB input holds a thousand
+// calls of a macro that calls itself; at the usual 256 levels such an input lists over
+// a million lines, which is bounded and meant to be, but takes the fuzz build many
+// seconds and hides the other paths. The limits themselves are tested with the
+// other tests.
+constexpr ExpansionLimits kFuzzExpansionLimits{.depth = 16, .perCall = 200};
+
 // Every input that makes the run ask for a file name gets no reply.
 int Run(MemoryHost& host, const std::vector<std::string>& args) {
   LimitOpenings(host);
-  return RunAssembler(args, host);
+  return RunAssembler(args, host, kFuzzExpansionLimits);
 }
 
 std::vector<std::string_view> SplitParts(std::string_view text) {

@@ -186,6 +186,30 @@ TEST(HostileInput, SourceNamedLikeAScratchFileIsRefused) {
   }
 }
 
+TEST(HostileInput, ARunsOwnExpansionLimitsReachTheMacroCalls) {
+  // Three levels of nesting, and three expansions for the one call from the source.
+  const std::string source =
+      "ONE $MACRO\n NOP\n $END\nTWO $MACRO\n ONE\n $END\nTRE $MACRO\n TWO\n $END\n"
+      " TRE\n END\n";
+  struct {
+    ExpansionLimits limits;
+    int status;
+  } const cases[] = {
+      {{}, kExitOk},
+      {{.depth = 3, .perCall = 3}, kExitOk},
+      {{.depth = 2, .perCall = 100}, kExitErrors},
+      {{.depth = 100, .perCall = 2}, kExitErrors},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.limits.depth << " levels, " << c.limits.perCall);
+    MemoryHost host = MakeHost();
+    host.files["T.ASM"] = source;
+    EXPECT_EQ(RunAssembler({"T;"}, host, c.limits), c.status);
+    const bool refused = host.files["T.LST"].find("$IF LEVEL EXCEEDED") != std::string::npos;
+    EXPECT_EQ(refused, c.status == kExitErrors);
+  }
+}
+
 /// Seconds of one in-process run of `source`.
 double SecondsToAssemble(const std::string& source) {
   MemoryHost host = MakeHost();

@@ -265,7 +265,7 @@ TEST_F(PassOneExpansionTest, ACallMakingTooManyExpansionsIsRefusedAndUnwound) {
   Define({"TREE   $MACRO N", "       $VAR K", "       NOP", "       $IF  N.V>1",
           "       $ASG N.V-1 TO K.V", "       TREE :K.V:", "       TREE :K.V:", "       $ENDIF",
           "       $END"});
-  as.macros.expansionLimit = 10;
+  as.macros.limits.perCall = 10;
   struct {
     const char* call;
     int bytes;

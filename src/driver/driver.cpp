@@ -231,9 +231,11 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
 }
 
-int RunDialogueMode(const std::vector<std::string>& args, Host& host) {
+int RunDialogueMode(const std::vector<std::string>& args, Host& host,
+                    const ExpansionLimits& limits) {
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
+  as.macros.limits = limits;
   as.names = RunDialogue(host, CommandLineText(args));
   if (as.names.refused) {
     WriteProgramLine(host,
@@ -245,9 +247,10 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host) {
   return Assemble(as, RunExtras{});
 }
 
-int RunOptionMode(const OptionSettings& s, Host& host) {
+int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& limits) {
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
+  as.macros.limits = limits;
   as.report = s.report;
   as.search.extended = true;
   as.search.directories = s.includeDirs;
@@ -288,6 +291,10 @@ int RunOptionMode(const OptionSettings& s, Host& host) {
 }  // namespace
 
 int RunAssembler(const std::vector<std::string>& args, Host& host) {
+  return RunAssembler(args, host, ExpansionLimits{});
+}
+
+int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits) {
   ParsedOptions parsed;
   const bool optionMode = IsOptionMode(args);
   if (optionMode) {
@@ -312,7 +319,8 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
     WriteProgramLine(host, fault);
     return kExitFailure;
   }
-  return optionMode ? RunOptionMode(parsed.settings, host) : RunDialogueMode(args, host);
+  return optionMode ? RunOptionMode(parsed.settings, host, limits)
+                    : RunDialogueMode(args, host, limits);
 }
 
 }  // namespace zarn

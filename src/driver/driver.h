@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "macro/macro_state.h"
 
 namespace zarn {
 
@@ -20,5 +21,7 @@ inline constexpr int kExitUsage = kExitFailure;
 
 /// `args` are the program's arguments without the program name.
 int RunAssembler(const std::vector<std::string>& args, Host& host);
+/// The same with other limits on macro calls than the usual ones.
+int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits);
 
 }  // namespace zarn

@@ -18,11 +18,6 @@
 namespace zarn {
 namespace {
 
-// Calls nested deeper than this are refused: a macro calling itself without end
-// would otherwise exhaust the stack. A call from the source that makes more than
-// MacroState::expansionLimit expansions in all is refused the same way.
-constexpr int kMaxExpansionDepth = 256;
-
 /// Binding is over when the current character is a blank or tab or the line ended.
 bool BindingOver(const Scanner& scan) {
   return scan.CharClass == CharKind::kEndOfLine || IsBlankOrTab(scan.CurrentChar);
@@ -282,7 +277,7 @@ void BindParameters(MacroContext& as, int parameterCount) {
 
 void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   MacroState& m = as.macros;
-  if (m.expansionDepth >= kMaxExpansionDepth || m.expansionsInCall >= m.expansionLimit) {
+  if (m.expansionDepth >= m.limits.depth || m.expansionsInCall >= m.limits.perCall) {
     // The refused call, and every expansion it is nested in, end here.
     RecordDiagnostic(as.diag, DiagnosticCode::kIfLevelExceeded);
     m.expansionRefused = true;

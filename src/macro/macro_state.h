@@ -116,10 +116,21 @@ struct LibraryEntry {
   std::string containingFile;  // the file of the MLIB statement, for the search
 };
 
+/// Calls nested deeper than this are refused: a macro calling itself without end
+/// would otherwise exhaust the stack.
+inline constexpr int kMaxExpansionDepth = 256;
 /// The expansions one macro call from the source may make, nested calls included. A
 /// macro that calls itself twice per level, down to a depth its own counter sets,
 /// would otherwise run for as long as two to the power of that depth.
 inline constexpr int kMaxExpansionsPerCall = 100000;
+
+/// How far macro calls may go; a call past either limit is refused with $IF LEVEL
+/// EXCEEDED and the calls around it end. A run may lower them (the fuzz targets do,
+/// so that their time goes to other paths than the deepest recursions).
+struct ExpansionLimits {
+  int depth = kMaxExpansionDepth;
+  int perCall = kMaxExpansionsPerCall;  // expansions per call from the source
+};
 
 struct MacroState {
   MacroEntry* MacroTable[kHashHeads] = {};
@@ -146,10 +157,9 @@ struct MacroState {
   bool SkipDefinition = false;
   int expansionDepth = 0;
   bool expansionRefused = false;  // a call passed a limit: unwind to the source
-  // Expansions since the last call from the source began, and how many one such call
-  // may make in all (nested calls included).
+  // Expansions since the last call from the source began (nested calls included).
   int expansionsInCall = 0;
-  int expansionLimit = kMaxExpansionsPerCall;
+  ExpansionLimits limits;
   // Libraries of the module, newest first, each path once.
   std::vector<LibraryEntry> LibraryList;
   // Library files (directories and members) found absent in this run: a probe for
