@@ -384,7 +384,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
       ReadTextString(as, values);
     }
     for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeByte(as, static_cast<std::uint8_t>(v.Value));
+      if (ow.ObjectEnabled) EmitCodeByte(as.object, static_cast<std::uint8_t>(v.Value));
     }
   }
   const auto end = static_cast<std::uint16_t>(start + step * values.size());

@@ -27,7 +27,7 @@ ExprResult ByteResult(std::uint8_t byte) {
 /// The object of the instruction: the bytes pair into words; the address word goes
 /// out whole, so a held opcode byte is written alone before it.
 void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
-  EmitCodeByte(as, in.Bytes[1]);
+  EmitCodeByte(as.object, in.Bytes[1]);
   int next = 2;
   if (in.HasAddressWord) {
     FlushPendingByte(as);
@@ -39,7 +39,7 @@ void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
       FlushPendingByte(as);
       WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
     } else {
-      EmitCodeByte(as, in.Bytes[i]);
+      EmitCodeByte(as.object, in.Bytes[i]);
     }
   }
 }
