@@ -48,11 +48,17 @@ bool StartsHexConstant(const Scanner& scan) {
   }
 }
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+/// The value of each character as a hexadecimal digit; -1 for the other characters.
+constexpr std::array<std::int8_t, 256> MakeHexDigits() {
+  std::array<std::int8_t, 256> table{};
+  for (std::size_t c = 0; c < table.size(); ++c) {
+    table[c] = c >= '0' && c <= '9'   ? static_cast<std::int8_t>(c - '0')
+               : c >= 'A' && c <= 'F' ? static_cast<std::int8_t>(c - 'A' + 10)
+                                      : std::int8_t{-1};
+  }
+  return table;
 }
+constexpr std::array<std::int8_t, 256> kHexDigits = MakeHexDigits();
 
 constexpr bool IsNameClass(CharKind cls) {
   return cls == CharKind::kLetter || cls == CharKind::kDigit;
@@ -70,8 +76,27 @@ constexpr std::array<bool, 256> kNameCharacters = MakeNameCharacters();
 /// (kLineWidth + 1 when the line ends first). The blanks after column 116 stop the
 /// walk, so no column is tested on the way.
 int EndOfNameRun(const char* line, int column) {
-  while (kNameCharacters[static_cast<unsigned char>(line[column])]) ++column;
-  return std::min(column, kLineWidth + 1);
+  const auto* at = reinterpret_cast<const unsigned char*>(line) + column;
+  // Nearly every name ends within its first 6 characters: those columns are tested
+  // one after the other, without the counting of a loop.
+  int length = 0;
+  if (kNameCharacters[at[0]]) {
+    length = 1;
+    if (kNameCharacters[at[1]]) {
+      length = 2;
+      if (kNameCharacters[at[2]]) {
+        length = 3;
+        if (kNameCharacters[at[3]]) {
+          length = 4;
+          if (kNameCharacters[at[4]]) {
+            length = 5;
+            while (kNameCharacters[at[length]]) ++length;
+          }
+        }
+      }
+    }
+  }
+  return std::min(column + length, kLineWidth + 1);
 }
 
 /// Puts the name of `length` characters at `text` into `name`: its first 6
@@ -149,26 +174,22 @@ void MoveTo(Scanner& scan, int column) {
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
-void ScanHex(Scanner& scan, Diagnostics& diag) {
+/// A hexadecimal (radix 16) or binary (radix 2) constant, the scanner on its marker.
+/// The digits are read straight from the line, then the scanner moves past them. A
+/// blank or the end of the line right after the marker is an invalid symbol.
+void ScanRadixConstant(Scanner& scan, Diagnostics& diag, int radix) {
   scan.TokenKind = Token::kNumber;
-  std::uint32_t value = 0;
-  NextChar(scan);
-  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
-  for (int d; (d = HexDigitValue(scan.CurrentChar)) >= 0; NextChar(scan)) {
-    value = value * 16 + static_cast<std::uint32_t>(d);
+  int column = scan.Column + 1;
+  if (column > kLineWidth || IsBlankOrTab(scan.LineBuffer[column])) {
+    RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
   }
-  scan.TokenValue = static_cast<std::int32_t>(value);
-}
-
-void ScanBinary(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = Token::kNumber;
   std::uint32_t value = 0;
-  NextChar(scan);
-  if (IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
-  while (scan.CurrentChar == '0' || scan.CurrentChar == '1') {
-    value = value * 2 + static_cast<std::uint32_t>(scan.CurrentChar - '0');
-    NextChar(scan);
+  for (; column <= kLineWidth; ++column) {
+    const int digit = kHexDigits[static_cast<unsigned char>(scan.LineBuffer[column])];
+    if (digit < 0 || digit >= radix) break;
+    value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit);
   }
+  MoveTo(scan, column);
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
@@ -243,13 +264,13 @@ constexpr std::array<Token, 256> kSingleTokens = MakeSingleTokens();
       break;
     case '>':
       if (StartsHexConstant(scan)) {
-        ScanHex(scan, diag);
+        ScanRadixConstant(scan, diag, 16);
         return;
       }
       kind = Token::kGreater;
       break;
     case '?':
-      ScanBinary(scan, diag);
+      ScanRadixConstant(scan, diag, 2);
       return;
     case '\'':
       ScanCharacterConstant(scan, diag);
