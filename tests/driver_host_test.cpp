@@ -92,6 +92,27 @@ std::vector<std::string> ReadAll(InputFile& in) {
   return lines;
 }
 
+/// Every line of `in` read as fields of `width` characters in `room`, each checked
+/// against the line's text (blank-padded) and for writing nothing past the room.
+std::vector<std::string> ReadAllFields(InputFile& in, std::size_t width, std::size_t room) {
+  std::vector<std::string> lines;
+  std::string field(room + 8, '#');
+  for (;;) {
+    // Text of the line before, left to be covered.
+    std::fill(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(room), 'o');
+    const std::size_t n = in.nextLineField(field.data(), width, room);
+    if (n == InputFile::kNoLine) {
+      EXPECT_EQ(field.substr(0, room), std::string(room, 'o')) << "touched at the end";
+      break;
+    }
+    EXPECT_LE(n, width);
+    EXPECT_EQ(field.substr(n, room - n), std::string(room - n, ' ')) << "not blank after the text";
+    EXPECT_EQ(field.substr(room), std::string(8, '#')) << "written past the room";
+    lines.push_back(field.substr(0, n));
+  }
+  return lines;
+}
+
 class HostTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
@@ -213,7 +234,44 @@ TEST_P(HostTest, TextLines) {
     auto in = host().openRead(world().name(file), NulName::kNullDevice);
     ASSERT_TRUE(in);
     EXPECT_EQ(ReadAll(*in), c.lines);
+    // The same lines as fields: the assembler's width, and a narrow one that most
+    // of these lines overrun.
+    for (const auto& [width, room] : {std::pair<std::size_t, std::size_t>{115, 116}, {20, 24}}) {
+      SCOPED_TRACE("field width " + std::to_string(width));
+      std::vector<std::string> cut;
+      for (const std::string& line : c.lines) cut.push_back(line.substr(0, width));
+      in = host().openRead(world().name(file), NulName::kNullDevice);
+      ASSERT_TRUE(in);
+      EXPECT_EQ(ReadAllFields(*in, width, room), cut);
+    }
   }
+}
+
+TEST_P(HostTest, LineFieldsAroundTheChunksOfTheCopy) {
+  // The line is copied in chunks of 16 while its LF is looked for: lines ending on
+  // either side of a chunk's end, a CR ending one chunk and its LF starting the next,
+  // lines at the field width, text of the next line in the chunk of a LF.
+  const std::size_t width = 115;
+  std::vector<std::string> lines;
+  std::string content;
+  for (std::size_t length :
+       {0, 1, 14, 15, 16, 17, 31, 32, 33, 95, 96, 97, 111, 112, 113, 114, 115, 116, 117, 130}) {
+    for (const char* end : {"\n", "\r\n"}) {
+      std::string line(length, static_cast<char>('A' + length % 26));
+      if (length > 2) line[length - 1] = '\t';
+      lines.push_back(line.substr(0, width));
+      content += line + end;
+    }
+  }
+  // Short lines after long ones, and a last line without a line end.
+  for (const char* line : {"X", "YY", "LAST  "}) {
+    lines.push_back(line);
+    content += line + std::string(line[0] == 'L' ? "" : "\n");
+  }
+  world().put("chunks.asm", content);
+  auto in = host().openRead(world().name("chunks.asm"), NulName::kNullDevice);
+  ASSERT_TRUE(in);
+  EXPECT_EQ(ReadAllFields(*in, width, width + 1), lines);
 }
 
 TEST_P(HostTest, NameMatchingIgnoresCaseComponentByComponent) {
@@ -323,6 +381,28 @@ TEST_P(HostTest, BackslashInOutputNames) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
                          [](const auto& test) { return std::string(test.param); });
+
+TEST(LineChunks, CopyUpToTheLineEnd) {
+  // Every place of the first LF in a chunk, and none; a second LF and NUL bytes are
+  // characters of the chunk like any other.
+  for (std::size_t lf = 0; lf <= kLineChunk; ++lf) {
+    SCOPED_TRACE("LF at " + std::to_string(lf));
+    std::string chunk(
+        "ab\0d\xff"
+        "FGHIJ\nLMNOP",
+        kLineChunk);
+    if (lf < kLineChunk) chunk[lf] = '\n';
+    if (lf > 10) chunk[10] = 'k';
+    const std::size_t before = std::min(chunk.find('\n'), kLineChunk);
+    const std::string expected = chunk.substr(0, before) + std::string(kLineChunk - before, ' ');
+    std::string fast(kLineChunk, ' ');
+    std::string portable(kLineChunk, ' ');
+    EXPECT_EQ(CopyChunkToLineEnd(chunk.data(), fast.data()), before);
+    EXPECT_EQ(CopyChunkToLineEndPortable(chunk.data(), portable.data()), before);
+    EXPECT_EQ(fast, expected);
+    EXPECT_EQ(portable, expected);
+  }
+}
 
 TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;

@@ -63,10 +63,10 @@ TEST(SizeCheck, DifferencesTheDesignAllows) {
   };
   const Case cases[] = {
       {"same length", " INC R5", kInc, {}, 2},
-      {"MOVD @x counted as a word", " INC R5", kInc, {1, false, -1}, 1},
-      {"a register known only in pass 2", " INC R5", kInc, {0, true, -1}, 1},
-      {"pass 2 stops at its limit", " INC R5", kInc, {0, false, 1}, 1},
-      {"a damaged reference read other state", " INC R5", kInc, {0, false, -1, true}, 3},
+      {"MOVD @x counted as a word", " INC R5", kInc, {1, 0, -1}, 1},
+      {"a register operand with another value in pass 2", " INC R5", kInc, {0, 5, -1}, 1},
+      {"pass 2 stops at its limit", " INC R5", kInc, {0, 0, 1}, 1},
+      {"a damaged reference read other state", " INC R5", kInc, {0, 0, -1, true}, 3},
       {"a macro put another value into the line", " INC R6", kInc, {}, 1},
       {"a condition chose another statement", " INC R5", kClr, {}, 1},
   };
@@ -89,7 +89,7 @@ TEST(SizeCheckDeathTest, LeewayCoversOnlyItsOwnDifference) {
         StderrHost host;
         Scanner scan;
         SizeCheck check = OneStatement(scan, 3);
-        CheckEmittedSize(check, scan, kInc, host, 1, {1, false, -1});
+        CheckEmittedSize(check, scan, kInc, host, 1, {1, 0, -1});
       },
       "pass 1 reserved 3 bytes, pass 2 emitted 1");
   EXPECT_DEATH(
@@ -97,7 +97,7 @@ TEST(SizeCheckDeathTest, LeewayCoversOnlyItsOwnDifference) {
         StderrHost host;
         Scanner scan;
         SizeCheck check = OneStatement(scan, 1);
-        CheckEmittedSize(check, scan, kInc, host, 2, {0, false, 2});
+        CheckEmittedSize(check, scan, kInc, host, 2, {0, 0, 2});
       },
       "pass 1 reserved 1 bytes, pass 2 emitted 2");
 }
@@ -138,6 +138,19 @@ TEST(SizeCheck, AssembliesWithForwardRegistersAndMovdAt) {
             (std::vector<std::string>{"PASS1/PASS2 OPERAND CONFLICT", "INVALID SYMBOL"}));
   EXPECT_EQ(StatementIn(out.listing, "L2     NOP").diagnostics,
             (std::vector<std::string>{"PASS1/PASS2 OPERAND CONFLICT"}));
+}
+
+TEST(SizeCheck, AssemblyWhereAnEquFurtherDownGivesARegisterAnotherValue) {
+  // Pass 1 reads REG as the label's 0 (INC A, one byte); pass 2 has the EQU's 5
+  // from the start (INC R5, two bytes) and finds the label moved.
+  const Outputs out = AssembleSource(
+      "REG    NOP\n"
+      "       INC  REG\n"
+      "REG    EQU  R5\n"
+      "       END\n");
+  EXPECT_EQ(StatementIn(out.listing, "REG    NOP").diagnostics,
+            (std::vector<std::string>{"PASS1/PASS2 OPERAND CONFLICT"}));
+  EXPECT_NE(out.listing.find(" 0002 0001   D3         INC  REG"), std::string::npos) << out.listing;
 }
 
 }  // namespace

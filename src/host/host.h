@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "host/line_chunks.h"
+
 namespace zarn {
 
 /// Characters of a line past this many are read over and dropped, so that memory
@@ -53,6 +55,33 @@ class InputFile {
     return gatherLine(line);
   }
 
+  /// The value of nextLineField at the end of the file.
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+  /// The next line as a blank-padded field of `room` characters (room >= width):
+  /// the line's first `width` characters without the terminator, then blanks.
+  /// Returns how many characters of the line the field holds (at most `width`);
+  /// kNoLine, with the field untouched, at the end.
+  std::size_t nextLineField(char* field, std::size_t width, std::size_t room) {
+    // Nearly every line is short and lies whole in the block: it goes into the blank
+    // field a chunk at a time while its LF is looked for. A line that reaches past
+    // the last chunk lying within the width takes the general way.
+    const std::size_t reach = width / kLineChunk * kLineChunk;
+    if (reach != 0 && static_cast<std::size_t>(end_ - next_) >= reach) {
+      std::memset(field, ' ', room);
+      for (std::size_t at = 0; at < reach; at += kLineChunk) {
+        const std::size_t k = CopyChunkToLineEnd(next_ + at, field + at);
+        if (k == kLineChunk) continue;
+        std::size_t n = at + k;
+        const char* lf = next_ + n;
+        if (n > 0 && lf[-1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
+        next_ = lf + 1;
+        return n;
+      }
+    }
+    return fieldOfLine(field, width, room);
+  }
+
   /// As nextLine, with the line copied into `line`.
   bool readLine(std::string& line) {
     std::string_view view;
@@ -67,6 +96,8 @@ class InputFile {
   virtual std::string_view readBlock() = 0;
 
  private:
+  /// The general way of nextLineField: the line taken by nextLine, then copied.
+  std::size_t fieldOfLine(char* field, std::size_t width, std::size_t room);
   /// Makes the next block current; false at the end of the file.
   bool refill();
   /// The slow path of nextLine: a line running past the block, or longer than the

@@ -163,13 +163,15 @@ int FormReader::RegisterOperand(int low, int high) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
   }
-  if (!r.Known) in_.FormFromLaterValue = true;
   int n = r.Value & 0xFFFF;
   if (r.Base == 1) n += 256;  // a port name
   if (n < low || n > high) {
     Record(DiagnosticCode::kInvalidRegister);
-    return low;
+    n = low;
   }
+#ifndef NDEBUG
+  in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+#endif
   return n;
 }
 

@@ -27,10 +27,11 @@ struct InstructionBytes {
   // MOVD @x: pass 1 counts the @ operand as a 16-bit value (4 bytes), pass 2 reads
   // it as a register and emits 3; the one byte in between is counted, not emitted.
   int UncodedBytes = 0;
-  // A register operand had a value not known at this point of the pass (a symbol
-  // defined further down): pass 1 saw register 0 there and may have chosen a
-  // shorter form.
-  bool FormFromLaterValue = false;
+  // The register operands read, folded into one number (debug builds only): a
+  // register whose value pass 1 did not have yet (a symbol defined further down) or
+  // had otherwise (a symbol an EQU further down gives another value) may choose
+  // another form in pass 2, and the size check compares the two passes' numbers.
+  std::uint32_t RegisterValues = 0;
 
   /// The bytes pass 1 reserves for the statement.
   int ReservedBytes() const { return ByteCount + UncodedBytes; }

@@ -124,7 +124,7 @@ void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   InstructionBytes in;
   ReadInstruction(as, row, in);
   as.loc.StatementSize = in.ReservedBytes();
-  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes());
+  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
 }
 
 namespace {

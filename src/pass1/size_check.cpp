@@ -36,8 +36,9 @@ void StartSizeCheckModule(SizeCheck& check, int pass) {
   ++check.modulesBegun;
 }
 
-void NoteReservedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, int reserved) {
-  check.entries.push_back({mnemonic, HashLine(scan), reserved});
+void NoteReservedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, int reserved,
+                      std::uint32_t registerValues) {
+  check.entries.push_back({mnemonic, HashLine(scan), reserved, registerValues});
 }
 
 void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemonic, Host& host,
@@ -58,11 +59,13 @@ void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
     return;
   }
   // A macro may have put another value into the line (a symbol defined further
-  // down), and a register operand known only now may pick a longer form than the
-  // register 0 pass 1 saw: pass 2 then reports the moved labels after it. So does a
+  // down), and a register operand whose value pass 1 did not have yet (it saw
+  // register 0) or had otherwise (an EQU further down gives the symbol another value)
+  // may pick another form: pass 2 then reports the moved labels after it. So does a
   // damaged reference, whose value is whatever reference came before it: pass 2
   // starts where pass 1 ended, so the first such reference may read other state.
-  if (entry.lineHash != HashLine(scan) || leeway.fromLaterValue || leeway.fromDamagedReference)
+  if (entry.lineHash != HashLine(scan) || entry.registerValues != leeway.registerValues ||
+      leeway.fromDamagedReference)
     return;
   if (entry.reserved == emitted + leeway.uncodedBytes) return;
   if (emitted == leeway.cutAt && entry.reserved > emitted) return;

@@ -90,10 +90,10 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
     AdvanceLocation(loc, in.ByteCount);
   }
 
-  CheckEmittedSize(as.sizeCheck, as.scan, row.name, as.host,
-                   static_cast<std::uint16_t>(loc.LocationCounter - start),
-                   {in.UncodedBytes, in.FormFromLaterValue, -1,
-                    as.macros.ref.damagedReferences != damagedBefore});
+  CheckEmittedSize(
+      as.sizeCheck, as.scan, row.name, as.host,
+      static_cast<std::uint16_t>(loc.LocationCounter - start),
+      {in.UncodedBytes, in.RegisterValues, -1, as.macros.ref.damagedReferences != damagedBefore});
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
   as.pass2.ListThisLine = false;
 }

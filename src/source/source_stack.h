@@ -49,12 +49,20 @@ inline bool SourceAtEnd(const SourceStack& src) {
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
-  // The line goes from the file's read buffer straight into LineBuffer.
-  InputFile* file = src.Slot[src.CopyLevel].get();
-  std::string_view line = "";  // an ended file gives a blank line
-  if (file != nullptr && file->nextLine(line)) ++src.SlotLine[src.CopyLevel];
   src.StatementSlot = src.CopyLevel;
-  LoadLine(scan, line);
+  InputFile* file = src.Slot[src.CopyLevel].get();
+  if (file != nullptr) {
+    // The line goes from the file's read buffer straight into LineBuffer[1..116],
+    // blank-padded there as LoadLine would.
+    const std::size_t n = file->nextLineField(scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
+    if (n != InputFile::kNoLine) {
+      ++src.SlotLine[src.CopyLevel];
+      scan.PadFrom = static_cast<int>(n) + 1;
+      scan.Column = 0;
+      return;
+    }
+  }
+  LoadLine(scan, "");  // an ended file gives a blank line
 }
 
 /// Opens `name` in the next slot, looked up from the directory of the current file
