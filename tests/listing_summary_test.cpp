@@ -99,7 +99,7 @@ TEST(EndReport, SummaryLinesOnListingAndConsole) {
 TEST(EndReport, ClosesTheObjectModule) {
   ModuleEnd m;
   WriteLoadAddress(m.as);
-  EmitCodeByte(m.as, 0x0A);  // held until the end
+  EmitCodeByte(m.as.object, 0x0A);  // held until the end
   m.as.listing.PageLineCount = 10;
   EndModulePass2(m.as);
   ASSERT_TRUE(m.as.object.file->close());

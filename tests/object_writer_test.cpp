@@ -82,7 +82,7 @@ TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
   WriteModuleHeader(as);
   EXPECT_EQ(program->size, 0);
   WriteLoadAddress(as);
-  for (std::uint8_t b : {0x22, 0x05, 0xB3, 0x0A}) EmitCodeByte(as, b);
+  for (std::uint8_t b : {0x22, 0x05, 0xB3, 0x0A}) EmitCodeByte(as.object, b);
   WriteObjectTrailer(as);
 
   std::string first = "K0004PROG    A0000B2205BB30A7F9CEF";
@@ -102,10 +102,10 @@ TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
 
   WriteModuleHeader(as);
   WriteLoadAddress(as);
-  EmitCodeByte(as, 0x8A);  // LDA, then its address word
+  EmitCodeByte(as.object, 0x8A);  // LDA, then its address word
   FlushPendingByte(as);
   EmitCodeWord(as, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
-  EmitCodeByte(as, 0x8C);  // BR START
+  EmitCodeByte(as.object, 0x8C);  // BR START
   FlushPendingByte(as);
   EmitCodeWord(as, ExprResult{0, true, RelocKind::kRelocatable, program->id});
   WriteTaggedField(as, '2', 0);  // END START
@@ -212,22 +212,22 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
   const std::vector<Case> cases = {
       {"two single bytes make one word",
        [](Assembly& a, const Sections&) {
-         EmitCodeByte(a, 0x12);
-         EmitCodeByte(a, 0x34);
+         EmitCodeByte(a.object, 0x12);
+         EmitCodeByte(a.object, 0x34);
        },
        "B1234"},
       {"a byte before a data word is written alone",
        [](Assembly& a, const Sections&) {
-         EmitCodeByte(a, 0x12);
+         EmitCodeByte(a.object, 0x12);
          FlushPendingByte(a);
          EmitCodeWord(a, ExprResult{0x5678, true, RelocKind::kAbsolute, 0});
        },
        "*12B5678"},
       {"padding a held byte completes the word with zero",
        [](Assembly& a, const Sections&) {
-         EmitCodeByte(a, 0x12);
+         EmitCodeByte(a.object, 0x12);
          PadPendingByte(a);
-         EmitCodeByte(a, 0x34);
+         EmitCodeByte(a.object, 0x34);
          FlushPendingByte(a);
        },
        "B1200*34"},
@@ -235,8 +235,8 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        [](Assembly& a, const Sections&) {
          PadPendingByte(a);
          FlushPendingByte(a);
-         EmitCodeByte(a, 0x01);
-         EmitCodeByte(a, 0x02);
+         EmitCodeByte(a.object, 0x01);
+         EmitCodeByte(a.object, 0x02);
          PadPendingByte(a);
        },
        "B0102"},
@@ -252,15 +252,15 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
       {"nothing is written while the object is disabled",
        [](Assembly& a, const Sections&) {
          a.object.ObjectEnabled = false;
-         EmitCodeByte(a, 0x12);
-         EmitCodeByte(a, 0x34);
-         EmitCodeByte(a, 0x56);
+         EmitCodeByte(a.object, 0x12);
+         EmitCodeByte(a.object, 0x34);
+         EmitCodeByte(a.object, 0x56);
          FlushPendingByte(a);
          EmitCodeWord(a, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
          a.loc.LocationCounter = 0x40;
          WriteLoadAddress(a);
          a.object.ObjectEnabled = true;
-         EmitCodeByte(a, 0x78);
+         EmitCodeByte(a.object, 0x78);
          FlushPendingByte(a);
        },
        "*78"},

@@ -306,19 +306,23 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
   return r;
 }
 
-std::vector<ExprResult> ReadDataList(Pass2Context& as, bool isByte) {
-  std::vector<ExprResult> values;
+void ReadDataList(Pass2Context& as, bool isByte, std::vector<ExprResult>& values) {
   do {
     values.push_back(ReadDataValue(as, isByte));
   } while (as.scan.TokenKind == Token::kComma);
   WarnTrailing(as);
-  return values;
 }
 
-/// The string of a TEXT statement, read at CurrentChar with every blank counted.
-std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
+ExprResult ByteValue(std::uint8_t b) {
+  ExprResult r;
+  r.Value = b;
+  return r;
+}
+
+/// The string of a TEXT statement, read at CurrentChar with every blank counted, one
+/// byte value per character appended to `text`.
+void ReadTextString(Pass2Context& as, std::vector<ExprResult>& text) {
   Scanner& scan = as.scan;
-  std::vector<std::uint8_t> text;
   scan.CollapseBlanks = false;
   bool negated = false;
   if (scan.CurrentChar == '-') {
@@ -337,7 +341,7 @@ std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
         // Two quotes in a row stand for one quote character.
         if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
       }
-      text.push_back(static_cast<std::uint8_t>(scan.CurrentChar));
+      text.push_back(ByteValue(static_cast<std::uint8_t>(scan.CurrentChar)));
       NextChar(scan);
       if (static_cast<int>(text.size()) == kTextLimit) {
         RecordDiagnostic(as.diag, DiagnosticCode::kStringTooLong);
@@ -352,14 +356,7 @@ std::vector<std::uint8_t> ReadTextString(Pass2Context& as) {
                                                              : DiagnosticCode::kStringRequired);
   }
   scan.CollapseBlanks = true;
-  if (negated && !text.empty()) text.back() = static_cast<std::uint8_t>(256 - text.back());
-  return text;
-}
-
-ExprResult ByteValue(std::uint8_t b) {
-  ExprResult r;
-  r.Value = b;
-  return r;
+  if (negated && !text.empty()) text.back().Value = (256 - text.back().Value) & 0xFF;
 }
 
 // BYTE, DATA and TEXT: object output, then the listing of the values.
@@ -370,24 +367,24 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   if (as.scan.HasLabel) CheckLabelPass2(as);
   const std::uint16_t start = loc.LocationCounter;
 
-  std::vector<ExprResult> values;
+  std::vector<ExprResult>& values = as.pass2.DataValues;
+  values.clear();
   int step = 1;  // locations per value
-  if (code == DirectiveCode::kBYTE) {
-    values = ReadDataList(as, true);
-    for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeByte(as, static_cast<std::uint8_t>(v.Value));
-    }
-  } else if (code == DirectiveCode::kDATA) {
+  if (code == DirectiveCode::kDATA) {
     step = 2;
     FlushPendingByte(as);
-    values = ReadDataList(as, false);
+    ReadDataList(as, false, values);
     for (const ExprResult& v : values) {
       if (ow.ObjectEnabled) EmitCodeWord(as, v);
     }
   } else {
-    for (std::uint8_t c : ReadTextString(as)) {
-      values.push_back(ByteValue(c));
-      if (ow.ObjectEnabled) EmitCodeByte(as, c);
+    if (code == DirectiveCode::kBYTE) {
+      ReadDataList(as, true, values);
+    } else {
+      ReadTextString(as, values);
+    }
+    for (const ExprResult& v : values) {
+      if (ow.ObjectEnabled) EmitCodeByte(as.object, static_cast<std::uint8_t>(v.Value));
     }
   }
   const auto end = static_cast<std::uint16_t>(start + step * values.size());

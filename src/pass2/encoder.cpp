@@ -27,21 +27,19 @@ ExprResult ByteResult(std::uint8_t byte) {
 /// The object of the instruction: the bytes pair into words; the address word goes
 /// out whole, so a held opcode byte is written alone before it.
 void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
-  EmitCodeByte(as, in.Bytes[1]);
-  int next = 2;
+  EmitCodeByte(as.object, in.Bytes[1]);
+  int next = 2;  // the first byte after the opcode that is still to go out
   if (in.HasAddressWord) {
     FlushPendingByte(as);
     EmitCodeWord(as, in.AddressWord);
     next = 4;
+  } else if (in.HasExternalImmediate && in.ByteCount >= 2) {
+    // Byte 2 is the low byte of an external: a field of its own.
+    FlushPendingByte(as);
+    WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
+    next = 3;
   }
-  for (int i = next; i <= in.ByteCount; ++i) {
-    if (i == 2 && in.HasExternalImmediate) {
-      FlushPendingByte(as);
-      WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
-    } else {
-      EmitCodeByte(as, in.Bytes[i]);
-    }
-  }
+  for (int i = next; i <= in.ByteCount; ++i) EmitCodeByte(as.object, in.Bytes[i]);
 }
 
 /// The opcode byte on the statement's line, the address word and every further

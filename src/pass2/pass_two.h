@@ -1,6 +1,8 @@
 // Pass 2: re-reads each module, checks labels, generates code and data, lists.
 #pragma once
 
+#include <vector>
+
 #include "listing/listing.h"
 #include "source/expression.h"
 
@@ -14,6 +16,9 @@ struct Pass2State {
   bool ListThisLine = true;
   LineColumns LineKind = LineColumns::kBlank;  // what the statement's line shows
   ExprResult LineValue;
+  // The values of the BYTE, DATA or TEXT statement in hand; kept from statement to
+  // statement so that its room is allocated once.
+  std::vector<ExprResult> DataValues;
   struct SavedNumbering {
     int LineNumber = 0;
     char LinePrefix = ' ';

@@ -23,49 +23,30 @@ bool IsProgramSection(const SectionRecord* section) {
   return section == nullptr || section->kind == SectionKind::kProgram;
 }
 
-/// The record writer, reading the module name where the module keeps it.
-objfmt::RecordWriter& Records(SectionContext& as) {
-  as.object.records.setModuleName(View(as.module.ModuleName));
-  return as.object.records;
-}
-
 }  // namespace
 
 void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second) {
-  Records(as).numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
+  as.object.records.numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
 }
 
 void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
-  Records(as).namedField(as.object, static_cast<objfmt::Tag>(tag), first,
-                         std::string_view(name6, objfmt::kNameWidth), second);
+  as.object.records.namedField(as.object, static_cast<objfmt::Tag>(tag), first,
+                               std::string_view(name6, objfmt::kNameWidth), second);
 }
 
-void WriteOddByte(SectionContext& as, std::uint8_t byte) { Records(as).byteField(as.object, byte); }
+void WriteOddByte(SectionContext& as, std::uint8_t byte) {
+  as.object.records.byteField(as.object, byte);
+}
 
-namespace {
-
-/// The held byte and `low` go out as one word. Apart from EmitCodeByte, so that
-/// holding a byte costs no frame.
-[[gnu::noinline]] void EmitCodeWordOfPair(SectionContext& as, std::uint8_t low) {
-  ObjectWriter& ow = as.object;
+// Kept out of line also under link-time optimisation: inlined, its record work would
+// weigh down every caller of EmitCodeByte.
+[[gnu::noinline]] void EmitCodeWordOfPair(ObjectWriter& ow, std::uint8_t low) {
   ow.BytePending = false;
   if (ow.ObjectEnabled) {
-    Records(as).numberField(ow, objfmt::Tag::kWordAbsolute,
-                            static_cast<std::uint16_t>(ow.PendingByte << 8 | low));
+    ow.records.numberField(ow, objfmt::Tag::kWordAbsolute,
+                           static_cast<std::uint16_t>(ow.PendingByte << 8 | low));
   }
-}
-
-}  // namespace
-
-void EmitCodeByte(SectionContext& as, std::uint8_t byte) {
-  ObjectWriter& ow = as.object;
-  if (ow.BytePending) {
-    EmitCodeWordOfPair(as, byte);
-    return;
-  }
-  ow.PendingByte = byte;
-  ow.BytePending = true;
 }
 
 void FlushPendingByte(SectionContext& as) {
@@ -127,7 +108,7 @@ void WriteLoadAddress(SectionContext& as) {
 
 void WriteModuleHeader(SectionContext& as) {
   const SectionRecord* program = ProgramSection(as.loc);
-  Records(as).moduleHeader(as.object, program ? program->size : 0);
+  as.object.records.moduleHeader(as.object, program ? program->size : 0);
 
   std::int16_t commons = 0;
   for (auto& section : as.loc.SectionList) {
@@ -178,8 +159,8 @@ void WriteModuleHeader(SectionContext& as) {
 
 void WriteObjectTrailer(SectionContext& as) {
   FlushPendingByte(as);
-  Records(as).writeTrailer(as.object, std::string_view(as.module.RunDate, 8),
-                           std::string_view(as.module.RunTime, 8));
+  as.object.records.writeTrailer(as.object, std::string_view(as.module.RunDate, 8),
+                                 std::string_view(as.module.RunTime, 8));
 }
 
 }  // namespace zarn

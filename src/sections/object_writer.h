@@ -33,7 +33,21 @@ void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const ch
                      std::uint16_t second = 0);
 void WriteOddByte(SectionContext& as, std::uint8_t byte);
 
-void EmitCodeByte(SectionContext& as, std::uint8_t byte);
+/// The held byte and `low` go out as one word. Apart from EmitCodeByte, so that
+/// holding a byte costs no call.
+void EmitCodeWordOfPair(ObjectWriter& ow, std::uint8_t low);
+
+/// A code byte: held until the next one, then both go out as one word. Inline: every
+/// byte of code passes here.
+inline void EmitCodeByte(ObjectWriter& ow, std::uint8_t byte) {
+  if (ow.BytePending) {
+    EmitCodeWordOfPair(ow, byte);
+    return;
+  }
+  ow.PendingByte = byte;
+  ow.BytePending = true;
+}
+
 void EmitCodeWord(SectionContext& as, const ExprResult& word);
 void FlushPendingByte(SectionContext& as);
 void PadPendingByte(SectionContext& as);

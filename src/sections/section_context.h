@@ -7,7 +7,11 @@
 namespace zarn {
 
 struct SectionContext : SourceContext {
-  using SourceContext::SourceContext;
+  explicit SectionContext(Host& h) : SourceContext(h) {
+    // The records read the module name where the module keeps it, whatever it is
+    // set to later (the context is never copied).
+    object.records.setModuleName(View(module.ModuleName));
+  }
   ObjectWriter object;
 };
 
