@@ -193,8 +193,9 @@ void ScanRadixConstant(Scanner& scan, Diagnostics& diag, int radix) {
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
-// The step past the closing quote is made while blank collapsing is still off.
-void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
+// The step past the closing quote is made while blank collapsing is still off. Out of
+// line: the other special tokens then save few registers.
+[[gnu::noinline]] void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = Token::kNumber;
   scan.CollapseBlanks = false;
   std::uint32_t value = 0;
