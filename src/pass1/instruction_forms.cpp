@@ -392,8 +392,13 @@ void FormReader::Trap() {
 }
 
 void FormReader::Read(const MnemonicEntry& row) {
-  Next();
-  if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
+  // The blank run after the mnemonic is stepped over here; any other token is a fault.
+  if (as_.scan.CharClass == CharKind::kBlank) {
+    ScanBlankToken(as_.scan);
+  } else {
+    Next();
+    if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
+  }
   in_.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
 
   // A class without operands examines nothing after the blank that follows the

@@ -288,35 +288,47 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
   }
 }
 
-void Evaluate(SourceContext& as, ExprResult& result) {
+/// An expression that is not a single term: the rest of it after its first term
+/// (`op` is the operator after that term).
+[[gnu::noinline]] void ReadTermsAfterFirst(SourceContext& as, ExprResult& result, Op op) {
+  NextToken(as.scan, as.diag);
+  ReadTerms(as, result, op, IsRelocated(result) ? 1 : 0);
+}
+
+/// An expression that starts with neither a name nor a number, or a condition.
+[[gnu::noinline]] void EvaluateGeneral(SourceContext& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
-  if (!as.eval.ConditionMode &&
-      (scan.TokenKind == Token::kName || scan.TokenKind == Token::kNumber)) {
-    // Most operands are one symbol or number: the steps for a sign, a complement and
-    // a comparison have nothing to do before the first operator.
-    result = ExprResult{};
-    if (scan.TokenKind == Token::kNumber) {
-      NumberTerm(diag, scan.TokenValue, result);
-    } else {
-      SymbolTerm(as, result);
-    }
-    NextToken(scan, diag);
-    const int relocCount = IsRelocated(result) ? 1 : 0;
-    const Op op = OperatorOf(scan.TokenKind);
-    if (op == Op::kNone) {
-      FinishExpression(as, result, relocCount);
-      return;
-    }
-    NextToken(scan, diag);
-    ReadTerms(as, result, op, relocCount);
-    return;
-  }
   if (!CanStartOperand(scan.TokenKind)) {
     RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
   }
   ReadTerms(as, result, Op::kNone, 0);
+}
+
+void Evaluate(SourceContext& as, ExprResult& result) {
+  Scanner& scan = as.scan;
+  if (as.eval.ConditionMode ||
+      (scan.TokenKind != Token::kName && scan.TokenKind != Token::kNumber)) {
+    EvaluateGeneral(as, result);
+    return;
+  }
+  // Most operands are one symbol or number: the steps for a sign, a complement and
+  // a comparison have nothing to do before the first operator. The other cases stay
+  // out of this path, so that it saves few registers.
+  result = ExprResult{};
+  if (scan.TokenKind == Token::kNumber) {
+    NumberTerm(as.diag, scan.TokenValue, result);
+  } else {
+    SymbolTerm(as, result);
+  }
+  NextToken(scan, as.diag);
+  const Op op = OperatorOf(scan.TokenKind);
+  if (op != Op::kNone) {
+    ReadTermsAfterFirst(as, result, op);
+    return;
+  }
+  FinishExpression(as, result, IsRelocated(result) ? 1 : 0);
 }
 
 }  // namespace

@@ -337,8 +337,7 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
   scan.TokenStart = scan.Column;
   switch (scan.CharClass) {
     case CharKind::kBlank:
-      scan.TokenKind = Token::kBlank;
-      NextChar(scan);
+      ScanBlankToken(scan);
       break;
     case CharKind::kEndOfLine:
       scan.TokenKind = Token::kBlank;

@@ -131,6 +131,15 @@ inline void NextChar(Scanner& scan) {
 /// Scans one token starting at CurrentChar.
 void NextToken(Scanner& scan, Diagnostics& diag);
 
+/// The token of NextToken when CurrentChar is a blank (CharClass kBlank): the blank
+/// token of the run, the scanner on the character after it. Inline for the places
+/// where a blank run is the token nearly always there.
+inline void ScanBlankToken(Scanner& scan) {
+  scan.TokenStart = scan.Column;
+  scan.TokenKind = Token::kBlank;
+  NextChar(scan);
+}
+
 /// Reads the label field and the mnemonic field of a freshly read line (NextChar
 /// already called); leaves the mnemonic in TokenName/TokenKind.
 void ParseStatementHead(Scanner& scan, Diagnostics& diag);
