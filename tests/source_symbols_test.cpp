@@ -207,19 +207,21 @@ std::string Numbered(const char* prefix, int i) {
 }
 
 TEST_F(SymbolTableTest, EntriesStayPutAsTheTableGrows) {
-  // Far more symbols than one block of storage holds; every entry keeps its place.
+  // Far more symbols than one block of storage holds, and than the index has room
+  // for at first; every entry keeps its place and is found.
+  constexpr int kSymbols = 5000;
   std::vector<SymbolEntry*> entries;
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < kSymbols; ++i) {
     entries.push_back(Define(Numbered("S", i), static_cast<std::uint16_t>(i)));
   }
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < kSymbols; ++i) {
     SCOPED_TRACE(i);
     const Name6 name = MakeName6(Numbered("S", i));
     EXPECT_EQ(entries[i]->Name, name);
     EXPECT_EQ(entries[i]->Value, i);
     EXPECT_EQ(LookupSymbol(as, true, name), entries[i]);
   }
-  EXPECT_EQ(as.symbols.owned.size(), 2003u);
+  EXPECT_EQ(as.symbols.owned.size(), kSymbols + 3u);
 }
 
 TEST_F(SymbolTableTest, TheNextModuleGetsFreshEntries) {

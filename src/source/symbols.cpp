@@ -77,7 +77,7 @@ void SymbolIndex::clear() {
 
 void SymbolIndex::grow() {
   std::vector<Slot> old = std::move(slots_);
-  const std::size_t size = old.empty() ? 64 : old.size() * 2;
+  const std::size_t size = old.empty() ? kInitialSlots : old.size() * 2;
   slots_.assign(size, Slot{});
   mask_ = size - 1;
   shift_ = 64 - std::countr_zero(size);
@@ -136,22 +136,11 @@ SymbolEntry* EnterNewSymbol(SymbolTable& table, const Name6& name) {
 
 namespace {
 
-/// LookupSymbol past its common case: a name not in the table, or an occurrence to
-/// record. `result` is what the table holds under `name` (nullptr for nothing).
-/// Kept out of line so that the common case saves and restores no registers.
-[[gnu::noinline]] SymbolEntry* LookupUncommon(SourceContext& as, bool isUse, const Name6& name,
-                                              SymbolEntry* result) {
+/// The pass-2 part of a lookup: an Undefined entry for a name the table lacks, and
+/// the occurrence under option X. `result` as for LookupUncommon.
+[[gnu::noinline]] SymbolEntry* RecordLookup(SourceContext& as, bool isUse, const Name6& name,
+                                            SymbolEntry* result) {
   SymbolTable& table = as.symbols;
-  if (result == nullptr) {
-    std::uint16_t n = 0;
-    if (MatchRegisterName(name, n)) {
-      result = table.RegisterTemplate;
-      result->Name = name;
-      result->Value = n;
-      result->RegClass = name[0] == 'P' ? 1 : 0;
-    }
-  }
-  if (!as.diag.RecordingOn) return result;
   if (result == nullptr) {
     result = NewSymbol(table, name);
     result->Kind = SymbolKind::kUndefined;
@@ -162,6 +151,26 @@ namespace {
     AddReference(as, result, !isUse);
   }
   return result;
+}
+
+/// LookupSymbol past its common case: a name not in the table (a register name, a
+/// forward reference), or an occurrence to record. `result` is what the table holds
+/// under `name` (nullptr for nothing). Kept out of line so that the common case
+/// saves and restores no registers, and light itself: the work of pass 2 is
+/// further out.
+[[gnu::noinline]] SymbolEntry* LookupUncommon(SourceContext& as, bool isUse, const Name6& name,
+                                              SymbolEntry* result) {
+  if (result == nullptr) {
+    std::uint16_t n = 0;
+    if (MatchRegisterName(name, n)) {
+      result = as.symbols.RegisterTemplate;
+      result->Name = name;
+      result->Value = n;
+      result->RegClass = name[0] == 'P' ? 1 : 0;
+    }
+  }
+  if (!as.diag.RecordingOn || (result != nullptr && !as.module.OptionFlags[kOptX])) return result;
+  return RecordLookup(as, isUse, name, result);
 }
 
 }  // namespace

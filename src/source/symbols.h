@@ -77,6 +77,9 @@ class SymbolIndex {
   void clear();
 
  private:
+  // Room for 4,096 symbols before the first growth: a module of 20,000 lines
+  // defines about as many.
+  static constexpr std::size_t kInitialSlots = 8192;
   // Packed names use 48 bits, so no name packs to this.
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
   struct Slot {
