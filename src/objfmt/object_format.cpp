@@ -106,6 +106,12 @@ void RecordWriter::endLine(LineSink& sink) {
   column_ = 0;
 }
 
+void RecordWriter::numberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first,
+                                          std::uint16_t second) {
+  closeRecord(sink);
+  putNumberField(tag, first, second);
+}
+
 void RecordWriter::namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
                               std::uint16_t second) {
   const FieldShape& shape = ShapeOf(tag);

@@ -201,16 +201,15 @@ class RecordWriter {
   /// whenever a line ends, so it must stay valid while fields are written.
   void setModuleName(std::string_view moduleName8) { moduleName_ = moduleName8; }
   /// A field of numbers only (tags 9 A S P B C T N E @ 1 2 and the first half of K).
-  void numberField(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second = 0) {
-    const int numbers = ShapeOf(tag).numbers;
-    const int length = 1 + 4 * numbers;
-    if (!FieldFits(column_, length)) closeRecord(sink);
-    char* out = line_.data() + column_;
-    out[0] = static_cast<char>(tag);
-    unsigned codes = static_cast<unsigned char>(tag) + PutHex4(out + 1, first);
-    if (numbers == 2) codes += PutHex4(out + 5, second);
-    checksum_ = static_cast<std::uint16_t>(checksum_ - codes);
-    column_ += length;
+  /// Inlined: the tag is mostly a constant there. The field that starts a new record
+  /// goes through a call, so that the usual one makes none.
+  [[gnu::always_inline]] void numberField(LineSink& sink, Tag tag, std::uint16_t first,
+                                          std::uint16_t second = 0) {
+    if (!FieldFits(column_, ShapeOf(tag).length)) {
+      numberFieldOnNewRecord(sink, tag, first, second);
+      return;
+    }
+    putNumberField(tag, first, second);
   }
   /// A field with a 6-character name (M U 4 V H G J 6 5 W).
   void namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
@@ -228,6 +227,18 @@ class RecordWriter {
   /// Puts `text` on the line and into the checksum (no more than the record holds).
   void counted(std::string_view text);
   void endLine(LineSink& sink);
+  /// Closes the record, then puts the number field on the new line.
+  void numberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second);
+  /// Puts a number field on the line and into the checksum; there is room for it.
+  [[gnu::always_inline]] void putNumberField(Tag tag, std::uint16_t first, std::uint16_t second) {
+    const int numbers = ShapeOf(tag).numbers;
+    char* out = line_.data() + column_;
+    out[0] = static_cast<char>(tag);
+    unsigned codes = static_cast<unsigned char>(tag) + PutHex4(out + 1, first);
+    if (numbers == 2) codes += PutHex4(out + 5, second);
+    checksum_ = static_cast<std::uint16_t>(checksum_ - codes);
+    column_ += 1 + 4 * numbers;
+  }
 
   std::string_view moduleName_;
   std::uint16_t checksum_ = 0;

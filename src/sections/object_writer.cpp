@@ -9,6 +9,8 @@
 
 namespace zarn {
 
+using objfmt::Tag;
+
 namespace {
 
 /// The section number carried by "P", "N", "J" and "W" records: 0 for the data
@@ -64,26 +66,29 @@ void PadPendingByte(SectionContext& as) {
 }
 
 void EmitCodeWord(SectionContext& as, const ExprResult& word) {
+  ObjectWriter& ow = as.object;
   // Code placed by DORG is listed but never written.
-  if (!as.object.ObjectEnabled) return;
+  if (!ow.ObjectEnabled) return;
+  // Each field with its tag written out, so that each is composed without a lookup.
+  objfmt::RecordWriter& records = ow.records;
   const auto value = static_cast<std::uint16_t>(word.Value);
   switch (word.Reloc) {
     case RelocKind::kExternal:
-      WriteTaggedField(as, 'E', static_cast<std::uint16_t>(word.Base), value);
+      records.numberField(ow, Tag::kWordExternal, static_cast<std::uint16_t>(word.Base), value);
       break;
     case RelocKind::kRelocatable: {
       const SectionRecord* section = FindSectionById(as.loc, word.Base);
       if (IsProgramSection(section)) {
-        WriteTaggedField(as, 'C', value);
+        records.numberField(ow, Tag::kWordProgram, value);
       } else if (section->kind == SectionKind::kData) {
-        WriteTaggedField(as, 'T', value);
+        records.numberField(ow, Tag::kWordData, value);
       } else {
-        WriteTaggedField(as, 'N', value, SectionNumber(section));
+        records.numberField(ow, Tag::kWordCommon, value, SectionNumber(section));
       }
       break;
     }
     default:
-      WriteTaggedField(as, 'B', value);
+      records.numberField(ow, Tag::kWordAbsolute, value);
       break;
   }
 }
