@@ -99,6 +99,14 @@ int EndOfNameRun(const char* line, int column) {
   return std::min(column + length, kLineWidth + 1);
 }
 
+/// For each length below 6, the bytes of a little-endian word that hold the name.
+constexpr std::array<std::uint64_t, 6> MakeNameBytes() {
+  std::array<std::uint64_t, 6> masks{};
+  for (std::size_t n = 0; n < masks.size(); ++n) masks[n] = (std::uint64_t{1} << (8 * n)) - 1;
+  return masks;
+}
+constexpr std::array<std::uint64_t, 6> kNameBytes = MakeNameBytes();
+
 /// Puts the name of `length` characters at `text` into `name`: its first 6
 /// characters, blank-padded; the eight bytes from `text` on must be readable.
 void TakeName(const char* text, int length, Name6& name) {
@@ -107,8 +115,7 @@ void TakeName(const char* text, int length, Name6& name) {
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
     if (length < 6) {
-      const std::uint64_t keep = (std::uint64_t{1} << (8 * length)) - 1;
-      word = (word & keep) | (kEightBlanks & ~keep);
+      word = ((word ^ kEightBlanks) & kNameBytes[static_cast<std::size_t>(length)]) ^ kEightBlanks;
     }
     const auto head = static_cast<std::uint32_t>(word);
     const auto tail = static_cast<std::uint16_t>(word >> 32);
@@ -193,8 +200,9 @@ void ScanRadixConstant(Scanner& scan, Diagnostics& diag, int radix) {
   scan.TokenValue = static_cast<std::int32_t>(value);
 }
 
-// The step past the closing quote is made while blank collapsing is still off.
-void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
+// The step past the closing quote is made while blank collapsing is still off. Out of
+// line: the other special tokens then save few registers.
+[[gnu::noinline]] void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
   scan.TokenKind = Token::kNumber;
   scan.CollapseBlanks = false;
   std::uint32_t value = 0;
