@@ -225,6 +225,27 @@ TEST_F(PassOneExpansionTest, GeneratedCodeIsSizedOnceThroughNestedAndRecursiveCa
   EXPECT_EQ(as.macros.expansionDepth, 0);
 }
 
+TEST_F(PassOneExpansionTest, EveryExpansionReadsItsDirectiveLinesAlike) {
+  // The directive words are read once and the scanner put after them again at the
+  // later expansions: each call must still find its operands wherever they stand.
+  Define({"PICK   $MACRO N", "       $VAR K", "       $IF      N.V>2", "       BYTE 1,2,3",
+          "       $ELSE", "       BYTE 1", "       $ENDIF", "       $ASG    N.V+1   TO  K.V",
+          "       $IF K.V=2", "       NOP", "       $ENDIF", "       $END"});
+  const struct {
+    const char* call;
+    int size;
+  } calls[] = {{"       PICK 3", 3}, {"       PICK 1", 2}, {"       PICK 5", 3},
+               {"       PICK 1", 2}, {"       PICK 2", 1}, {"       PICK 1", 2}};
+  int expected = 0;
+  for (const auto& c : calls) {
+    SCOPED_TRACE(c.call);
+    Statement(c.call);
+    expected += c.size;
+    EXPECT_EQ(as.loc.LocationCounter, expected);
+    EXPECT_EQ(TakeDiagnostics(), std::vector<int>{});
+  }
+}
+
 TEST_F(PassOneExpansionTest, ABodyReadPastItsLinesEndsTheExpansion) {
   MacroEntry* m = Define({"M      $MACRO", "       NOP", "       NOP", "       $END"});
   m->lineCount = 2;  // as if the $END record were lost

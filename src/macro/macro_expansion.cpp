@@ -75,16 +75,26 @@ int LastTextColumn(const Scanner& scan) {
   return end;
 }
 
-/// The facts of body line n of `entry`, or nullptr when the line is not a stored one.
-BodyLineFacts* FactsOf(MacroEntry& entry, int n) {
-  if (!entry.defined || n > entry.lineCount) return nullptr;
+/// The facts of body line n of a stored body whose facts are not held yet: room is
+/// made for every line of the body at once (none is known yet when the body is new).
+[[gnu::noinline]] BodyLineFacts* NewFactsOf(MacroEntry& entry, int n) {
   if (entry.lineFactsOf != entry.firstRecord) {
     entry.lineFacts.clear();
     entry.lineFactsOf = entry.firstRecord;
   }
   const auto index = static_cast<std::size_t>(n);
-  if (entry.lineFacts.size() <= index) entry.lineFacts.resize(index + 1);
+  entry.lineFacts.resize(std::max(index, static_cast<std::size_t>(entry.lineCount)) + 1);
   return &entry.lineFacts[index];
+}
+
+/// The facts of body line n of `entry`, or nullptr when the line is not a stored one.
+BodyLineFacts* FactsOf(MacroEntry& entry, int n) {
+  if (!entry.defined || n > entry.lineCount) return nullptr;
+  const auto index = static_cast<std::size_t>(n);
+  if (entry.lineFactsOf == entry.firstRecord && index < entry.lineFacts.size()) {
+    return &entry.lineFacts[index];
+  }
+  return NewFactsOf(entry, n);
 }
 
 /// The last text column of the body line in LineBuffer: found once per stored line,
@@ -101,6 +111,20 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 /// `facts` when the scan recorded no diagnostic.
 void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
+  WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
+  // A scan that records nothing is not made again: the scanner is put where the
+  // previous scan of the same line left it.
+  const bool quiet = !as.diag.RecordingOn || (facts != nullptr && facts->quietWord);
+  if (end != nullptr && end->known && quiet && end->collapseBlanks == scan.CollapseBlanks &&
+      end->inMacroBody == scan.InMacroBody) {
+    scan.Column = end->column;
+    scan.CurrentChar = end->currentChar;
+    scan.CharClass = end->charClass;
+    scan.TokenKind = end->tokenKind;
+    scan.TokenStart = end->tokenStart;
+    if (end->named) scan.TokenName = end->tokenName;
+    return;
+  }
   // On to the '$' of the directive word, as NextRawChar steps would go.
   if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
     scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
@@ -110,9 +134,29 @@ void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
   // and the list has room.
   const bool observed = as.diag.RecordingOn && as.diag.DiagnosticCount < 10;
   const int before = as.diag.DiagnosticCount;
+  // A qualifier after the word sets TokenQualifier; a mark no scan writes there shows
+  // whether it did.
+  const std::array<char, 2> qualifier = scan.TokenQualifier;
+  scan.TokenQualifier = {'\0', '\0'};
   NextToken(scan, as.diag);
+  const bool qualifierRead = scan.TokenQualifier != std::array<char, 2>{'\0', '\0'};
+  if (!qualifierRead) scan.TokenQualifier = qualifier;
   NextRawChar(scan);
   if (facts != nullptr && observed && as.diag.DiagnosticCount == before) facts->quietWord = true;
+  // A name (or the end of the line) sets no other field than those noted.
+  const bool named = scan.TokenKind == Token::kName || scan.TokenKind == Token::kLocation;
+  if (end != nullptr && !qualifierRead && (named || scan.TokenKind == Token::kBlank)) {
+    *end = WordScanEnd{.known = true,
+                       .named = named,
+                       .collapseBlanks = scan.CollapseBlanks,
+                       .inMacroBody = scan.InMacroBody,
+                       .currentChar = scan.CurrentChar,
+                       .charClass = scan.CharClass,
+                       .tokenKind = scan.TokenKind,
+                       .tokenName = scan.TokenName,
+                       .column = scan.Column,
+                       .tokenStart = scan.TokenStart};
+  }
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte,

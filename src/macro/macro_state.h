@@ -15,14 +15,33 @@
 
 #include "services/names.h"
 #include "services/services.h"
+#include "source/scanner.h"
 #include "source/symbols.h"
 
 namespace zarn {
+
+/// Where the word scan of a directive line left the scanner, when the scan read a
+/// name not followed by a period (or met the end of the line). Such a scan sets the
+/// fields noted here and no other, from the stored line and the two scanner modes
+/// alone: a later scan of the same line under the same modes ends in the same state.
+struct WordScanEnd {
+  bool known = false;
+  bool named = false;  // the scan read a name (TokenName set)
+  bool collapseBlanks = true;
+  bool inMacroBody = false;
+  char currentChar = ' ';
+  CharKind charClass = CharKind::kEndOfLine;
+  Token tokenKind = Token::kBlank;
+  Name6 tokenName = kBlankName6;
+  int column = 0;
+  int tokenStart = 0;
+};
 
 /// What the expansion learnt about one stored body line the first time it read it.
 struct BodyLineFacts {
   std::uint8_t textEnd = 0;  // the last column that is not a blank; 0: not known yet
   bool quietWord = false;    // a directive line whose word scan records no diagnostic
+  WordScanEnd wordEnd;       // a directive line: where its word scan ended
 };
 
 struct MacroEntry {
