@@ -243,34 +243,6 @@ TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
   EXPECT_EQ(as.listing.PageLineCount, 4);
 }
 
-// Lines of a listing at the null device are counted, not composed; the page count
-// must still move exactly as for a listing that is written.
-TEST(ListingCount, CountedLinesTakeThePlacesOfWrittenOnes) {
-  struct Case {
-    int pageLineCount;  // before the lines (100: a module's first line)
-    int lines;
-  };
-  const Case cases[] = {{100, 1}, {100, 0}, {3, 57}, {3, 58}, {59, 1}, {59, 2}, {60, 1}, {5, 130}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.pageLineCount) + " then " + std::to_string(c.lines));
-    MemoryHost host = MakeHost();
-    Assembly written{host};
-    Assembly counted{host};
-    written.listing.file = host.create("T.LST", NulName::kNullDevice);
-    counted.listing.file = host.create("NUL", NulName::kNullDevice);
-    for (Assembly* a : {&written, &counted}) {
-      a->listing.PageNumber = 7;
-      a->listing.PageLineCount = c.pageLineCount;
-    }
-    ASSERT_TRUE(LinesOnlyCounted(counted.listing, counted.diag));
-    ASSERT_FALSE(LinesOnlyCounted(written.listing, written.diag));
-    for (int i = 0; i < c.lines; ++i) ListLine(written, false, LineColumns::kBlank, ExprResult{});
-    CountListingLines(counted, c.lines);
-    EXPECT_EQ(counted.listing.PageNumber, written.listing.PageNumber);
-    EXPECT_EQ(counted.listing.PageLineCount, written.listing.PageLineCount);
-  }
-}
-
 TEST(ListingFields, DecimalAndHexColumns) {
   struct Case {
     int value;

@@ -67,13 +67,14 @@ class InputFile {
     // field a chunk at a time while its LF is looked for. A line that reaches past
     // the last chunk lying within the width takes the general way.
     const std::size_t reach = width / kLineChunk * kLineChunk;
-    if (reach != 0 && static_cast<std::size_t>(end_ - next_) >= reach) {
+    const char* const text = next_;  // a local: the stores to the field may alias next_
+    if (reach != 0 && static_cast<std::size_t>(end_ - text) >= reach) {
       std::memset(field, ' ', room);
       for (std::size_t at = 0; at < reach; at += kLineChunk) {
-        const std::size_t k = CopyChunkToLineEnd(next_ + at, field + at);
+        const std::size_t k = CopyChunkToLineEnd(text + at, field + at);
         if (k == kLineChunk) continue;
         std::size_t n = at + k;
-        const char* lf = next_ + n;
+        const char* lf = text + n;
         if (n > 0 && lf[-1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
         next_ = lf + 1;
         return n;

@@ -1,7 +1,6 @@
 // The paged listing. Each listing line is composed in a string and written whole.
 #include "listing/listing.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -160,25 +159,9 @@ namespace {
 
 }  // namespace
 
-void CountAcrossPages(ListingContext& as, int n) {
-  Listing& ls = as.listing;
-  while (n > 0) {
-    if (ls.PageLineCount >= kPageLength) NewPage(as);
-    const int taken = std::min(n, kPageLength - ls.PageLineCount);
-    ls.PageLineCount += taken;
-    n -= taken;
-  }
-}
-
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
-  Listing& ls = as.listing;
-  // A line nobody reads, on a page with room for it, of a statement without a
-  // diagnostic, is only counted.
-  if (ls.PageLineCount < kPageLength && !Composed(ls) &&
-      !(withSource && as.diag.DiagnosticCount > 0)) {
-    ++ls.PageLineCount;
-    return;
-  }
+  // A line nobody reads that echoes nothing on the console leaves no trace.
+  if (!Composed(as.listing) && !(withSource && as.diag.DiagnosticCount > 0)) return;
   PlaceLine(as, withSource, kind, value);
 }
 

@@ -51,13 +51,12 @@ enum class LineColumns : std::uint8_t {
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
 
-/// True when every listing line of the statement in hand is only counted: the listing
-/// goes to the null device (or nowhere) and the statement has no diagnostic to echo.
-inline bool LinesOnlyCounted(const Listing& ls, const Diagnostics& diag) {
+/// True when the statement in hand leaves nothing to list: the listing goes to the null
+/// device (or nowhere) and the statement has no diagnostic to echo. Such a listing
+/// keeps no page count either: nothing would ever show it.
+inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
   return !Composed(ls) && diag.DiagnosticCount == 0;
 }
-/// CountListingLines (listing_context.h) when the lines run over page ends.
-void CountAcrossPages(ListingContext& as, int n);
 void ListDiagnostics(ListingContext& as);
 
 /// One diagnostic of the statement in hand on standard error in the gnu form:

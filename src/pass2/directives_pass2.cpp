@@ -390,7 +390,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   const auto end = static_cast<std::uint16_t>(start + step * values.size());
   loc.LocationCounter = end;
 
-  if (ListingCondition(as)) {
+  if (ListingCondition(as) && !NothingToList(as.listing, as.diag)) {
     const bool* options = as.module.OptionFlags;
     loc.LocationCounter = start;
     const LineColumns kind = code == DirectiveCode::kDATA ? LineColumns::kWord : LineColumns::kByte;
@@ -399,10 +399,7 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
                            (code == DirectiveCode::kTEXT && options[kOptT]);
     // A TEXT statement lists its source line alone, then one line per character.
     const bool sourceAlone = code == DirectiveCode::kTEXT;
-    if (LinesOnlyCounted(as.listing, as.diag)) {
-      const int lines = firstOnly ? 1 : static_cast<int>(values.size()) + (sourceAlone ? 1 : 0);
-      CountListingLines(as, lines);
-    } else if (firstOnly) {
+    if (firstOnly) {
       if (values.empty()) {
         ListLine(as, true, LineColumns::kBlank, as.pass2.LineValue);
       } else {

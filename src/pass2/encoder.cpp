@@ -46,11 +46,6 @@ void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
 /// byte on a line of their own, each at its location; the counter ends past them.
 void ListInstruction(Pass2Context& as, const InstructionBytes& in) {
   LocationState& loc = as.loc;
-  if (LinesOnlyCounted(as.listing, as.diag)) {
-    CountListingLines(as, in.HasAddressWord ? in.ByteCount - 1 : in.ByteCount);
-    AdvanceLocation(loc, in.ByteCount);
-    return;
-  }
   ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
   AdvanceLocation(loc, 1);
   int next = 2;
@@ -82,7 +77,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
 
   // The object and the listing are apart: neither depends on the other.
   if (ow.ObjectEnabled) WriteInstructionObject(as, in);
-  if (as.diag.DiagnosticCount > 0 || as.pass2.ListingOn) {
+  if (as.diag.DiagnosticCount > 0 || (as.pass2.ListingOn && Composed(as.listing))) {
     ListInstruction(as, in);
   } else {
     AdvanceLocation(loc, in.ByteCount);

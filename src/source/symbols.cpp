@@ -27,11 +27,11 @@ void LinkAtHead(SymbolTable& table, SymbolEntry* entry) {
   SymbolEntry*& head = table.Heads[HashName(entry->Name)];
   entry->Link = head;
   head = entry;
-  table.index.emplace(PackName(entry->Name), entry);
+  table.index.emplace(SymbolIndex::Key(entry->Name), entry);
 }
 
 SymbolEntry* FindChained(const SymbolTable& table, const Name6& name) {
-  return table.index.find(PackName(name));
+  return table.index.find(SymbolIndex::Key(name));
 }
 
 /// R n or P n: one to five decimal digits from position 2, then only blanks or
@@ -224,8 +224,8 @@ void ReleaseUserSymbols(SymbolTable& table) {
   table.owned.keepFirst(3);
   table.ownedRefs.clear();
   table.index.clear();
-  table.index.emplace(PackName(table.A->Name), table.A);
-  table.index.emplace(PackName(table.B->Name), table.B);
+  table.index.emplace(SymbolIndex::Key(table.A->Name), table.A);
+  table.index.emplace(SymbolIndex::Key(table.B->Name), table.B);
 }
 
 }  // namespace zarn

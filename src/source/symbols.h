@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,11 +60,21 @@ struct PredefinedSymbol {
   bool isUnsigned = true;  // false for a negative VALUE
 };
 
-/// Symbol entries by packed name (PackName): open addressing with linear probing in
-/// a power-of-two table kept at most half full, so a lookup is one multiply and,
-/// nearly always, one or two probes. An existing key keeps its entry.
+/// Symbol entries by their name as a number (Key): open addressing with linear
+/// probing in a power-of-two table kept at most half full, so a lookup is one
+/// multiply and, nearly always, one or two probes. An existing key keeps its entry.
 class SymbolIndex {
  public:
+  /// The 6 characters of a name as the index's key: two loads, in the machine's own
+  /// byte order (the index only compares keys and hashes them).
+  static std::uint64_t Key(const Name6& name) {
+    std::uint32_t head;
+    std::uint16_t tail;
+    std::memcpy(&head, name.data(), 4);
+    std::memcpy(&tail, name.data() + 4, 2);
+    return head | std::uint64_t{tail} << 32;
+  }
+
   SymbolIndex() { grow(); }  // never without slots, so find need not test for none
   SymbolEntry* find(std::uint64_t key) const {
     for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
@@ -80,14 +91,16 @@ class SymbolIndex {
   // Room for 4,096 symbols before the first growth: a module of 20,000 lines
   // defines about as many.
   static constexpr std::size_t kInitialSlots = 8192;
-  // Packed names use 48 bits, so no name packs to this.
+  // Keys use 48 bits, so no name has this one.
   static constexpr std::uint64_t kEmpty = ~std::uint64_t{0};
   struct Slot {
     std::uint64_t key = kEmpty;
     SymbolEntry* entry = nullptr;
   };
+  // The top bits of the product: a shift by 64 - log2(size) leaves an index below the
+  // size.
   std::size_t Home(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_) & mask_;
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   void grow();
 

@@ -21,7 +21,7 @@ SymbolEntry* AddSymbol(Assembly& as, std::string_view name, SymbolKind kind) {
 }
 
 SymbolEntry* FindSymbol(const Assembly& as, std::string_view name) {
-  return as.symbols.index.find(PackName(MakeName6(name)));
+  return as.symbols.index.find(SymbolIndex::Key(MakeName6(name)));
 }
 
 ExprResult EvaluateOperand(Assembly& as, std::string_view text, ExprResult seed) {
