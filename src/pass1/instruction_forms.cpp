@@ -236,23 +236,20 @@ void FormReader::JumpTarget() {
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
   in_.Bytes[1] =
       static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
+  // The byte each one-byte slot puts after the opcode, by Slot.
+  static_assert(static_cast<int>(Slot::kSource) == 1 && static_cast<int>(Slot::kDestination) == 2 &&
+                    static_cast<int>(Slot::kImmediate) == 3,
+                "slotBytes follows the order of Slot");
+  const std::uint8_t slotBytes[] = {0, static_cast<std::uint8_t>(values.source),
+                                    static_cast<std::uint8_t>(values.destination),
+                                    values.immediate};
   for (Slot slot : form.slots) {
-    switch (slot) {
-      case Slot::kNone:
-        return;  // no slot in use follows
-      case Slot::kSource:
-        in_.Bytes[++in_.ByteCount] = static_cast<std::uint8_t>(values.source);
-        break;
-      case Slot::kDestination:
-        in_.Bytes[++in_.ByteCount] = static_cast<std::uint8_t>(values.destination);
-        break;
-      case Slot::kImmediate:
-        in_.Bytes[++in_.ByteCount] = values.immediate;
-        break;
-      case Slot::kWord:
-        in_.HasAddressWord = true;
-        in_.ByteCount += 2;
-        break;
+    if (slot == Slot::kNone) return;  // no slot in use follows
+    if (slot == Slot::kWord) {
+      in_.HasAddressWord = true;
+      in_.ByteCount += 2;
+    } else {
+      in_.Bytes[++in_.ByteCount] = slotBytes[static_cast<std::size_t>(slot)];
     }
   }
 }

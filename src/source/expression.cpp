@@ -68,6 +68,12 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   }
 }
 
+/// The value of the grave-accent reference at the current token. Only macro-time
+/// text holds references; without a macro processor one reads as 0.
+std::int32_t GraveTerm(SourceContext& as) {
+  return as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
+}
+
 void NumberTerm(Diagnostics& diag, std::int32_t value, ExprResult& term) {
   term.Value = value;
   if (term.Value > 65535) {
@@ -181,8 +187,7 @@ bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
       LocationTerm(as.loc, term);
       return false;
     case Token::kGrave:
-      // Only macro-time text holds references; without a macro processor one reads as 0.
-      term.Value = as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
+      term.Value = GraveTerm(as);
       return false;
     case Token::kHash: {
       NextToken(scan, diag);
@@ -224,6 +229,19 @@ Op OperatorOf(Token kind) {
       return Op::kNull;
     default:
       return Op::kNone;
+  }
+}
+
+/// The step from the last token of a term to the token after it.
+void NextAfterTerm(SourceContext& as) {
+  Scanner& scan = as.scan;
+  if (as.eval.ConditionMode && scan.CurrentChar == '>') {
+    // In a condition a '>' after a term compares; it never starts a constant.
+    scan.TokenStart = scan.Column;
+    scan.TokenKind = Token::kGreater;
+    NextChar(scan);
+  } else {
+    NextToken(scan, as.diag);
   }
 }
 
@@ -269,14 +287,7 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
     }
 
     if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma && !complement) {
-      if (as.eval.ConditionMode && scan.CurrentChar == '>') {
-        // In a condition a '>' after a term compares; it never starts a constant.
-        scan.TokenStart = scan.Column;
-        scan.TokenKind = Token::kGreater;
-        NextChar(scan);
-      } else {
-        NextToken(scan, diag);
-      }
+      NextAfterTerm(as);
     }
 
     pending = OperatorOf(scan.TokenKind);
@@ -308,21 +319,26 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
 
 void Evaluate(SourceContext& as, ExprResult& result) {
   Scanner& scan = as.scan;
-  if (as.eval.ConditionMode ||
-      (scan.TokenKind != Token::kName && scan.TokenKind != Token::kNumber)) {
+  const Token first = scan.TokenKind;
+  if (first != Token::kName && first != Token::kNumber && first != Token::kGrave) {
     EvaluateGeneral(as, result);
     return;
   }
-  // Most operands are one symbol or number: the steps for a sign, a complement and
-  // a comparison have nothing to do before the first operator. The other cases stay
-  // out of this path, so that it saves few registers.
+  // Most operands are one symbol, number or macro-time reference: the steps for a
+  // sign and a complement have nothing to do before the first operator. The other
+  // cases stay out of this path, so that it saves few registers.
   result = ExprResult{};
-  if (scan.TokenKind == Token::kNumber) {
+  bool atEnd = false;
+  if (first == Token::kNumber) {
     NumberTerm(as.diag, scan.TokenValue, result);
-  } else {
+  } else if (first == Token::kName) {
     SymbolTerm(as, result);
+  } else {
+    result.Value = GraveTerm(as);
+    // A reference may leave the scanner at the end of the operand.
+    atEnd = scan.TokenKind == Token::kBlank || scan.TokenKind == Token::kComma;
   }
-  NextToken(scan, as.diag);
+  if (!atEnd) NextAfterTerm(as);
   const Op op = OperatorOf(scan.TokenKind);
   if (op != Op::kNone) {
     ReadTermsAfterFirst(as, result, op);
