@@ -2,6 +2,7 @@
 // read back line by line, references replaced by text, directives executed, and
 // every other generated line assembled like a source statement of the pass.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -212,6 +213,19 @@ struct OperandText {
   int length = 0;
 };
 
+/// The characters that end an operand, open or close a list or a quoted text, or
+/// separate list items: every other character simply goes on the operand.
+constexpr std::array<bool, 256> MakeOperandMarks() {
+  std::array<bool, 256> marks{};
+  for (int c = 0; c < 256; ++c) {
+    const char ch = static_cast<char>(c);
+    marks[static_cast<std::size_t>(c)] =
+        ch == '\'' || ch == ',' || ch == '(' || ch == ')' || IsBlankOrTab(ch);
+  }
+  return marks;
+}
+constexpr std::array<bool, 256> kOperandMarks = MakeOperandMarks();
+
 /// Reads one operand of the call from the scanner's column up to the comma or blank
 /// that ends it, and sets its list and indexed attributes and its item count.
 /// `quoted` is the quote state, which carries over from one operand to the next.
@@ -226,6 +240,10 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
   int column = scan.Column;
   for (; column <= kLineWidth; ++column) {
     const char c = scan.LineBuffer[column];
+    if (!kOperandMarks[static_cast<unsigned char>(c)]) {
+      ++text.length;
+      continue;
+    }
     if (c == '\'') quoted = !quoted;
     if (c == ',' && depth == 0 && !last) break;
     if (IsBlankOrTab(c) && !quoted) break;
@@ -367,14 +385,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
       NextRawChar(scan);
       const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
       steps.NotListable();
-      // $VAR, $ELSE and $ENDIF read nothing after their word, and the next stored line
-      // puts the scanner on itself again: a word scan that records nothing (none is
-      // recorded in pass 1) is left out, unless the expansion ends here and the
-      // scanner's place is seen.
-      const bool quiet = !as.diag.RecordingOn || (facts != nullptr && facts->quietWord);
-      const bool wordUnread = (code == 0x82 || code == 0x85 || code == 0x86) && quiet &&
-                              facts != nullptr && line < entry->lineCount;
-      if (!wordUnread) ScanDirectiveWord(as, facts);
+      ScanDirectiveWord(as, facts);
       bool endExpansion = false;
       switch (code) {
         case 0x82:  // $VAR
@@ -398,11 +409,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
           RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError6);
           break;
       }
-      if (endExpansion) {
-        // The scan records nothing, so made after the directive it changes no list.
-        if (wordUnread) ScanDirectiveWord(as, facts);
-        running = false;
-      }
+      if (endExpansion) running = false;
     } else if (cond.Skipping()) {
       steps.NotListable();
     } else {

@@ -80,10 +80,12 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce);
 /// The $IF / $ELSE / $ENDIF state of one expansion (not shared with nested calls).
 /// A body line is skipped while Skipping().
 inline constexpr int kMaxIfLevel = 44;
+/// A level's fields are set by the $IF that opens it before anything reads them, so
+/// an expansion does not clear the whole stack when it starts.
 struct ConditionalLevel {
-  bool falseBranch = false;
-  bool outerFalse = false;
-  bool elseSeen = false;
+  bool falseBranch;
+  bool outerFalse;
+  bool elseSeen;
 };
 struct ConditionalState {
   int level = 0;                            // open $IFs, 0..44
