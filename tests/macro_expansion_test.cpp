@@ -390,6 +390,41 @@ TEST(MacroGoldenTest, WithTheListingOffOnlyFaultyGeneratedLinesAreListed) {
   EXPECT_EQ(lst.find("       M\n"), std::string::npos);  // the call line
 }
 
+TEST(MacroGoldenTest, GeneratedTextStopsAtTheLastColumn) {
+  // Short and empty values follow each other; in the second call the values reach
+  // past column 115, where the line ends and the later references are dropped.
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+  const std::string lst = ListingOf(
+      "M      $MACRO A,B,C\n"
+      "       NOP    :A::B::C::A::A::A::A::A:\n"
+      "       $END\n"
+      "       M XY,,LONGERTEXT\n"
+      "       M " +
+          alphabet +
+          ",,Z\n"
+          "       END\n",
+      0);
+  EXPECT_NE(lst.find(" 0001 0000   00         NOP    XYLONGERTEXTXYXYXYXYXY\n"), std::string::npos);
+  EXPECT_NE(lst.find(" 0001 0001   00         NOP    " + alphabet + "Z" + alphabet + alphabet +
+                     alphabet + "\n"),
+            std::string::npos);
+}
+
+TEST(MacroGoldenTest, AGeneratedLineEndsAfterItsLastValue) {
+  // The short value 1 replaces the longer one before it: nothing of that one may
+  // stay after it on the line, where the operand would read on.
+  const std::string lst = ListingOf(
+      "M      $MACRO A,B\n"
+      "       NOP    :A:\n"
+      "       BYTE   :B:\n"
+      "       $END\n"
+      "       M LONGERTEXT,1\n"
+      "       END\n",
+      0);
+  EXPECT_NE(lst.find(" 0002 0001   01         BYTE   1\n 0006                   END\n"),
+            std::string::npos);
+}
+
 TEST(MacroGoldenTest, ADirectiveWordThatWarnsWarnsAtEveryExpansion) {
   // The word of the $ENDIF line is longer than six characters: the definition line
   // warns as a source statement, and each expansion of the body scans the word again

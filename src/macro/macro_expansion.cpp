@@ -165,12 +165,22 @@ void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
 /// anywhere on the line.
 void GenerateLine(MacroContext& as) {
   Scanner& scan = as.scan;
-  char out[kLineWidth + 1];
+  // A short piece is copied as one fixed chunk of kChunk bytes whenever its source
+  // has that many: the bytes written past the piece are covered by the next piece,
+  // or blanked again after the last one, and `out` has room for a chunk past its end.
+  constexpr int kChunk = 16;
+  char out[kLineWidth + 1 + kChunk];
   std::memset(out, ' ', sizeof out);
   int outCol = 0;
-  auto append = [&](const char* text, int length) {
+  auto append = [&](const char* text, int length, int readable) {
     const int kept = std::clamp(kLineWidth - outCol, 0, length);  // later ones are dropped
-    if (kept > 0) std::memcpy(out + outCol + 1, text, static_cast<std::size_t>(kept));
+    if (kept > 0) {
+      if (kept <= kChunk && readable >= kChunk) {
+        std::memcpy(out + outCol + 1, text, kChunk);
+      } else {
+        std::memcpy(out + outCol + 1, text, static_cast<std::size_t>(kept));
+      }
+    }
     outCol += length;
   };
   // The blanks that pad the body line to its end would only be copied onto the
@@ -180,19 +190,22 @@ void GenerateLine(MacroContext& as) {
     if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
-      append(ref.text, ref.textLength);
+      append(ref.text, ref.textLength, static_cast<int>(sizeof ref.text));
     } else {
       // The text up to the next reference or the end is copied as it stands; the
       // scanner then stands where NextRawChar would leave it after the last one.
       const int last =
           FindEither(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
-      append(scan.LineBuffer + scan.Column, last - scan.Column + 1);
+      append(scan.LineBuffer + scan.Column, last - scan.Column + 1,
+             static_cast<int>(sizeof scan.LineBuffer) - scan.Column);
       scan.Column = last;
       NextRawChar(scan);
     }
   }
+  const int used = std::min(outCol, kLineWidth);
+  std::memset(out + used + 1, ' ', kChunk);  // what the last chunk wrote past the text
   std::memcpy(scan.LineBuffer + 1, out + 1, kLineWidth);
-  scan.PadFrom = std::min(outCol, kLineWidth) + 1;
+  scan.PadFrom = used + 1;
 }
 
 /// Assembles the generated line now in LineBuffer as a statement of the pass.
