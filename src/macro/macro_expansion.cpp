@@ -107,25 +107,12 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   return facts->textEnd;
 }
 
-/// Scans the word of a directive line (scanner on the byte after the code) and
-/// steps over the character after it, where the directive's operands start. Notes in
-/// `facts` when the scan recorded no diagnostic.
-void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
+/// Scans the word of a directive line afresh (see ScanDirectiveWord), noting where
+/// the scan ended when it can be remembered. Out of line: most lines take the
+/// remembered end.
+[[gnu::noinline]] void ScanDirectiveWordAfresh(MacroContext& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
-  // A scan that records nothing is not made again: the scanner is put where the
-  // previous scan of the same line left it.
-  const bool quiet = !as.diag.RecordingOn || (facts != nullptr && facts->quietWord);
-  if (end != nullptr && end->known && quiet && end->collapseBlanks == scan.CollapseBlanks &&
-      end->inMacroBody == scan.InMacroBody) {
-    scan.Column = end->column;
-    scan.CurrentChar = end->currentChar;
-    scan.CharClass = end->charClass;
-    scan.TokenKind = end->tokenKind;
-    scan.TokenStart = end->tokenStart;
-    if (end->named) scan.TokenName = end->tokenName;
-    return;
-  }
   // On to the '$' of the directive word, as NextRawChar steps would go.
   if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
     scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
@@ -158,6 +145,30 @@ void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
                        .column = scan.Column,
                        .tokenStart = scan.TokenStart};
   }
+}
+
+/// Scans the word of a directive line (scanner on the byte after the code) and
+/// steps over the character after it, where the directive's operands start. Notes in
+/// `facts` when the scan recorded no diagnostic. A scan that records nothing (or
+/// runs while nothing is recorded) is not made again: the scanner is put where the
+/// previous scan of the same line left it.
+void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
+  Scanner& scan = as.scan;
+  const bool remembered = facts != nullptr && facts->wordEnd.known &&
+                          (!as.diag.RecordingOn || facts->quietWord) &&
+                          facts->wordEnd.collapseBlanks == scan.CollapseBlanks &&
+                          facts->wordEnd.inMacroBody == scan.InMacroBody;
+  if (!remembered) {
+    ScanDirectiveWordAfresh(as, facts);
+    return;
+  }
+  const WordScanEnd& end = facts->wordEnd;
+  scan.Column = end.column;
+  scan.CurrentChar = end.currentChar;
+  scan.CharClass = end.charClass;
+  scan.TokenKind = end.tokenKind;
+  scan.TokenStart = end.tokenStart;
+  if (end.named) scan.TokenName = end.tokenName;
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte,
