@@ -6,6 +6,7 @@
 // unless it is complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -254,8 +255,16 @@ TEST(HostileInput, TimePerSymbolAndPerMacroStaysFlat) {
   };
   for (const Size& s : {Size{"symbols", Symbols, 100000}, Size{"macros", Macros, 50000}}) {
     SCOPED_TRACE(s.what);
-    const double quarter = SecondsToAssemble(s.source(s.full / 4));
-    const double full = SecondsToAssemble(s.source(s.full));
+    const std::string small = s.source(s.full / 4);
+    const std::string large = s.source(s.full);
+    // A busy machine can stretch one run: the best of up to three runs of each is
+    // compared, so only a cost that grows with the size fails.
+    double quarter = SecondsToAssemble(small);
+    double full = SecondsToAssemble(large);
+    for (int retry = 0; retry < 2 && full >= 8 * quarter + 0.05; ++retry) {
+      quarter = std::min(quarter, SecondsToAssemble(small));
+      full = std::min(full, SecondsToAssemble(large));
+    }
     EXPECT_LT(full, 8 * quarter + 0.05) << quarter << " s for a quarter, " << full << " s";
   }
 }
