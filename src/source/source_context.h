@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "services/reporting.h"
+#include "source/diagnostic_output.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/file_search.h"
@@ -28,7 +29,7 @@ struct LineNumbering {
 };
 
 struct SourceContext {
-  explicit SourceContext(Host& h) : host(h) {}
+  explicit SourceContext(Host& h) : host(h) { diag.scanner = &scan; }
   SourceContext(const SourceContext&) = delete;
   SourceContext& operator=(const SourceContext&) = delete;
 
@@ -41,6 +42,7 @@ struct SourceContext {
   SourceStack sources;
   Scanner scan;
   Diagnostics diag;
+  DiagnosticLog log;  // the records kept for a json or sarif document
   EvaluatorState eval;
   SymbolTable symbols;
   LocationState loc;
