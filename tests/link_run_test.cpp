@@ -372,17 +372,31 @@ TEST(LinkOptions, NumbersFormatsAndOptionPlacement) {
 }
 
 TEST(LinkOptions, HelpAndVersionGoToStandardOutput) {
-  MemoryHost host = MakeHost();
-  EXPECT_EQ(RunLinker({"--version"}, host), link::kLinked);
-  EXPECT_EQ(host.console, "zarnlink 1.0\n");
-  host.console.clear();
-  EXPECT_EQ(RunLinker({"--help"}, host), link::kLinked);
-  for (const char* part :
-       {"Usage: zarnlink", "-o FILE", "-T COMMON:NAME=ADDR", "--range=LO-HI", "Exit status"}) {
-    EXPECT_NE(host.console.find(part), std::string::npos) << part;
+  // Short or long, alone or after other options, each stops the parse where it
+  // stands: what follows is not read, so a bad option after it is no error.
+  const std::vector<std::vector<std::string>> versions = {
+      {"--version"}, {"-V"}, {"-q", "-V", "a.mpo"}, {"-qV"}, {"--version", "-x"}};
+  for (const auto& args : versions) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    MemoryHost host = MakeHost();
+    EXPECT_EQ(RunLinker(args, host), link::kLinked);
+    EXPECT_EQ(host.console, "zarnlink " ZARN_VERSION "\n");
+    EXPECT_EQ(host.errors, "");
+    EXPECT_TRUE(host.files.empty());
   }
-  EXPECT_EQ(host.errors, "");
-  EXPECT_TRUE(host.files.empty());
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {"-h"}, {"-o", "x.hex", "-h"}, {"-h", "--bogus"}};
+  for (const auto& args : helps) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    MemoryHost host = MakeHost();
+    EXPECT_EQ(RunLinker(args, host), link::kLinked);
+    for (const char* part : {"Usage: zarnlink", "-o FILE", "-T COMMON:NAME=ADDR", "--range=LO-HI",
+                             "-h, --help", "-V, --version", "Exit status"}) {
+      EXPECT_NE(host.console.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(host.errors, "");
+    EXPECT_TRUE(host.files.empty());
+  }
 }
 
 }  // namespace

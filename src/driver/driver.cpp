@@ -308,8 +308,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
       return kExitOk;
     }
     if (parsed.settings.action == OptionSettings::Action::kVersion) {
-      host.consoleWrite(kBanner);
-      host.consoleWrite("\n");
+      host.consoleWrite(VersionText());
       return kExitOk;
     }
   }
