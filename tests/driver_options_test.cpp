@@ -124,7 +124,7 @@ TEST(OptionMode, NamesAndDefaults) {
        2,
        {},
        "",
-       "zarnasm: error: Unable to create nodir/p.mpo\n"},
+       "zarnasm: error: Unable to create nodir/p.mpo: No such file or directory\n"},
       {"help wins", {"-q", "-h", "prog.asm"}, 0, {}, kUsage, ""},
       {"help after a source", {"prog.asm", "--help"}, 0, {}, kUsage, ""},
       {"version", {"-V"}, 0, {}, kVersionLines, ""},

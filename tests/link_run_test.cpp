@@ -175,12 +175,12 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   EXPECT_EQ(
       RunLinker({"-o", "a.hex", "-m", "out.map", "-s", "out.sym", "demo.mpo", "ext.mpo"}, host),
       link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym\n");
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym: Permission denied\n");
   EXPECT_EQ(host.files, before);
   host.errors.clear();
   EXPECT_EQ(RunLinker({"-o", "out.hex", "-m", "out2.map", "demo.mpo", "ext.mpo"}, host),
             link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map\n");
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map: No space left on device\n");
   EXPECT_FALSE(host.files.count("out2.map"));
 
   // The default output is a.hex, replaced as a whole.

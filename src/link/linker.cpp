@@ -560,16 +560,21 @@ class Linker {
     }
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
-      files.push_back(host_.create(name, NulName::kOrdinary));
+      std::string reason;
+      files.push_back(host_.create(name, NulName::kOrdinary, &reason));
       if (!files.back()) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
+        host_.errorWrite("zarnlink: " + WithReason(Text(Message::kCannotWrite, {name}), reason) +
+                         "\n");
         return false;  // the files created so far are discarded unclosed
       }
       files.back()->write(text);
     }
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->close()) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {outputs[i].first}) + "\n");
+        host_.errorWrite(
+            "zarnlink: " +
+            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->failureReason()) +
+            "\n");
         return false;
       }
     }
