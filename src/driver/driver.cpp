@@ -35,7 +35,7 @@ std::string CommandLineText(const std::vector<std::string>& args) {
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, file->failureReason());
     as.outputFailed = true;
   }
   file.reset();
@@ -132,8 +132,9 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
 
 /// Leaves a file of the run in place of any older one.
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
-  if (!as.host.replaceFile(name, as.names.nul, data)) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+  std::string reason;
+  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, reason);
     as.outputFailed = true;
   }
 }
@@ -225,9 +226,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     }
   }
 
-  // The banner's last words are the version.
-  const std::string_view version = kBanner.substr(kBanner.find("  ") + 2);
-  if (!WriteDiagnosticDocument(host, as.report, as.log, version)) as.outputFailed = true;
+  if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
     return kExitFailure;
@@ -323,8 +322,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
       return kExitOk;
     }
     if (parsed.settings.action == OptionSettings::Action::kVersion) {
-      host.consoleWrite(kBanner);
-      host.consoleWrite("\n");
+      host.consoleWrite(VersionText());
       return kExitOk;
     }
   }
