@@ -234,9 +234,10 @@ class Host {
   bool replaceFile(const std::string& name, NulName nul, std::string_view data,
                    std::string* reason = nullptr);
 
-  /// Removes the file `name` (an output an earlier run left); true when it is gone
-  /// or was never there. The null device is never removed.
-  virtual bool removeFile(const std::string& name, NulName nul) = 0;
+  /// Removes the regular file `name` (an output an earlier run left); true when it is
+  /// gone or was never there, false with the reason in `reason` when given. Anything
+  /// but a regular file (the null device, a device, a FIFO, a link) stays.
+  virtual bool removeFile(const std::string& name, NulName nul, std::string* reason = nullptr) = 0;
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;

@@ -165,9 +165,14 @@ bool MemoryHost::environmentVariable(const std::string& name, std::string& value
   return true;
 }
 
-bool MemoryHost::removeFile(const std::string& name, NulName nul) {
-  if (IsNullDevice(name, nul)) return true;
-  files.erase(HostPathName(name));
+bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+  const std::string path = HostPathName(name);
+  if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
+  if (unwritable.count(path) || unwritable.count(name)) {
+    if (reason != nullptr) *reason = FailureReason(EACCES);
+    return false;
+  }
+  files.erase(path);
   return true;
 }
 

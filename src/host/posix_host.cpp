@@ -392,10 +392,14 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
-bool PosixHost::removeFile(const std::string& name, NulName nul) {
+bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
   if (IsNullDevice(name, nul)) return true;
   const std::string path = HostPathName(name);
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (reason != nullptr) *reason = FailureReason(errno);
+  return false;
 }
 
 bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -27,7 +27,7 @@ class PosixHost : public Host {
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
   bool errorIsTerminal() override;
-  bool removeFile(const std::string& name, NulName nul) override;
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
   bool environmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 
