@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/line_chunks.h"
 
@@ -242,6 +243,15 @@ class Host {
   /// the name matching it ignoring case; empty when there is none. The null device
   /// is returned as it was written.
   virtual std::string existingName(const std::string& name, NulName nul) = 0;
+
+  /// The regular files below the directory `dir` ("" is the current one), at any
+  /// depth but inside folders whose name begins with '.', at most `limit` of them,
+  /// as names openRead takes. A host that cannot list gives none.
+  virtual std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) {
+    (void)dir;
+    (void)limit;
+    return {};
+  }
 };
 
 /// True when the last path component of `name` has the base name NUL (before the

@@ -35,6 +35,7 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;

@@ -25,6 +25,7 @@ class PosixHost : public Host {
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   ~PosixHost() override;
 
  private:

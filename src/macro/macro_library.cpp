@@ -52,11 +52,11 @@ std::string LibraryFileKey(const std::string& name, const std::string& containin
 
 /// Opens a library file unless it is known to be absent; an absent one is noted.
 std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
-                                           const std::string& containingFile) {
+                                           const std::string& containingFile,
+                                           std::string& openedAs) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
   std::string key = LibraryFileKey(name, containingFile);
   if (absent.count(key) != 0) return nullptr;
-  std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
   if (!file) absent.insert(std::move(key));
@@ -132,7 +132,8 @@ const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEn
     auto it = m.directoriesInCall.find(key);
     if (it != m.directoriesInCall.end()) return &it->second;
   }
-  std::unique_ptr<InputFile> file = OpenLibraryFile(as, name, entry.containingFile);
+  std::string openedAs;
+  std::unique_ptr<InputFile> file = OpenLibraryFile(as, name, entry.containingFile, openedAs);
   if (!file) return nullptr;
   std::vector<std::string>& lines = inCall ? m.directoriesInCall[key] : m.directoryLines;
   lines.clear();
@@ -208,8 +209,10 @@ void MlibDirective(MacroContext& as) {
 
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
+  std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile);
+    file =
+        OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile, openedAs);
     if (file) break;
   }
   if (!file) return nullptr;
@@ -222,7 +225,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   bool begun = false;
   bool complete = false;
   std::string line;
+  int lineNumber = 0;
   while (!complete && file->readLine(line)) {
+    ++lineNumber;
     LoadLine(scan, line);
     if (scan.LineBuffer[1] == '*') continue;
     NextChar(scan);
@@ -231,6 +236,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
       if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
             scan.TokenName == MakeName6("$MACRO"))) {
         break;  // not a definition
+      }
+      if (as.observer != nullptr && as.Pass == 2) {
+        as.observer->macroDefined(as, scan.LabelName, openedAs, lineNumber, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;

@@ -13,6 +13,7 @@
 #include "source/file_search.h"
 #include "source/location.h"
 #include "source/module_state.h"
+#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
@@ -46,6 +47,8 @@ struct SourceContext {
   LocationState loc;
   ModuleState module;
   LineNumbering line;
+  // Told what pass 2 does, statement by statement; null on the command line.
+  AssemblyObserver* observer = nullptr;
 };
 
 }  // namespace zarn

@@ -150,6 +150,9 @@ namespace {
   if (as.module.OptionFlags[kOptX] && result->Kind != SymbolKind::kRegister) {
     AddReference(as, result, !isUse);
   }
+  if (as.observer != nullptr && result->Kind != SymbolKind::kRegister) {
+    as.observer->symbolLookedUp(as, *result, name, isUse);
+  }
   return result;
 }
 
@@ -169,7 +172,10 @@ namespace {
       result->RegClass = name[0] == 'P' ? 1 : 0;
     }
   }
-  if (!as.diag.RecordingOn || (result != nullptr && !as.module.OptionFlags[kOptX])) return result;
+  if (!as.diag.RecordingOn ||
+      (result != nullptr && !as.module.OptionFlags[kOptX] && as.observer == nullptr)) {
+    return result;
+  }
   return RecordLookup(as, isUse, name, result);
 }
 
@@ -178,7 +184,10 @@ namespace {
 SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
   SymbolEntry* result = FindChained(as.symbols, name);
   // Nearly every lookup finds the name and has no occurrence to record.
-  if (result != nullptr && !(as.diag.RecordingOn && as.module.OptionFlags[kOptX])) return result;
+  if (result != nullptr &&
+      !(as.diag.RecordingOn && (as.module.OptionFlags[kOptX] || as.observer != nullptr))) {
+    return result;
+  }
   return LookupUncommon(as, isUse, name, result);
 }
 
