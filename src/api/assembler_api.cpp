@@ -202,11 +202,11 @@ class Collector final : public AssemblyObserver {
       o.place.column = at.first;
       o.place.endColumn = at.second;
     }
-    // A statement names a symbol once for each look-up: the label check of pass 2
-    // looks the label up again.
+    // A statement can look a name up more than once (the label check of pass 2, the
+    // operand forms tried in turn): one place is one occurrence.
     std::vector<Occurrence>& list = occurrences_[text];
     for (const Occurrence& seen : list) {
-      if (seen.statement == o.statement && seen.place.column == o.place.column &&
+      if (seen.place.column == o.place.column &&
           seen.place.line == o.place.line && seen.place.file == o.place.file) {
         return;
       }
