@@ -408,13 +408,21 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;
   host.unwritable["BAD.LST"] = true;
   host.unclosable["LATE.MPO"] = true;
-  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice));
-  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x"));
-  auto late = host.create("LATE.MPO", NulName::kNullDevice);
+  std::string reason;
+  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice, &reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x", &reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_FALSE(host.replaceFile("LATE.MPO", NulName::kNullDevice, "x", &reason));
+  EXPECT_EQ(reason, "No space left on device");
+  auto late = host.create("LATE.MPO", NulName::kNullDevice, &reason);
   ASSERT_TRUE(late);
+  EXPECT_EQ(reason, "");
   late->write("written\n");
+  EXPECT_EQ(late->failureReason(), "");
   EXPECT_FALSE(late->close());
   EXPECT_FALSE(late->close());
+  EXPECT_EQ(late->failureReason(), "No space left on device");
   EXPECT_EQ(host.files.count("BAD.LST"), 0u);
   // A file that could not be written completely is not left under its name.
   EXPECT_EQ(host.files.count("LATE.MPO"), 0u);
@@ -452,12 +460,37 @@ TEST(MemoryHost, ConsoleAndClock) {
 
 TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
   PosixWorld world;
-  EXPECT_FALSE(world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice));
+  std::string reason;
   EXPECT_FALSE(
-      world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice, "x"));
+      world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice, &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_FALSE(world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice,
+                                        "x", &reason));
+  EXPECT_EQ(reason, "No such file or directory");
   world.put("dir/file", "");
-  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice));
+  OpenError why = OpenError::kNone;
+  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice, &why, &reason));
+  EXPECT_EQ(why, OpenError::kNotRegular);
+  EXPECT_EQ(reason, "not a regular file");
   EXPECT_FALSE(world.host().openRead(world.name("DIR"), NulName::kNullDevice));
+  // The reason the system gives for the name as written: here a file used as a folder.
+  EXPECT_FALSE(
+      world.host().openRead(world.name("dir/file/x"), NulName::kNullDevice, &why, &reason));
+  EXPECT_EQ(why, OpenError::kMissing);
+  EXPECT_EQ(reason, "Not a directory");
+}
+
+TEST_P(HostTest, FailuresToOpenGiveTheSystemsReason) {
+  std::string reason = "stale";
+  OpenError why = OpenError::kNone;
+  EXPECT_FALSE(host().openRead(world().name("absent.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_EQ(why, OpenError::kMissing);
+  EXPECT_EQ(reason, "No such file or directory");
+  world().put("there.asm", "x\n");
+  EXPECT_TRUE(host().openRead(world().name("there.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(WithReason("cannot open a", "Permission denied"), "cannot open a: Permission denied");
+  EXPECT_EQ(WithReason("cannot open a", ""), "cannot open a");
 }
 
 TEST(PosixHost, OutputDirectoryMatchedIgnoringCase) {

@@ -157,7 +157,7 @@ TEST(Dependencies, NoRuleWhenTheObjectCannotBeWritten) {
   host.unwritable["p.mpo"] = true;
   EXPECT_EQ(RunAssembler({"-q", "-MD", "p.asm"}, host), kExitFailure);
   EXPECT_EQ(host.files.count("p.d"), 0u);
-  EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo\n");
+  EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo: Permission denied\n");
 }
 
 TEST(Dependencies, RuleFileNeverOverwritesTheSourceAnOutputOrACopyFile) {

@@ -10,6 +10,7 @@
 #include "driver/assembly.h"
 #include "host/memory_host.h"
 #include "source/expression.h"
+#include "support/expression_fixture.h"
 #include "support/fixtures.h"
 #include "support/listing_probe.h"
 #include "support/pass1_fixture.h"
@@ -19,49 +20,17 @@ namespace {
 
 /// Two labels in the program section (>10, >30), one in the data section (4) and
 /// one external, looked at in pass 2 with every definition already reached.
-class EvaluatorRules : public ::testing::Test {
+class EvaluatorRules : public test::ExpressionFixture {
  protected:
-  EvaluatorRules() : as(host) {
-    InitSymbolTable(as.symbols);
-    program = AddSection(SectionKind::kProgram);
-    data = AddSection(SectionKind::kData);
+  EvaluatorRules() {
     Label("L1", program, 0x10);
     Label("L2", program, 0x30);
     Label("L3", program, 0x05);
     Label("DL", data, 4);
-    SymbolEntry* ext = NewSymbol(as.symbols, MakeName6("EXT"));
-    ext->Kind = SymbolKind::kExternal;
-    ext->ExternalNumber = 1;
-    InsertSymbol(as, ext);
+    External("EXT", 1);
     as.loc.CurrentSection = program;
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    Pass(2);
   }
-
-  SectionRecord* AddSection(SectionKind kind) { return test::AddSection(as, kind); }
-
-  void Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
-    SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = SymbolKind::kDefined;
-    e->IsUnsigned = true;
-    e->Section = section;
-    e->Value = value;
-    e->DefMark = true;
-    InsertSymbol(as, e);
-  }
-
-  ExprResult Eval(const std::string& text) {
-    ExprResult seed;
-    seed.Value = 777;
-    return test::EvaluateOperand(as, text, seed);
-  }
-
-  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
-
-  MemoryHost host;
-  Assembly as;
-  SectionRecord* program = nullptr;  // id 2
-  SectionRecord* data = nullptr;     // id 3
 };
 
 struct EvalCase {

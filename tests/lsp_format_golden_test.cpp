@@ -60,7 +60,8 @@ TEST(FormattingKeepsTheBytes, OnEveryGoldenSource) {
     MemoryHost original = MakeHost();
     for (const auto& file : fs::recursive_directory_iterator(dir / "input")) {
       if (!file.is_regular_file()) continue;
-      original.files[fs::relative(file.path(), dir / "input").generic_string()] = Slurp(file.path());
+      original.files[fs::relative(file.path(), dir / "input").generic_string()] =
+          Slurp(file.path());
     }
     MemoryHost formatted = original;
     const std::set<std::string> macros = MacroNames(original);

@@ -53,14 +53,16 @@ class Lsp : public ::testing::Test {
   }
   json request(const std::string& method, json params) {
     const int id = ++lastId;
-    std::vector<json> out = send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+    std::vector<json> out =
+        send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
     EXPECT_EQ(out.size(), 1u) << method;
     if (out.empty()) return nullptr;
     EXPECT_EQ(out.back()["id"], id);
     return out.back();
   }
   void initialize(json options = nullptr) {
-    json params = {{"processId", nullptr}, {"rootUri", "file:///ws"}, {"capabilities", json::object()}};
+    json params = {
+        {"processId", nullptr}, {"rootUri", "file:///ws"}, {"capabilities", json::object()}};
     if (!options.is_null()) params["initializationOptions"] = options;
     json reply = request("initialize", params);
     ASSERT_TRUE(reply.contains("result")) << reply.dump();
@@ -70,16 +72,22 @@ class Lsp : public ::testing::Test {
     return send({{"jsonrpc", "2.0"},
                  {"method", "textDocument/didOpen"},
                  {"params",
-                  {{"textDocument", {{"uri", "file://" + path}, {"languageId", "zarnasm"}, {"version", 1}, {"text", text}}}}}});
+                  {{"textDocument",
+                    {{"uri", "file://" + path},
+                     {"languageId", "zarnasm"},
+                     {"version", 1},
+                     {"text", text}}}}}});
   }
-  json at(const std::string& method, const std::string& path, int line, int character, json extra = json::object()) {
+  json at(const std::string& method, const std::string& path, int line, int character,
+          json extra = json::object()) {
     json params = extra;
     params["textDocument"] = {{"uri", "file://" + path}};
     params["position"] = {{"line", line}, {"character", character}};
     return request(method, params);
   }
   static json range(int line, int from, int to) {
-    return {{"start", {{"line", line}, {"character", from}}}, {"end", {{"line", line}, {"character", to}}}};
+    return {{"start", {{"line", line}, {"character", from}}},
+            {"end", {{"line", line}, {"character", to}}}};
   }
 
   MemoryHost files;
@@ -89,20 +97,28 @@ class Lsp : public ::testing::Test {
 
 TEST_F(Lsp, LifecycleAndFaultyMessagesGetTheProtocolsAnswers) {
   // Before initialize a request is refused and a notification dropped.
-  EXPECT_EQ(request("textDocument/hover", json::object()),
-            json::parse(R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"the server is not initialized"}})"));
+  EXPECT_EQ(
+      request("textDocument/hover", json::object()),
+      json::parse(
+          R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"the server is not initialized"}})"));
   EXPECT_TRUE(open("/ws/main.asm", kMain).empty());
   // Not JSON, not an object, no method: errors with a null id.
-  EXPECT_EQ(sendText("{\"jsonrpc\":\"2.0\",\"id\":"),
-            std::vector<json>{json::parse(R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"the message is not JSON"}})")});
+  EXPECT_EQ(
+      sendText("{\"jsonrpc\":\"2.0\",\"id\":"),
+      std::vector<json>{json::parse(
+          R"({"jsonrpc":"2.0","id":null,"error":{"code":-32700,"message":"the message is not JSON"}})")});
   EXPECT_EQ(sendText("[1,2]")[0]["error"]["code"], -32600);
-  EXPECT_EQ(sendText("{\"id\":7}")[0], json::parse(R"({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"not a request or notification"}})"));
+  EXPECT_EQ(
+      sendText("{\"id\":7}")[0],
+      json::parse(
+          R"({"jsonrpc":"2.0","id":7,"error":{"code":-32600,"message":"not a request or notification"}})"));
   EXPECT_TRUE(sendText("\"text\"")[0]["id"].is_null());
   initialize();
   EXPECT_EQ(request("initialize", json::object())["error"]["code"], -32600);
   EXPECT_EQ(request("no/such", json::object())["error"],
             json::parse(R"({"code":-32601,"message":"unknown method no/such"})"));
-  EXPECT_TRUE(send({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 1}}}}).empty());
+  EXPECT_TRUE(
+      send({{"jsonrpc", "2.0"}, {"method", "$/cancelRequest"}, {"params", {{"id", 1}}}}).empty());
   // A request on a document that is not open, or with missing parameters.
   EXPECT_EQ(at("textDocument/hover", "/ws/none.asm", 0, 0)["error"]["code"], -32602);
   EXPECT_EQ(request("textDocument/hover", {{"textDocument", 5}})["error"]["code"], -32602);
@@ -125,7 +141,8 @@ TEST_F(Lsp, DiagnosticInsideALibraryMacroIsAtTheCallWithTheDefinitionAsRelatedPl
   initialize();
   const std::vector<json> out = open("/ws/main.asm", kMain);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0], json::parse(R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{
+  EXPECT_EQ(out[0],
+            json::parse(R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{
       "uri":"file:///ws/main.asm","version":1,"diagnostics":[{
         "range":{"start":{"line":6,"character":7},"end":{"line":6,"character":11}},
         "severity":1,"code":41,"source":"zarnasm","message":"UNDEFINED SYMBOL",
@@ -135,33 +152,43 @@ TEST_F(Lsp, DiagnosticInsideALibraryMacroIsAtTheCallWithTheDefinitionAsRelatedPl
   // The change fixes it: an empty list, with the new version.
   std::string fixed = kMain;
   fixed.replace(fixed.find("BADSYM"), 6, "COUNT");
-  const std::vector<json> after = send({{"jsonrpc", "2.0"},
-                                        {"method", "textDocument/didChange"},
-                                        {"params",
-                                         {{"textDocument", {{"uri", "file:///ws/main.asm"}, {"version", 2}}},
-                                          {"contentChanges", json::array({{{"text", fixed}}})}}}});
+  const std::vector<json> after =
+      send({{"jsonrpc", "2.0"},
+            {"method", "textDocument/didChange"},
+            {"params",
+             {{"textDocument", {{"uri", "file:///ws/main.asm"}, {"version", 2}}},
+              {"contentChanges", json::array({{{"text", fixed}}})}}}});
   ASSERT_EQ(after.size(), 1u);
-  EXPECT_EQ(after[0]["params"], json::parse(R"({"uri":"file:///ws/main.asm","version":2,"diagnostics":[]})"));
+  EXPECT_EQ(after[0]["params"],
+            json::parse(R"({"uri":"file:///ws/main.asm","version":2,"diagnostics":[]})"));
 }
 
 TEST_F(Lsp, DefinitionOfMacroLabelCopyAndRefedName) {
   files.files["/ws/inc/defs.asm"] = "LIMIT  EQU    9\n";
   initialize();
   open("/ws/main.asm", kMain);
-  EXPECT_EQ(at("textDocument/definition", "/ws/main.asm", 5, 9)["result"],
-            json::parse(R"([{"uri":"file:///ws/LIB/MSHOW","range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}}}])"));
-  EXPECT_EQ(at("textDocument/definition", "/ws/main.asm", 7, 16)["result"],
-            json::parse(R"([{"uri":"file:///ws/main.asm","range":{"start":{"line":4,"character":0},"end":{"line":4,"character":5}}}])"));
+  EXPECT_EQ(
+      at("textDocument/definition", "/ws/main.asm", 5, 9)["result"],
+      json::parse(
+          R"([{"uri":"file:///ws/LIB/MSHOW","range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}}}])"));
+  EXPECT_EQ(
+      at("textDocument/definition", "/ws/main.asm", 7, 16)["result"],
+      json::parse(
+          R"([{"uri":"file:///ws/main.asm","range":{"start":{"line":4,"character":0},"end":{"line":4,"character":5}}}])"));
   // Nothing to go to on a blank or a number.
   EXPECT_EQ(at("textDocument/definition", "/ws/main.asm", 5, 3)["result"], nullptr);
   // The REF'ed START of the other module: the DEFing module's label.
   open("/ws/other.asm", kOther);
-  EXPECT_EQ(at("textDocument/definition", "/ws/other.asm", 2, 16)["result"],
-            json::parse(R"([{"uri":"file:///ws/main.asm","range":{"start":{"line":4,"character":0},"end":{"line":4,"character":5}}}])"));
+  EXPECT_EQ(
+      at("textDocument/definition", "/ws/other.asm", 2, 16)["result"],
+      json::parse(
+          R"([{"uri":"file:///ws/main.asm","range":{"start":{"line":4,"character":0},"end":{"line":4,"character":5}}}])"));
   // A COPY operand: the file the assembly read.
   open("/ws/c.asm", "       COPY   inc/defs.asm\n       END\n");
-  EXPECT_EQ(at("textDocument/definition", "/ws/c.asm", 0, 17)["result"],
-            json::parse(R"([{"uri":"file:///ws/inc/defs.asm","range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}}}])"));
+  EXPECT_EQ(
+      at("textDocument/definition", "/ws/c.asm", 0, 17)["result"],
+      json::parse(
+          R"([{"uri":"file:///ws/inc/defs.asm","range":{"start":{"line":0,"character":0},"end":{"line":0,"character":0}}}])"));
 }
 
 TEST_F(Lsp, HoverShowsValuesBytesAndExpansions) {
@@ -182,7 +209,8 @@ TEST_F(Lsp, ReferencesAndHighlightsFromTheCrossReference) {
   initialize();
   open("/ws/main.asm", kMain);
   open("/ws/other.asm", kOther);
-  const json refs = at("textDocument/references", "/ws/main.asm", 4, 2, {{"context", {{"includeDeclaration", false}}}});
+  const json refs = at("textDocument/references", "/ws/main.asm", 4, 2,
+                       {{"context", {{"includeDeclaration", false}}}});
   EXPECT_EQ(refs["result"], json::parse(R"([
       {"uri":"file:///ws/main.asm","range":{"start":{"line":2,"character":14},"end":{"line":2,"character":19}}},
       {"uri":"file:///ws/main.asm","range":{"start":{"line":7,"character":14},"end":{"line":7,"character":19}}},
@@ -202,42 +230,53 @@ TEST_F(Lsp, RenameAcrossFilesAndRefusedNames) {
   // other.asm is not open: the workspace's sources are found on the host.
   EXPECT_EQ(reply["error"]["code"], -32602);
   open("/ws/other.asm", kOther);
-  const json edit = at("textDocument/rename", "/ws/other.asm", 1, 15, {{"newName", "BEGIN"}})["result"];
+  const json edit =
+      at("textDocument/rename", "/ws/other.asm", 1, 15, {{"newName", "BEGIN"}})["result"];
   const json e = {{"newText", "BEGIN"}};
   auto change = [&](int line, int from) {
     json c = e;
     c["range"] = range(line, from, from + 5);
     return c;
   };
-  EXPECT_EQ(edit, json({{"changes",
-                         {{"file:///ws/main.asm", {change(4, 0), change(2, 14), change(7, 14), change(8, 14)}},
-                          {"file:///ws/other.asm", {change(1, 14), change(2, 15)}}}}}));
+  EXPECT_EQ(
+      edit,
+      json({{"changes",
+             {{"file:///ws/main.asm", {change(4, 0), change(2, 14), change(7, 14), change(8, 14)}},
+              {"file:///ws/other.asm", {change(1, 14), change(2, 15)}}}}}));
   struct Case {
     const char* name;
     const char* message;
   };
-  for (const Case& c : {Case{"LONGNAME", "cannot rename to LONGNAME: a name has at most 6 characters"},
-                        Case{"begin", "cannot rename to begin: a name begins with an upper-case letter, '$' or ';'"},
-                        Case{"R12", "cannot rename to R12: R12 is a register"},
-                        Case{"B", "cannot rename to B: B is a register"},
-                        Case{"MOVD", "cannot rename to MOVD: MOVD is a mnemonic"},
-                        Case{"EQU", "cannot rename to EQU: EQU is a mnemonic"},
-                        Case{"COUNT", "cannot rename to COUNT: the name is in use"},
-                        Case{"A-B", "cannot rename to A-B: a name holds only upper-case letters, digits, '$' and ';'"}}) {
+  for (const Case& c :
+       {Case{"LONGNAME", "cannot rename to LONGNAME: a name has at most 6 characters"},
+        Case{"begin",
+             "cannot rename to begin: a name begins with an upper-case letter, '$' or ';'"},
+        Case{"R12", "cannot rename to R12: R12 is a register"},
+        Case{"B", "cannot rename to B: B is a register"},
+        Case{"MOVD", "cannot rename to MOVD: MOVD is a mnemonic"},
+        Case{"EQU", "cannot rename to EQU: EQU is a mnemonic"},
+        Case{"COUNT", "cannot rename to COUNT: the name is in use"},
+        Case{"A-B",
+             "cannot rename to A-B: a name holds only upper-case letters, digits, '$' and ';'"}}) {
     EXPECT_EQ(at("textDocument/rename", "/ws/main.asm", 4, 1, {{"newName", c.name}})["error"],
               json({{"code", -32803}, {"message", c.message}}))
         << c.name;
   }
   // A macro: its definition in the library and both calls.
-  const json macro = at("textDocument/rename", "/ws/main.asm", 5, 8, {{"newName", "PUT"}})["result"]["changes"];
-  EXPECT_EQ(macro["file:///ws/LIB/MSHOW"], json::parse(R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}},"newText":"PUT"}])"));
+  const json macro =
+      at("textDocument/rename", "/ws/main.asm", 5, 8, {{"newName", "PUT"}})["result"]["changes"];
+  EXPECT_EQ(
+      macro["file:///ws/LIB/MSHOW"],
+      json::parse(
+          R"([{"range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}},"newText":"PUT"}])"));
   EXPECT_EQ(macro["file:///ws/main.asm"].size(), 2u);
 }
 
 TEST_F(Lsp, SymbolsCompletionSignatureAndInlayHints) {
   initialize();
   open("/ws/main.asm", kMain);
-  const json symbols = request("textDocument/documentSymbol", {{"textDocument", {{"uri", "file:///ws/main.asm"}}}})["result"];
+  const json symbols = request("textDocument/documentSymbol",
+                               {{"textDocument", {{"uri", "file:///ws/main.asm"}}}})["result"];
   ASSERT_EQ(symbols.size(), 1u);
   EXPECT_EQ(symbols[0]["name"], "MAIN");
   EXPECT_EQ(symbols[0]["kind"], 2);
@@ -254,10 +293,13 @@ TEST_F(Lsp, SymbolsCompletionSignatureAndInlayHints) {
     for (const json& i : items) out.insert(i["label"].get<std::string>());
     return out;
   };
-  const std::set<std::string> mnemonics = labels(at("textDocument/completion", "/ws/main.asm", 7, 8)["result"]);
-  for (const char* m : {"MOV", "EQU", "COPY", "SHOW", "$MACRO"}) EXPECT_EQ(mnemonics.count(m), 1u) << m;
+  const std::set<std::string> mnemonics =
+      labels(at("textDocument/completion", "/ws/main.asm", 7, 8)["result"]);
+  for (const char* m : {"MOV", "EQU", "COPY", "SHOW", "$MACRO"})
+    EXPECT_EQ(mnemonics.count(m), 1u) << m;
   EXPECT_EQ(mnemonics.count("COUNT"), 0u);
-  const std::set<std::string> operands = labels(at("textDocument/completion", "/ws/main.asm", 7, 15)["result"]);
+  const std::set<std::string> operands =
+      labels(at("textDocument/completion", "/ws/main.asm", 7, 15)["result"]);
   for (const char* s : {"COUNT", "START", "A", "R15", "P0"}) EXPECT_EQ(operands.count(s), 1u) << s;
   EXPECT_EQ(operands.count("BADSYM"), 0u);  // undefined
 
@@ -265,9 +307,13 @@ TEST_F(Lsp, SymbolsCompletionSignatureAndInlayHints) {
       "signatures":[{"label":"SHOW V","parameters":[{"label":[5,6]}]}],"activeSignature":0,"activeParameter":0})"));
   EXPECT_EQ(at("textDocument/signatureHelp", "/ws/main.asm", 4, 16)["result"], nullptr);
 
-  EXPECT_EQ(request("textDocument/inlayHint", {{"textDocument", {{"uri", "file:///ws/main.asm"}}},
-                                               {"range", {{"start", {{"line", 0}, {"character", 0}}}, {"end", {{"line", 5}, {"character", 0}}}}}})["result"],
-            json::parse(R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true}])"));
+  EXPECT_EQ(
+      request("textDocument/inlayHint", {{"textDocument", {{"uri", "file:///ws/main.asm"}}},
+                                         {"range",
+                                          {{"start", {{"line", 0}, {"character", 0}}},
+                                           {"end", {{"line", 5}, {"character", 0}}}}}})["result"],
+      json::parse(
+          R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true}])"));
 }
 
 TEST_F(Lsp, SettingsFromTheFlagsFileOrTheClient) {
@@ -278,9 +324,13 @@ TEST_F(Lsp, SettingsFromTheFlagsFileOrTheClient) {
   EXPECT_EQ(server.options(), (std::vector<std::string>{"-I", "/ws/inc", "-D", "LEVEL=3"}));
   EXPECT_EQ(open("/ws/s.asm", source)[0]["params"]["diagnostics"], json::array());
   Server other(files);
-  other.handle(json({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "initialize"},
-                     {"params", {{"rootUri", "file:///ws"}, {"initializationOptions", {{"flags", {"-I", "inc"}}}}}}})
-                   .dump());
+  other.handle(
+      json({{"jsonrpc", "2.0"},
+            {"id", 1},
+            {"method", "initialize"},
+            {"params",
+             {{"rootUri", "file:///ws"}, {"initializationOptions", {{"flags", {"-I", "inc"}}}}}}})
+          .dump());
   EXPECT_EQ(other.options(), (std::vector<std::string>{"-I", "/ws/inc"}));
 }
 
@@ -298,8 +348,9 @@ TEST_F(Lsp, FormattingAlignsTheFieldsAndLeavesCallsAndDefinitions) {
       "LOOP\n"
       " END\n";
   open("/ws/f.asm", source);
-  const json edits = request("textDocument/formatting", {{"textDocument", {{"uri", "file:///ws/f.asm"}}},
-                                                         {"options", {{"tabSize", 8}, {"insertSpaces", true}}}})["result"];
+  const json edits = request("textDocument/formatting",
+                             {{"textDocument", {{"uri", "file:///ws/f.asm"}}},
+                              {"options", {{"tabSize", 8}, {"insertSpaces", true}}}})["result"];
   ASSERT_EQ(edits.size(), 1u);
   EXPECT_EQ(edits[0]["newText"],
             "* a comment line   stays\n"
@@ -312,7 +363,8 @@ TEST_F(Lsp, FormattingAlignsTheFieldsAndLeavesCallsAndDefinitions) {
             "       SHOW >1 2   a call's blanks stay\n"
             "LOOP\n"
             "       END\n");
-  EXPECT_EQ(edits[0]["range"], json::parse(R"({"start":{"line":0,"character":0},"end":{"line":10,"character":0}})"));
+  EXPECT_EQ(edits[0]["range"],
+            json::parse(R"({"start":{"line":0,"character":0},"end":{"line":10,"character":0}})"));
 }
 
 TEST_F(Lsp, DocumentsThatAreNoSourceOrGoneStillGetAnswers) {
@@ -327,22 +379,28 @@ TEST_F(Lsp, DocumentsThatAreNoSourceOrGoneStillGetAnswers) {
   files.files["/ws/part.asm"] = "X      EQU    1\n";
   open("/ws/uses.asm", "       COPY   part.asm\n       END\n");
   files.files.erase("/ws/part.asm");
-  const std::vector<json> out = send({{"jsonrpc", "2.0"},
-                                      {"method", "textDocument/didChange"},
-                                      {"params",
-                                       {{"textDocument", {{"uri", "file:///ws/uses.asm"}, {"version", 3}}},
-                                        {"contentChanges", json::array({{{"text", "       COPY   part.asm\n       END\n"}}})}}}});
+  const std::vector<json> out = send(
+      {{"jsonrpc", "2.0"},
+       {"method", "textDocument/didChange"},
+       {"params",
+        {{"textDocument", {{"uri", "file:///ws/uses.asm"}, {"version", 3}}},
+         {"contentChanges", json::array({{{"text", "       COPY   part.asm\n       END\n"}}})}}}});
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0]["params"]["diagnostics"][0]["message"], "COPY FILE OPEN ERROR");
   // Closing clears the diagnostics.
   const std::vector<json> closed =
-      send({{"jsonrpc", "2.0"}, {"method", "textDocument/didClose"}, {"params", {{"textDocument", {{"uri", "file:///ws/uses.asm"}}}}}});
+      send({{"jsonrpc", "2.0"},
+            {"method", "textDocument/didClose"},
+            {"params", {{"textDocument", {{"uri", "file:///ws/uses.asm"}}}}}});
   EXPECT_EQ(closed[0]["params"], json::parse(R"({"uri":"file:///ws/uses.asm","diagnostics":[]})"));
   // A document that is not a file is not assembled.
-  EXPECT_TRUE(send({{"jsonrpc", "2.0"},
-                    {"method", "textDocument/didOpen"},
-                    {"params", {{"textDocument", {{"uri", "untitled:1"}, {"languageId", "zarnasm"}, {"version", 1}, {"text", ""}}}}}})
-                  .empty());
+  EXPECT_TRUE(
+      send({{"jsonrpc", "2.0"},
+            {"method", "textDocument/didOpen"},
+            {"params",
+             {{"textDocument",
+               {{"uri", "untitled:1"}, {"languageId", "zarnasm"}, {"version", 1}, {"text", ""}}}}}})
+          .empty());
 }
 
 TEST(LspFraming, BodiesComeOutWholeAndFaultsAreDropped) {
@@ -415,7 +473,7 @@ TEST(LspServe, ExitStatusesAndTheVersion) {
   EXPECT_NE(noise.written.find("window/logMessage"), std::string::npos);
   ScriptedStream version({});
   EXPECT_EQ(RunLanguageServer({"--version"}, files, version), 0);
-  EXPECT_EQ(version.written, "zarnlsp 1.0\n");
+  EXPECT_EQ(version.written, "zarnlsp " ZARN_VERSION "\n");
   ScriptedStream bad({});
   EXPECT_EQ(RunLanguageServer({"--port"}, files, bad), 2);
   EXPECT_EQ(files.errors, "zarnlsp: unknown argument --port (see zarnlsp --help)\n");

@@ -12,22 +12,12 @@
 #include "source/symbols.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/macro_refs.h"
 
 namespace zarn {
 namespace {
 
-enum Qual : int { kNone = 0, kS = 1, kV = 2, kL = 3, kA = 4, kSS = 5, kSV = 6, kSA = 7, kSL = 8 };
-
-std::string Ref(int index, int qual = kNone, bool colon = false) {
-  std::string s(1, colon ? '~' : '`');
-  s += static_cast<char>(0x80 + index);
-  if (qual != kNone) {
-    s += '.';
-    s += static_cast<char>(0x80 + qual);
-  }
-  return s;
-}
-std::string Colon(int index, int qual = kNone) { return Ref(index, qual, true); }
+using namespace test;  // Ref, Colon and the qualifier codes
 
 // Variables of the macro under test, by VariableIndex.
 enum : int { X = 0, Y = 1, VA = 2, VB = 3, P = 4, T = 5, N = 6, LONG = 7 };

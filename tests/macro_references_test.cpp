@@ -13,23 +13,12 @@
 #include "source/symbols.h"
 #include "support/fixtures.h"
 #include "support/harness.h"
+#include "support/macro_refs.h"
 
 namespace zarn {
 namespace {
 
-enum Qual : int { kNone = 0, kS = 1, kV = 2, kL = 3, kA = 4, kSS = 5, kSV = 6, kSA = 7, kSL = 8 };
-
-/// The encoded bytes of a reference to variable `index` (VariableIndex, from 0).
-std::string Ref(int index, int qual = kNone, bool colon = false) {
-  std::string s(1, colon ? '~' : '`');
-  s += static_cast<char>(0x80 + index);
-  if (qual != kNone) {
-    s += '.';
-    s += static_cast<char>(0x80 + qual);
-  }
-  return s;
-}
-std::string Colon(int index, int qual = kNone) { return Ref(index, qual, true); }
+using namespace test;  // Ref, Colon and the qualifier codes
 
 class ReferenceTest : public ::testing::Test {
  protected:
@@ -55,7 +44,7 @@ class ReferenceTest : public ::testing::Test {
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
     sym->Kind = SymbolKind::kDefined;
-    InsertSymbol(as, sym);
+    InsertSymbol(as.symbols, as.diag, sym);
     return sym;
   }
 

@@ -22,13 +22,7 @@ struct StatementCase {
 
 void CheckAll(const std::vector<StatementCase>& cases) {
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    const Outputs out = AssembleSource(c.source + "       END\n");
-    const Listed got = StatementIn(out.listing, c.line);
-    ASSERT_TRUE(got.found) << out.listing;
-    EXPECT_EQ(c.location, got.location);
-    EXPECT_EQ(c.object, got.object);
-    EXPECT_EQ(c.diagnostics, got.diagnostics);
+    ExpectStatement(c.source, c.line, {c.object, c.diagnostics, c.location.c_str()});
   }
 }
 

@@ -20,14 +20,7 @@ struct Case {
 };
 
 void CheckAll(const std::vector<Case>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.source);
-    const Outputs out = AssembleSource(c.source + "       END\n");
-    const Listed got = StatementIn(out.listing, c.line);
-    ASSERT_TRUE(got.found) << out.listing;
-    EXPECT_EQ(c.object, got.object);
-    EXPECT_EQ(c.diagnostics, got.diagnostics);
-  }
+  for (const auto& c : cases) ExpectStatement(c.source, c.line, {c.object, c.diagnostics});
 }
 
 TEST(Pass2RulesQuotedOperands, TrailingCheckOnlyWithoutEarlierDiagnostics) {

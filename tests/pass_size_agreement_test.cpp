@@ -154,6 +154,13 @@ const std::vector<DualForm> kDualForms = {
     {" B,LABEL", 1, 1},
     {" R3,EXT", 2, 2},
     {" R3,FWD", 2, 2},  // a label ahead is relocatable in pass 2: A all the same
+    {" FWD,B", 1, 2},   // not yet defined in pass 1: absolute 0, which is A
+    {" EXT,B", 1, 2},
+    {" 300,B", 1, 2},
+    {" -1,B", 1, 2},
+    {" B,300", 1, 1},
+    {" REG5,B", 2, 2},
+    {" (2+3),B", 2, 2},
     // Missing, extra and malformed operands.
     {"", 2, 2},
     {" R3", 2, 2},
@@ -166,9 +173,11 @@ const std::vector<DualForm> kDualForms = {
     {" *R3,B", 2, 2},
     {" @R3,B", 2, 2},
     {" R3!,B", 2, 2},
+    {" R5+,B", 2, 2},  // the rest of an operand is passed over
     // Without the blank the character after the mnemonic takes its place.
     {"%5,R5", 3, 3},
     {",A,B", 1, 2},
+    {"%1,A", 1, 1},  // the token after the mnemonic is stepped over: 1 (B) is the source
 };
 
 TEST(SizeAgreement, NoOperandInstructions) {
@@ -209,10 +218,11 @@ TEST(SizeAgreement, MoveAndArithmetic) {
 
 /// One register: A and B take one byte, Rn two; everything else is A.
 const std::vector<Form> kRegisterForms = {
-    {" A", 1},    {" B", 1},    {" R5", 2},    {" R255", 2}, {" R0", 1},    {" R1", 1},
-    {" REG5", 2}, {" 1+1", 2},  {" PORT5", 1}, {" P5", 1},   {" LABEL", 1}, {" EXT", 1},
-    {"", 1},      {" R256", 1}, {" -1", 1},    {" $", 1},    {" A,B", 1},   {" R5,R6", 2},
-    {" *R5", 2},  {" %5", 2},   {" (R5", 2},   {" R5)", 2},  {",R5", 2},    {" @R5(B)", 2},
+    {" A", 1},     {" B", 1},      {" R5", 2},  {" R255", 2}, {" R0", 1},    {" R1", 1},
+    {" REG5", 2},  {" 1+1", 2},    {" 255", 2}, {" 256", 1},  {" PORT5", 1}, {" P5", 1},
+    {" LABEL", 1}, {" EXT", 1},    {"", 1},     {" R256", 1}, {" -1", 1},    {" $", 1},
+    {" A,B", 1},   {" R5,R6", 2},  {" *R5", 2}, {" %5", 2},   {" (R5", 2},   {" R5)", 2},
+    {",R5", 2},    {" @R5(B)", 2},
 };
 
 TEST(SizeAgreement, SingleRegister) {
@@ -311,6 +321,7 @@ TEST(SizeAgreement, DoubleMove) {
                            {" %LABEL,R5", 4},
                            {" %EXT,R5", 4},
                            {" %1(B),R5", 4},
+                           {" %LABEL(B),R5", 4},
                            {" %1(A),R5", 4},
                            {" %1(B,R5", 4},
                            {" %5", 4},
@@ -340,6 +351,7 @@ TEST(SizeAgreement, DataDirectives) {
                            {" ,", 2},
                            {" 1, 2", 2},
                            {" ',',1", 2},
+                           {" 'A,B',2", 2},
                            {" (1,2)", 2},
                            {" 300,-129", 2},
                            {" EXT,LABEL", 2},
@@ -384,6 +396,13 @@ TEST(SizeAgreement, TextDirective) {
                            {" 'AB", 102, 53},
                        });
   CheckStatement(late, 33, 33);
+}
+
+TEST(SizeAgreement, UnknownMnemonicsAddNothing) {
+  for (const char* line : {"       FOO  1,2", "       $VAR X", "       $ENDIF", "       123",
+                           "       +NOP", "       BTJOPX %1,P4,FWD"}) {
+    CheckStatement(line, 0, 0);  // BTJOPX: all six characters are compared
+  }
 }
 
 /// A few statements, then ZZ: pass 1 puts ZZ at `value` (absolute or in the section

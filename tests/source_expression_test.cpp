@@ -8,17 +8,15 @@
 #include "driver/assembly.h"
 #include "host/memory_host.h"
 #include "source/expression.h"
+#include "support/expression_fixture.h"
 #include "support/fixtures.h"
 
 namespace zarn {
 namespace {
 
-class ExpressionTest : public ::testing::Test {
+class ExpressionTest : public test::ExpressionFixture {
  protected:
-  ExpressionTest() : as(host) {
-    InitSymbolTable(as.symbols);
-    program = AddSection(SectionKind::kProgram);
-    data = AddSection(SectionKind::kData);
+  ExpressionTest() {
     Label("LABEL1", program, 0x10);
     Label("LABEL2", program, 0x30);
     Label("DLAB", data, 4);
@@ -34,61 +32,6 @@ class ExpressionTest : public ::testing::Test {
     as.loc.CurrentSection = data;
     Pass(2);
   }
-
-  SectionRecord* AddSection(SectionKind kind) { return test::AddSection(as, kind); }
-
-  SymbolEntry* Symbol(const std::string& name) {
-    SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    InsertSymbol(as, e);
-    return e;
-  }
-
-  SymbolEntry* Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
-    SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kDefined;
-    e->IsUnsigned = true;
-    e->IsAbsolute = false;
-    e->Section = section;
-    e->Value = value;
-    e->DefMark = true;
-    return e;
-  }
-
-  SymbolEntry* Absolute(const std::string& name, std::uint16_t value, bool isUnsigned) {
-    SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kDefined;
-    e->IsUnsigned = isUnsigned;
-    e->IsAbsolute = true;
-    e->Value = value;
-    e->DefMark = true;
-    return e;
-  }
-
-  void External(const std::string& name, std::uint16_t number) {
-    SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kExternal;
-    e->ExternalNumber = number;
-  }
-
-  void Pass(int pass) {
-    as.Pass = pass;
-    as.diag.RecordingOn = pass == 2;
-  }
-
-  /// Evaluates the operand `text` (scanner on its first token, as callers leave it).
-  ExprResult Eval(const std::string& text) {
-    ExprResult seed;
-    seed.Value = 12345;  // must be overwritten
-    seed.Known = false;
-    return test::EvaluateOperand(as, text, seed);
-  }
-
-  std::vector<int> Codes() const { return test::RecordedCodes(as.diag); }
-
-  MemoryHost host;
-  Assembly as;
-  SectionRecord* program = nullptr;  // id 2
-  SectionRecord* data = nullptr;     // id 3
 };
 
 struct Case {

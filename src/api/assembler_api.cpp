@@ -206,8 +206,8 @@ class Collector final : public AssemblyObserver {
     // operand forms tried in turn): one place is one occurrence.
     std::vector<Occurrence>& list = occurrences_[text];
     for (const Occurrence& seen : list) {
-      if (seen.place.column == o.place.column &&
-          seen.place.line == o.place.line && seen.place.file == o.place.file) {
+      if (seen.place.column == o.place.column && seen.place.line == o.place.line &&
+          seen.place.file == o.place.file) {
         return;
       }
     }

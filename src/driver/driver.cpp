@@ -47,7 +47,7 @@ std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadO
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, file->failureReason());
     as.outputFailed = true;
   }
   file.reset();
@@ -144,8 +144,9 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
 
 /// Leaves a file of the run in place of any older one.
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
-  if (!as.host.replaceFile(name, as.names.nul, data)) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+  std::string reason;
+  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, reason);
     as.outputFailed = true;
   }
 }
@@ -328,8 +329,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
       return kExitOk;
     }
     if (parsed.settings.action == OptionSettings::Action::kVersion) {
-      host.consoleWrite(kBanner);
-      host.consoleWrite("\n");
+      host.consoleWrite(VersionText());
       return kExitOk;
     }
   }

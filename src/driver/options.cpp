@@ -4,6 +4,10 @@
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 
+#ifndef ZARN_VERSION
+#error "ZARN_VERSION is the project's version, set by the build"
+#endif
+
 namespace zarn {
 
 const char* const kUsage =
@@ -30,7 +34,7 @@ const char* const kUsage =
     "                       or console (under the statement on standard output)\n"
     "  -q                   no banner and no summary on standard output\n"
     "  -h, --help           show this text\n"
-    "  -V, --version        show the banner\n"
+    "  -V, --version        show the version and the banner\n"
     "COPY and MLIB files are looked for in the current directory, then in the\n"
     "directory of the file holding the statement, then in each -I directory.\n"
     "\n"
@@ -60,6 +64,8 @@ const char* const kUsage =
     "     be created or written or would overwrite the source, a COPY file or\n"
     "     another output (the scratch files count as outputs), a malformed\n"
     "     SOURCE_DATE_EPOCH, or the assembler halted\n";
+
+std::string VersionText() { return "zarnasm " ZARN_VERSION "\n" + std::string(kBanner) + "\n"; }
 
 namespace {
 

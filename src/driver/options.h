@@ -64,4 +64,8 @@ std::string DependencyRule(const std::vector<std::string>& targets,
 /// The text of --help.
 extern const char* const kUsage;
 
+/// The text of --version: the program and the project's version on the first line
+/// ("zarnasm 1.1.0"), then the banner.
+std::string VersionText();
+
 }  // namespace zarn

@@ -14,7 +14,10 @@
 
 namespace zarn::lsp {
 
-const char* const kVersionText = "zarnlsp 1.0\n";
+#ifndef ZARN_VERSION
+#error "ZARN_VERSION is the project's version, set by the build"
+#endif
+const char* const kVersionText = "zarnlsp " ZARN_VERSION "\n";
 
 using nlohmann::json;
 
@@ -514,7 +517,7 @@ class Session {
         {"inlayHintProvider", s_.inlayHints},
     };
     return {{"capabilities", capabilities},
-            {"serverInfo", {{"name", "zarnlsp"}, {"version", "1.0"}}}};
+            {"serverInfo", {{"name", "zarnlsp"}, {"version", ZARN_VERSION}}}};
   }
 
   json definition(const json& params) {

@@ -17,14 +17,14 @@ class DroppedOutput final : public OutputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> WorkspaceHost::openRead(const std::string& name, NulName nul,
-                                                   OpenError* why) {
+                                                   OpenError* why, std::string* reason) {
   if (IsNullDevice(name, nul)) return MakeTextInput("");
   auto it = buffers.find(HostPathName(name));
   if (it != buffers.end()) return MakeTextInput(it->second);
-  return files_.openRead(name, nul, why);
+  return files_.openRead(name, nul, why, reason);
 }
 
-std::unique_ptr<OutputFile> WorkspaceHost::create(const std::string&, NulName) {
+std::unique_ptr<OutputFile> WorkspaceHost::create(const std::string&, NulName, std::string*) {
   return std::make_unique<DroppedOutput>();
 }
 

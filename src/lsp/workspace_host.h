@@ -19,11 +19,11 @@ class WorkspaceHost final : public Host {
   /// The open buffers by file name (as the server names files: absolute paths).
   std::map<std::string, std::string> buffers;
 
-  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
-                                      OpenError* why) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) override;
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+                                      std::string* reason) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason) override;
   bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  bool replaceFile(const std::string&, NulName, std::string_view) override { return true; }
   void consoleWrite(std::string_view) override {}
   bool flushConsole() override { return true; }
   void errorWrite(std::string_view) override {}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "macro/macro_state.h"
 
@@ -14,6 +15,14 @@ inline constexpr const char* kMacroDirectiveWords[7] = {"$MACRO", "$VAR",   "$AS
 /// The attributes of a macro parameter, in the order of ParamAttribute.
 inline constexpr const char* kParamAttributeWords[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",
                                                         "$PNDX",  "$PATO", "$PORT"};
+
+static_assert(std::string_view(kParamAttributeWords[kPresent]) == "$PCALL");
+static_assert(std::string_view(kParamAttributeWords[kList]) == "$POPL");
+static_assert(std::string_view(kParamAttributeWords[kDirect]) == "$PSYM");
+static_assert(std::string_view(kParamAttributeWords[kIndirect]) == "$PIND");
+static_assert(std::string_view(kParamAttributeWords[kIndexed]) == "$PNDX");
+static_assert(std::string_view(kParamAttributeWords[kAutoIncrement]) == "$PATO");
+static_assert(std::string_view(kParamAttributeWords[kPort]) == "$PORT");
 
 /// The attributes of a symbol, in the order $REL $REF $DEF $STR $MAC $UNDF.
 inline constexpr const char* kSymbolAttributeWords[6] = {"$REL", "$REF", "$DEF",

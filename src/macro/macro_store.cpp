@@ -3,6 +3,7 @@
 // variables replaced by two- or four-byte codes.
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "macro/macro.h"
 #include "macro/macro_context.h"
@@ -31,6 +32,23 @@ enum MacroDirectiveCode : int {
 
 // The qualifiers in QualifierCode order, 1 to 8.
 constexpr const char kQualifiers[8][3] = {"S ", "V ", "L ", "A ", "SS", "SV", "SA", "SL"};
+
+// Both tables are read by position: each code's word is checked here.
+static_assert(std::string_view(kMacroDirectiveWords[kDirMacro - 1]) == "$MACRO");
+static_assert(std::string_view(kMacroDirectiveWords[kDirVar - 1]) == "$VAR");
+static_assert(std::string_view(kMacroDirectiveWords[kDirAsg - 1]) == "$ASG");
+static_assert(std::string_view(kMacroDirectiveWords[kDirIf - 1]) == "$IF");
+static_assert(std::string_view(kMacroDirectiveWords[kDirElse - 1]) == "$ELSE");
+static_assert(std::string_view(kMacroDirectiveWords[kDirEndif - 1]) == "$ENDIF");
+static_assert(std::string_view(kMacroDirectiveWords[kDirEnd - 1]) == "$END");
+static_assert(std::string_view(kQualifiers[kQualS - 1]) == "S ");
+static_assert(std::string_view(kQualifiers[kQualV - 1]) == "V ");
+static_assert(std::string_view(kQualifiers[kQualL - 1]) == "L ");
+static_assert(std::string_view(kQualifiers[kQualA - 1]) == "A ");
+static_assert(std::string_view(kQualifiers[kQualSS - 1]) == "SS");
+static_assert(std::string_view(kQualifiers[kQualSV - 1]) == "SV");
+static_assert(std::string_view(kQualifiers[kQualSA - 1]) == "SA");
+static_assert(std::string_view(kQualifiers[kQualSL - 1]) == "SL");
 
 int DirectiveCodeOf(const Name6& name) {
   for (int i = 0; i < 7; ++i) {

@@ -25,7 +25,10 @@ void WriteProgramLine(Host& host, std::string_view text);
 
 /// A problem of the run itself, not of a statement (a file that cannot be opened,
 /// created or written): the text and a line end on the console in the console form,
-/// "zarnasm: error: TEXT" on standard error in the gnu form.
-void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text);
+/// "zarnasm: error: TEXT: REASON" on standard error in the gnu form, where REASON is
+/// the host's reason for the failure (see FailureReason), left out when empty. The
+/// console form's text is the dialogue's own and takes no reason.
+void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text,
+                      std::string_view reason = {});
 
 }  // namespace zarn

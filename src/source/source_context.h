@@ -20,14 +20,6 @@
 
 namespace zarn {
 
-/// Prefix and number of the current line: the prefix is a blank in the main source
-/// and the letter of a COPY file; pass 2 keeps them, the listing and the cross
-/// reference show them.
-struct LineNumbering {
-  char LinePrefix = ' ';
-  int LineNumber = 0;
-};
-
 struct SourceContext {
   explicit SourceContext(Host& h) : host(h) {}
   SourceContext(const SourceContext&) = delete;
@@ -50,5 +42,12 @@ struct SourceContext {
   // Told what pass 2 does, statement by statement; null on the command line.
   AssemblyObserver* observer = nullptr;
 };
+
+/// What a lookup records in the current pass and module.
+inline LookupRecording RecordingOf(const SourceContext& as) {
+  const bool pass2 = as.diag.RecordingOn;
+  return {pass2, pass2 && as.module.OptionFlags[kOptX] ? &as.line : nullptr,
+          pass2 && as.observer != nullptr ? &as : nullptr};
+}
 
 }  // namespace zarn

@@ -1,5 +1,7 @@
 #include "support/listing_probe.h"
 
+#include <gtest/gtest.h>
+
 #include <sstream>
 
 #include "support/harness.h"
@@ -51,6 +53,19 @@ Outputs AssembleSource(const std::string& source) {
   host.files["T.ASM"] = source;
   Assemble(host, {"T;"});
   return {host.files["T.LST"], host.files["T.MPO"]};
+}
+
+void ExpectStatement(const std::string& source, const std::string& line,
+                     const ExpectedStatement& expected) {
+  SCOPED_TRACE(source);
+  const Outputs out = AssembleSource(source + "       END\n");
+  const Listed got = StatementIn(out.listing, line);
+  ASSERT_TRUE(got.found) << out.listing;
+  if (expected.location != nullptr) {
+    EXPECT_EQ(expected.location, got.location);
+  }
+  EXPECT_EQ(expected.object, got.object);
+  EXPECT_EQ(expected.diagnostics, got.diagnostics);
 }
 
 }  // namespace zarn::test

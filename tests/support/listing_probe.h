@@ -31,4 +31,16 @@ struct Outputs {
 /// Assembles `source` as T.ASM with the command line "T;".
 Outputs AssembleSource(const std::string& source);
 
+/// What one statement of a small source should list.
+struct ExpectedStatement {
+  std::string object;
+  std::vector<std::string> diagnostics;
+  const char* location = nullptr;  // not compared when null
+};
+
+/// Assembles `source` with END added and checks what the listing shows for the
+/// statement whose source text is `line`.
+void ExpectStatement(const std::string& source, const std::string& line,
+                     const ExpectedStatement& expected);
+
 }  // namespace zarn::test
