@@ -118,26 +118,34 @@ TEST(ApiResult, DiagnosticsWithPlacesNotesAndTheCommandLinesRecords) {
   ASSERT_EQ(r.diagnostics.size(), 2u);
   const Diagnostic& missing = r.diagnostics[0];
   EXPECT_EQ(missing.code, DiagnosticCode::kOperandMissing);
-  EXPECT_EQ(missing.number, 32);
+  EXPECT_TRUE(missing.hasCode);
   EXPECT_EQ(missing.severity, Severity::kError);
-  EXPECT_EQ(missing.text, "OPERAND MISSING");
+  EXPECT_EQ(missing.message, "OPERAND MISSING");
   EXPECT_EQ(missing.place.file, "e.asm");
   EXPECT_EQ(missing.place.line, 4);
-  EXPECT_EQ(missing.subject, "       MOV    %1,");
+  EXPECT_EQ(missing.sourceLine, "       MOV    %1,");
+  EXPECT_EQ(missing.place.column, 18);  // past the comma
   EXPECT_TRUE(missing.notes.empty());
   const Diagnostic& undefined = r.diagnostics[1];
   EXPECT_EQ(undefined.code, DiagnosticCode::kUndefinedSymbol);
-  EXPECT_EQ(undefined.place.line, 5);
-  EXPECT_EQ(undefined.place.column, 8);
-  EXPECT_EQ(undefined.place.endColumn, 13);
-  EXPECT_EQ(undefined.subject, "       BYTE   NOSUCH");
+  // At the body line that names the symbol; the call is the note.
+  EXPECT_EQ(undefined.place.line, 2);
+  EXPECT_EQ(undefined.place.column, 15);
+  EXPECT_EQ(undefined.place.endColumn, 21);
+  EXPECT_EQ(undefined.subject, "NOSUCH");
   ASSERT_EQ(undefined.notes.size(), 1u);
-  EXPECT_EQ(undefined.notes[0].text, "in expansion of macro TWICE");
-  // The command line reports the same two on standard error.
-  EXPECT_EQ(host.errors,
-            "e.asm:4: error: OPERAND MISSING\n"
-            "e.asm:5: error: UNDEFINED SYMBOL\n"
-            "e.asm:5: note: in expansion of macro TWICE\n");
+  EXPECT_EQ(undefined.notes.back().message, "in expansion of macro TWICE");
+  EXPECT_EQ(undefined.notes.back().place.line, 5);
+  EXPECT_EQ(undefined.notes.back().place.column, 8);
+  EXPECT_EQ(undefined.statement >= 0 &&
+                r.statements[static_cast<std::size_t>(undefined.statement)].generated,
+            true);
+  // The command line renders the same records on standard error.
+  for (const Diagnostic& d : r.diagnostics) {
+    const std::string head = d.place.file + ":" + std::to_string(d.place.line) + ":" +
+                             std::to_string(d.place.column) + ": error: " + d.message;
+    EXPECT_NE(host.errors.find(head), std::string::npos) << head;
+  }
   const AssemblyResult bad = Assemble(Request{"e.asm", {"--frobnicate"}, {}}, host);
   EXPECT_EQ(bad.exitStatus, 2);
   EXPECT_FALSE(bad.usageError.empty());

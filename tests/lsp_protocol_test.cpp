@@ -145,10 +145,10 @@ TEST_F(Lsp, DiagnosticInsideALibraryMacroIsAtTheCallWithTheDefinitionAsRelatedPl
             json::parse(R"({"jsonrpc":"2.0","method":"textDocument/publishDiagnostics","params":{
       "uri":"file:///ws/main.asm","version":1,"diagnostics":[{
         "range":{"start":{"line":6,"character":7},"end":{"line":6,"character":11}},
-        "severity":1,"code":41,"source":"zarnasm","message":"UNDEFINED SYMBOL",
+        "severity":1,"code":41,"source":"zarnasm","message":"UNDEFINED SYMBOL 'BADSYM'",
         "relatedInformation":[{"location":{"uri":"file:///ws/LIB/MSHOW",
-            "range":{"start":{"line":1,"character":0},"end":{"line":1,"character":4}}},
-          "message":"in expansion of macro SHOW"}]}]}})"));
+            "range":{"start":{"line":2,"character":15},"end":{"line":2,"character":21}}},
+          "message":"UNDEFINED SYMBOL"}]}]}})"));
   // The change fixes it: an empty list, with the new version.
   std::string fixed = kMain;
   fixed.replace(fixed.find("BADSYM"), 6, "COUNT");
@@ -386,7 +386,7 @@ TEST_F(Lsp, DocumentsThatAreNoSourceOrGoneStillGetAnswers) {
         {{"textDocument", {{"uri", "file:///ws/uses.asm"}, {"version", 3}}},
          {"contentChanges", json::array({{{"text", "       COPY   part.asm\n       END\n"}}})}}}});
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0]["params"]["diagnostics"][0]["message"], "COPY FILE OPEN ERROR");
+  EXPECT_EQ(out[0]["params"]["diagnostics"][0]["message"], "COPY FILE OPEN ERROR 'part.asm'");
   // Closing clears the diagnostics.
   const std::vector<json> closed =
       send({{"jsonrpc", "2.0"},

@@ -105,9 +105,10 @@ class Collector final : public AssemblyObserver {
     s.location = as.loc.LocationCounter;
     s.section = SectionName(as.loc, as.loc.AbsoluteMode, as.loc.CurrentSection);
     const SourceStack& src = as.sources;
-    if (generated && !calls_.empty()) {
-      s.file = src.SlotName[src.callSlot];
-      s.line = src.callLine;
+    if (generated && !calls_.empty() && !src.expansions.empty()) {
+      const ExpansionLevel& outer = src.expansions.front();
+      s.file = PlaceFileName(src, outer.callSlot, outer.callOrigin.file);
+      s.line = outer.callOrigin.line;
       s.call = calls_.back();
     } else {
       s.file = src.SlotName[src.StatementSlot];
@@ -141,32 +142,10 @@ class Collector final : public AssemblyObserver {
     if (count >= 1) s.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
   }
 
-  void diagnosticListed(const SourceContext& as, DiagnosticCode code) override {
+  void diagnosticListed(const SourceContext&, const DiagnosticRecord& record) override {
     Diagnostic d;
-    d.code = code;
-    d.number = DiagnosticNumber(code);
-    d.severity = IsWarning(code) ? Severity::kWarning : Severity::kError;
-    d.text = Trimmed(MessageText(code));
-    d.subject = LineText(as.scan);
+    static_cast<DiagnosticRecord&>(d) = record;
     d.statement = current_;
-    const SourceStack& src = as.sources;
-    const bool expanding = !src.expansionNames.empty();
-    if (expanding) {
-      d.place = CallPlace(as);
-      for (const Name6& name : src.expansionNames) {
-        Note n;
-        n.place = d.place;
-        n.macro = NameText(name);
-        n.text = "in expansion of macro " + n.macro;
-        d.notes.push_back(std::move(n));
-      }
-    } else {
-      d.place.file = src.SlotName[src.StatementSlot];
-      d.place.line = src.SlotLine[src.StatementSlot];
-      const auto [from, to] = TextColumns(d.subject);
-      d.place.column = from;
-      d.place.endColumn = to;
-    }
     r_.diagnostics.push_back(std::move(d));
   }
 
@@ -178,7 +157,7 @@ class Collector final : public AssemblyObserver {
     const Scanner& scan = as.scan;
     const SourceStack& src = as.sources;
     o.definition = !asUse && scan.HasLabel && SameName(scan.LabelName, name);
-    if (!src.expansionNames.empty()) {
+    if (!src.expansions.empty()) {
       o.generated = true;
       o.place = CallPlace(as);
       const auto [from, to] = FindName(CallText(), text);
@@ -279,8 +258,10 @@ class Collector final : public AssemblyObserver {
   Place CallPlace(const SourceContext& as) const {
     const SourceStack& src = as.sources;
     Place p;
-    p.file = src.SlotName[src.callSlot];
-    p.line = src.callLine;
+    if (src.expansions.empty()) return p;
+    const ExpansionLevel& outer = src.expansions.front();
+    p.file = PlaceFileName(src, outer.callSlot, outer.callOrigin.file);
+    p.line = outer.callOrigin.line;
     const auto [from, to] = MnemonicColumns(CallText());
     p.column = from;
     p.endColumn = to;

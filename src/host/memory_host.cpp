@@ -171,4 +171,17 @@ std::vector<std::string> MemoryHost::listFiles(const std::string& dir, std::size
   return out;
 }
 
+bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
+  auto it = environment.find(name);
+  if (it == environment.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool MemoryHost::removeFile(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return true;
+  files.erase(HostPathName(name));
+  return true;
+}
+
 }  // namespace zarn

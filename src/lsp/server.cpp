@@ -359,20 +359,38 @@ class Session {
   void publish(const Document& doc) {
     json list = json::array();
     for (const api::Diagnostic& d : doc.result.diagnostics) {
-      if (d.place.file != doc.path) continue;
-      json item = {{"range", RangeOf(d.place)},
-                   {"severity", d.severity == api::Severity::kError ? 1 : 2},
-                   {"code", d.number},
-                   {"source", "zarnasm"},
-                   {"message", d.text}};
+      // A diagnostic in another file (a macro body in a library, a COPY file) shows
+      // at the outermost call in this document that led to it.
+      api::Place at = d.place;
       json related = json::array();
-      for (const api::Note& n : d.notes) {
-        const api::Macro* m = findMacro(doc.result, n.macro);
-        const api::Place& place = m != nullptr ? m->definition : n.place;
-        related.push_back(
-            {{"location", {{"uri", UriOfPath(place.file)}, {"range", RangeOf(place)}}},
-             {"message", n.text}});
+      if (d.place.file != doc.path) {
+        const api::Place* call = nullptr;
+        for (const DiagnosticNote& n : d.notes) {
+          if (n.place.file == doc.path) call = &n.place;
+        }
+        if (call == nullptr) continue;
+        at = *call;
+        if (!d.place.file.empty()) {
+          related.push_back({{"location", location(d.place)}, {"message", d.message}});
+        }
       }
+      for (const DiagnosticNote& n : d.notes) {
+        const bool shown =
+            n.place.file == at.file && n.place.line == at.line && n.place.column == at.column;
+        if (n.place.file.empty() || shown) continue;
+        related.push_back({{"location", location(n.place)}, {"message", n.message}});
+      }
+      if (at.column <= 0) {
+        at.column = 1;
+        at.endColumn = static_cast<int>(lineText(doc, at.line).size()) + 1;
+      }
+      json item = {{"range", RangeOf(at)},
+                   {"severity", d.severity == Severity::kWarning ? 2
+                                : d.severity == Severity::kNote  ? 3
+                                                                 : 1},
+                   {"source", "zarnasm"},
+                   {"message", MessageWithSubject(d)}};
+      if (d.hasCode) item["code"] = DiagnosticNumber(d.code);
       if (!related.empty()) item["relatedInformation"] = related;
       list.push_back(std::move(item));
     }

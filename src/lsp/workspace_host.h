@@ -30,6 +30,10 @@ class WorkspaceHost final : public Host {
   bool consoleReadLine(std::string&) override { return false; }
   std::tm now() override;
   std::string clockFault() override { return {}; }
+  bool removeFile(const std::string&, NulName) override { return true; }
+  bool errorIsTerminal() override { return false; }
+  // The assemblies for the editor do not depend on the server's environment.
+  bool environmentVariable(const std::string&, std::string&) override { return false; }
   std::string existingName(const std::string& name, NulName nul) override;
   std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
     return files_.listFiles(dir, limit);

@@ -216,6 +216,10 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     if (file) break;
   }
   if (!file) return nullptr;
+  // The body lines keep the library file's own lines as their origin.
+  BodyLineOrigin& origin = as.macros.libraryOrigin;
+  origin.file = OriginFileIndex(as.sources, openedAs);
+  origin.line = 0;
 
   // The calling statement is put back as it was once the file has been read.
   const Scanner saved = as.scan;
@@ -225,9 +229,8 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   bool begun = false;
   bool complete = false;
   std::string line;
-  int lineNumber = 0;
   while (!complete && file->readLine(line)) {
-    ++lineNumber;
+    ++origin.line;
     LoadLine(scan, line);
     if (scan.LineBuffer[1] == '*') continue;
     NextChar(scan);
@@ -238,7 +241,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
         break;  // not a definition
       }
       if (as.observer != nullptr && as.Pass == 2) {
-        as.observer->macroDefined(as, scan.LabelName, openedAs, lineNumber, line);
+        as.observer->macroDefined(as, scan.LabelName, openedAs, origin.line, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;
@@ -255,6 +258,10 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   }
 
   as.diag.DiagnosticCount = 0;
+  origin.file = -1;
+  // The calling statement is back before its diagnostics are marked on it.
+  as.scan = saved;
+  as.scan.InMacroBody = false;
   MacroEntry* result = entry;
   if (!begun) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
@@ -265,8 +272,6 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     UnlinkMacro(as.macros, entry);
     result = nullptr;
   }
-  as.scan = saved;
-  as.scan.InMacroBody = false;
   return result;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "services/names.h"
-#include "tables/messages.h"
+#include "source/diagnostic_record.h"
 
 namespace zarn {
 
@@ -28,8 +28,8 @@ class AssemblyObserver {
   /// `value` at `location`, or a location alone (count 0, value unused).
   virtual void bytesListed(const SourceContext& as, std::uint16_t location, int count,
                            std::uint16_t value) = 0;
-  /// The statement in hand lists `code`.
-  virtual void diagnosticListed(const SourceContext& as, DiagnosticCode code) = 0;
+  /// The statement in hand lists the diagnostic `record`.
+  virtual void diagnosticListed(const SourceContext& as, const DiagnosticRecord& record) = 0;
   /// A symbol named `name` is looked up by the statement in hand (pass 2); `asUse`
   /// as LookupSymbol takes it.
   virtual void symbolLookedUp(const SourceContext& as, const SymbolEntry& entry, const Name6& name,

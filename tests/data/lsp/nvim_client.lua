@@ -55,7 +55,7 @@ local got = vim.wait(5000, function() return #vim.diagnostic.get(err) > 0 end, 2
 check(got, "diagnostics arrive for err.asm")
 local d = vim.diagnostic.get(err)[1]
 check(#vim.diagnostic.get(err) == 1, "one diagnostic")
-check(d.message == "UNDEFINED SYMBOL", "its message: " .. d.message)
+check(d.message == "UNDEFINED SYMBOL 'NOSUCH'", "its message: " .. d.message)
 check(d.lnum == 3 and d.col == 7 and d.end_col == 11,
   string.format("at line %d, columns %d-%d", d.lnum + 1, d.col + 1, d.end_col))
 
