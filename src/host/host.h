@@ -211,6 +211,10 @@ class Host {
   bool replaceFile(const std::string& name, NulName nul, std::string_view data,
                    std::string* reason = nullptr);
 
+  /// Removes the file `name` (an output an earlier run left); true when it is gone
+  /// or was never there. The null device is never removed.
+  virtual bool removeFile(const std::string& name, NulName nul) = 0;
+
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
   /// Writes out what the console holds; false when any console write so far failed.
@@ -229,6 +233,12 @@ class Host {
   /// SOURCE_DATE_EPOCH is set to something other than a non-negative decimal number
   /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
   virtual std::string clockFault() = 0;
+
+  /// True when standard error is a terminal (for colours).
+  virtual bool errorIsTerminal() = 0;
+
+  /// The value of the environment variable `name`; false when it is not set.
+  virtual bool environmentVariable(const std::string& name, std::string& value) = 0;
 
   /// The name under which openRead finds `name`: `name` itself when it exists, else
   /// the name matching it ignoring case; empty when there is none. The null device

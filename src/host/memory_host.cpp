@@ -158,4 +158,17 @@ bool MemoryHost::consoleReadLine(std::string& line) {
   return true;
 }
 
+bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
+  auto it = environment.find(name);
+  if (it == environment.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool MemoryHost::removeFile(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return true;
+  files.erase(HostPathName(name));
+  return true;
+}
+
 }  // namespace zarn

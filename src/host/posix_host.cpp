@@ -392,6 +392,21 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
+bool PosixHost::removeFile(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return true;
+  const std::string path = HostPathName(name);
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool PosixHost::environmentVariable(const std::string& name, std::string& value) {
+  const char* text = std::getenv(name.c_str());
+  if (text == nullptr) return false;
+  value = text;
+  return true;
+}
+
 std::string PosixHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
   return ResolveExisting(HostPathName(name));

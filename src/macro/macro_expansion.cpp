@@ -294,6 +294,13 @@ void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
   scan.CharClass = resumeClass;
 }
 
+/// Where body line `line` of `entry` was read.
+BodyLineOrigin BodyOrigin(const MacroState& m, const MacroEntry& entry, int line) {
+  const auto record = static_cast<std::size_t>(entry.firstRecord + line);
+  if (line > entry.lineCount || record > m.recordOrigins.size()) return BodyLineOrigin{};
+  return m.recordOrigins[record - 1];
+}
+
 }  // namespace
 
 void BindParameters(MacroContext& as, int parameterCount) {
@@ -325,11 +332,20 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   ++m.expansionDepth;
   ++m.expansionsInCall;
   SourceStack& src = as.sources;
-  if (src.expansionNames.empty()) {
-    src.callSlot = src.StatementSlot;
-    src.callLine = src.SlotLine[src.StatementSlot];
+  {
+    // The call stands on the statement in hand: a source line, or a body line of
+    // the macro around it.
+    ExpansionLevel level;
+    level.name = entry->name;
+    if (src.expansions.empty()) {
+      level.callSlot = src.StatementSlot;
+      level.callOrigin.line = src.SlotLine[src.StatementSlot];
+    } else {
+      level.callOrigin = src.expansions.back().body;
+    }
+    level.callColumn = as.scan.TokenStart > 0 ? as.scan.TokenStart : 1;
+    src.expansions.push_back(level);
   }
-  src.expansionNames.push_back(entry->name);
   steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
@@ -347,6 +363,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
     const int line = n++;
+    src.expansions.back().body = BodyOrigin(m, *entry, line);
     scan.Column = 0;
     NextRawChar(scan);
     // A line that is skipped, or past the stored ones, is not read further.
@@ -400,7 +417,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
 
   m.currentTable = outerTable;
   --m.expansionDepth;
-  src.expansionNames.pop_back();
+  src.expansions.pop_back();
   if (m.expansionDepth == 0) {
     m.expansionRefused = false;
     m.expansionsInCall = 0;

@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "services/reporting.h"
+#include "source/diagnostic_output.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/file_search.h"
@@ -20,7 +21,7 @@
 namespace zarn {
 
 struct SourceContext {
-  explicit SourceContext(Host& h) : host(h) {}
+  explicit SourceContext(Host& h) : host(h) { diag.scanner = &scan; }
   SourceContext(const SourceContext&) = delete;
   SourceContext& operator=(const SourceContext&) = delete;
 
@@ -33,6 +34,7 @@ struct SourceContext {
   SourceStack sources;
   Scanner scan;
   Diagnostics diag;
+  DiagnosticLog log;  // the records kept for a json or sarif document
   EvaluatorState eval;
   SymbolTable symbols;
   LocationState loc;

@@ -19,22 +19,46 @@ struct SourceContext;
 
 inline constexpr int kSourceSlots = 11;
 
+/// Where a stored macro body line was read: a file of SourceStack::originFiles and
+/// the line in it (file -1: not known).
+struct BodyLineOrigin {
+  int file = -1;
+  int line = 0;
+};
+
+/// One macro call being expanded. An outermost call stands in a source slot, a
+/// nested one on a body line of the macro around it.
+struct ExpansionLevel {
+  Name6 name = kBlankName6;
+  int callSlot = 0;           // > 0: the call's source slot; 0: callOrigin.file
+  BodyLineOrigin callOrigin;  // the call's line (its file too when nested)
+  int callColumn = 1;         // the column of the macro's name in the call
+  BodyLineOrigin body;        // the body line being generated
+};
+
 struct SourceStack {
   std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
   std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
   int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
   int CopyLevel = 1;
   int StatementSlot = 1;  // the slot of the line read last: the statement in hand
-  // The macros being expanded, outermost first, and where the outermost call stands
-  // (slot, and line within that slot's file), for placing a generated statement.
-  std::vector<Name6> expansionNames;
-  int callSlot = 0;
-  int callLine = 0;
+  // The macros being expanded, outermost first, each with its call's place and the
+  // place of the body line it is generating; the names of the files that hold the
+  // macro bodies of the run.
+  std::vector<ExpansionLevel> expansions;
+  std::vector<std::string> originFiles;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
 };
+
+/// The index of `name` in originFiles, added when it is new.
+int OriginFileIndex(SourceStack& src, const std::string& name);
+
+/// The file of a place recorded as a slot (> 0) or as an origin file; empty when
+/// not known.
+std::string PlaceFileName(const SourceStack& src, int slot, int originFile);
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
 /// opened, with the reason in MainOpenError.
