@@ -639,8 +639,7 @@ class Linker {
     if (!options_.sizeDiffFile.empty()) {
       std::unique_ptr<InputFile> in = host_.openRead(options_.sizeDiffFile, NulName::kOrdinary);
       if (!in) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotOpen, {options_.sizeDiffFile}) +
-                         "\n");
+        host_.errorWrite("zarnlink: " + Text(Message::kCannotOpen, {options_.sizeDiffFile}) + "\n");
         return false;
       }
       std::string_view line;
@@ -662,8 +661,7 @@ class Linker {
     for (const MaxUsage& budget : options_.maxUsage) {
       if (FindRegion(memory_, budget.region) < 0) {
         host_.errorWrite("zarnlink: " +
-                         Text(Message::kMaxUsageRegion, {budget.text, options_.memoryFile}) +
-                         "\n");
+                         Text(Message::kMaxUsageRegion, {budget.text, options_.memoryFile}) + "\n");
         return false;
       }
     }
@@ -688,16 +686,15 @@ class Linker {
         if (j == i || (j > i && j >= ours) || outputs[j].second.empty() ||
             !host_.sameFile(name, outputs[j].second, NulName::kOrdinary) || notRegularFile(name))
           continue;
-        host_.errorWrite("zarnlink: " +
-                         Text(Message::kSameOutput,
-                              {outputs[j].first, outputs[j].second, option, name}) +
-                         "\n");
+        host_.errorWrite(
+            "zarnlink: " +
+            Text(Message::kSameOutput, {outputs[j].first, outputs[j].second, option, name}) + "\n");
         return false;
       }
       for (const auto& [inputOption, input] : inputs) {
         if (input.empty() || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
-        host_.errorWrite("zarnlink: " +
-                         Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
+        host_.errorWrite(
+            "zarnlink: " + Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
         return false;
       }
     }
@@ -715,9 +712,9 @@ class Linker {
   void defineDescriptionSymbols() {
     for (const DescriptionSymbol& symbol : layout_.symbols) {
       if (const GlobalSymbol* entry = global(symbol.name6)) {
-        report_.error(
-            options_.memoryFile + ":" + std::to_string(symbol.line) + ": " +
-            Text(Message::kDefineDuplicate, {Trimmed(symbol.name6), label(link_.modules[entry->module])}));
+        report_.error(options_.memoryFile + ":" + std::to_string(symbol.line) + ": " +
+                      Text(Message::kDefineDuplicate,
+                           {Trimmed(symbol.name6), label(link_.modules[entry->module])}));
         continue;
       }
       globalIndex_.emplace(symbol.name6, link_.globals.size());
@@ -797,7 +794,7 @@ class Linker {
   std::unordered_set<std::ptrdiff_t> sectionOverflow_;
   std::vector<Start> starts_;
   MemoryDescription memory_;
-  bool described_ = false;    // -C given
+  bool described_ = false;     // -C given
   bool noteAbsolute_ = false;  // the absolute code is listed for the checks or a report
   MemoryLayout layout_;
   std::vector<RegionUse> uses_;

@@ -100,7 +100,8 @@ class Reader {
         ok = false;
         continue;
       }
-      if (std::any_of(out.begin(), out.end(), [&](const Option& o) { return o.key == option.key; })) {
+      if (std::any_of(out.begin(), out.end(),
+                      [&](const Option& o) { return o.key == option.key; })) {
         error(statement.line, Text(Message::kMemOptionTwice, {option.key}));
         ok = false;
         continue;
@@ -138,7 +139,8 @@ class Reader {
       return;
     }
     std::vector<Option> given;
-    bool ok = options(s, 2, "memory", {"start", "size", "fill", "file", "format", "reserved"}, given);
+    bool ok =
+        options(s, 2, "memory", {"start", "size", "fill", "file", "format", "reserved"}, given);
     std::optional<std::uint32_t> start;
     std::optional<std::uint32_t> size;
     std::optional<std::string> format;
@@ -206,14 +208,13 @@ class Reader {
     }
     for (const Region& other : description_.regions) {
       if (other.name == region.name) {
-        error(s.line,
-              Text(Message::kMemRegionTwice, {region.name, std::to_string(other.line)}));
+        error(s.line, Text(Message::kMemRegionTwice, {region.name, std::to_string(other.line)}));
         return;
       }
       if (region.start <= other.last() && other.start <= region.last()) {
         error(s.line, Text(Message::kMemRegionsOverlap,
-                           {region.name, Hex(region.start) + "-" + Hex(region.last()),
-                            other.name, Hex(other.start) + "-" + Hex(other.last())}));
+                           {region.name, Hex(region.start) + "-" + Hex(region.last()), other.name,
+                            Hex(other.start) + "-" + Hex(other.last())}));
         return;
       }
       if (!region.file.empty() && other.file == region.file) {

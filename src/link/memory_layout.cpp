@@ -26,6 +26,10 @@ std::uint32_t AlignUp(std::uint32_t value, std::uint32_t align) {
   return (value + align - 1) & ~(align - 1);
 }
 
+std::string Bytes(std::uint32_t count) {
+  return std::to_string(count) + (count == 1 ? " byte" : " bytes");
+}
+
 std::string At(const MemoryDescription& description, int line) {
   return description.file + ":" + std::to_string(line) + ": ";
 }
@@ -34,7 +38,7 @@ std::string At(const MemoryDescription& description, int line) {
 std::string Placed(const Link& link, const PlacedSection& section, std::uint32_t start,
                    bool loadImage) {
   return (loadImage ? "load image of " : "") + SectionLabel(link, section) + ", " + Hex(start) +
-         "-" + Hex(start + section.size - 1) + ", " + std::to_string(section.size) + " bytes";
+         "-" + Hex(start + section.size - 1) + ", " + Bytes(section.size);
 }
 
 /// The part of the 64 KB memory that `section` takes in `region` (as it runs, or its
@@ -70,8 +74,8 @@ std::string SectionLabel(const Link& link, const PlacedSection& section) {
     return "common " + Trimmed(link.commons[section.common].name);
   }
   const Module& module = link.modules[section.module];
-  return std::string(section.kind == SectionKind::kProgram ? "program" : "data") +
-         " section of " + Trimmed(module.name) + " (" + link.files[module.file] + ")";
+  return std::string(section.kind == SectionKind::kProgram ? "program" : "data") + " section of " +
+         Trimmed(module.name) + " (" + link.files[module.file] + ")";
 }
 
 void ListSections(const Link& link, MemoryLayout& layout) {
@@ -161,8 +165,7 @@ void PlaceSections(const MemoryDescription& description, Link& link, MemoryLayou
     if (placement.kind == SectionKind::kCommon) {
       for (size_t c = 0; c < link.commons.size(); ++c) {
         if (commonPlacement[c] != static_cast<int>(p)) continue;
-        add({SectionKind::kCommon, -1, static_cast<int>(c), 0, 0, -1, 0, 0,
-             link.commons[c].size});
+        add({SectionKind::kCommon, -1, static_cast<int>(c), 0, 0, -1, 0, 0, link.commons[c].size});
       }
     } else {
       const bool program = placement.kind == SectionKind::kProgram;
@@ -246,8 +249,7 @@ void PlaceSections(const MemoryDescription& description, Link& link, MemoryLayou
   }
   for (size_t c = 0; c < link.commons.size(); ++c) {
     if (commonPlacement[c] < 0) {
-      faults.error(file +
-                   Text(Message::kMemCommonNotPlaced, {Trimmed(link.commons[c].name)}));
+      faults.error(file + Text(Message::kMemCommonNotPlaced, {Trimmed(link.commons[c].name)}));
     }
   }
 }
@@ -278,17 +280,16 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
     const std::string at = At(description, region.line);
     messages.error(at + Text(Message::kRegionOverflow,
                              {region.name, Hex(region.start), Hex(region.last()),
-                              std::to_string(region.size),
-                              std::to_string(end - (region.last() + 1))}));
-    messages.note(at + Text(Message::kNoteFirstPastEnd,
-                            {Placed(link, *first, firstStart, firstLoad)}));
+                              Bytes(region.size), Bytes(end - (region.last() + 1))}));
+    messages.note(at +
+                  Text(Message::kNoteFirstPastEnd, {Placed(link, *first, firstStart, firstLoad)}));
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first->size > b.first->size; });
     for (const auto& [section, loadImage] : placed) {
-      messages.note(at + Text(Message::kNotePlaced,
-                              {region.name, Placed(link, *section, loadImage ? section->load
-                                                                             : section->start,
-                                                   loadImage)}));
+      messages.note(
+          at + Text(Message::kNotePlaced,
+                    {region.name, Placed(link, *section, loadImage ? section->load : section->start,
+                                         loadImage)}));
     }
   }
 
@@ -304,9 +305,8 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
         if (static_cast<int>(r) == home || hi < other.start || lo > other.last()) continue;
         messages.error(At(description, description.placements[section.placement].line) +
                        Text(Message::kSectionIntoRegion,
-                            {Placed(link, section, lo, loadImage),
-                             description.regions[home].name, other.name, Hex(other.start),
-                             Hex(other.last())}));
+                            {Placed(link, section, lo, loadImage), description.regions[home].name,
+                             other.name, Hex(other.start), Hex(other.last())}));
       }
     }
   }
@@ -325,8 +325,8 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
       if (r < 0) {
         messages.error(where + Text(Message::kAbsoluteOutside, {who, range}));
       } else if (description.regions[r].reserved) {
-        messages.error(where + Text(Message::kAbsoluteReserved,
-                                    {who, range, description.regions[r].name}));
+        messages.error(where +
+                       Text(Message::kAbsoluteReserved, {who, range, description.regions[r].name}));
       }
       a = b + 1;
     }
@@ -360,8 +360,8 @@ void ApplyChecksums(const MemoryDescription& description, Link& link, MemoryLayo
     if (!reserved) {
       const std::string owner =
           symbol->module >= 0 ? Trimmed(link.modules[symbol->module].name) : "a module";
-      messages.error(at + Text(Message::kChecksumNoRoom,
-                               {name, Hex(address), std::to_string(width), owner}));
+      messages.error(
+          at + Text(Message::kChecksumNoRoom, {name, Hex(address), std::to_string(width), owner}));
       continue;
     }
     std::vector<std::uint8_t> bytes;

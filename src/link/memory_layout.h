@@ -89,8 +89,7 @@ void ApplyChecksums(const MemoryDescription& description, Link& link, MemoryLayo
                     MemoryMessages& messages);
 
 /// The use of each region, by index.
-std::vector<RegionUse> RegionUses(const MemoryDescription& description,
-                                  const MemoryLayout& layout);
+std::vector<RegionUse> RegionUses(const MemoryDescription& description, const MemoryLayout& layout);
 
 /// The sections as placed without a memory description, for the report.
 void ListSections(const Link& link, MemoryLayout& layout);

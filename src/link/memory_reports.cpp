@@ -66,8 +66,8 @@ std::string MemoryMapText(const MemoryDescription& description,
   std::string out = "\nMemory usage:\n" + UsageTable(description, uses) + "\nFree space:\n";
   for (size_t r = 0; r < description.regions.size(); ++r) {
     const Region& region = description.regions[r];
-    out += "  " + Padded(region.name, 8) + " " + Hex4(region.start) + "-" + Hex4(region.last()) +
-           "  ";
+    out +=
+        "  " + Padded(region.name, 8) + " " + Hex4(region.start) + "-" + Hex4(region.last()) + "  ";
     if (region.reserved) {
       out += "reserved\n";
       continue;
@@ -127,9 +127,9 @@ std::string ReportJson(const MemoryDescription* description, const Link& link,
       entry["kind"] = section.kind == SectionKind::kProgram ? "program" : "data";
       entry["common"] = nullptr;
     }
-    entry["region"] =
-        description && section.region >= 0 ? Json(description->regions[section.region].name)
-                                            : Json(nullptr);
+    entry["region"] = description && section.region >= 0
+                          ? Json(description->regions[section.region].name)
+                          : Json(nullptr);
     entry["start"] = section.start;
     entry["size"] = section.size;
     entry["load"] = section.load;
@@ -240,7 +240,8 @@ std::string RegionImage(const Link& link, const Region& region) {
   if (region.format == Format::kBin) {
     std::string out(region.size, static_cast<char>(region.fill));
     for (std::uint32_t i = 0; i < region.size; ++i) {
-      if (link.writer[region.start + i] >= 0) out[i] = static_cast<char>(link.memory[region.start + i]);
+      if (link.writer[region.start + i] >= 0)
+        out[i] = static_cast<char>(link.memory[region.start + i]);
     }
     return out;
   }

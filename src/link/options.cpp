@@ -349,9 +349,8 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
     error = Text(Message::kNoInput);
     return false;
   }
-  if (!options.memoryFile.empty() &&
-      (options.programBase || options.dataBase || options.commonBase ||
-       !options.commonBases.empty())) {
+  if (!options.memoryFile.empty() && (options.programBase || options.dataBase ||
+                                      options.commonBase || !options.commonBases.empty())) {
     error = Text(Message::kTwoPlacings);
     return false;
   }

@@ -18,9 +18,9 @@ struct CommonBase {
 
 /// --max-usage=REGION=PERCENT: a budget for one region.
 struct MaxUsage {
-  std::string region;  // upper case
+  std::string region;            // upper case
   std::uint32_t hundredths = 0;  // the percent times 100
-  std::string text;    // as given, "ROM=90"
+  std::string text;              // as given, "ROM=90"
 };
 
 struct Options {
