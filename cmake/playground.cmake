@@ -88,9 +88,12 @@ if(ZARN_TESTS)
   # The page in headless Chromium: markers, outputs, downloads, share links.
   add_test(NAME playground_browser
            COMMAND ${ZARN_NODE} --test ${CMAKE_SOURCE_DIR}/tests/playground/browser.test.mjs)
+  # The generated highlighting tokenizes lines as the tables say.
+  add_test(NAME playground_highlight
+           COMMAND ${ZARN_NODE} --test ${CMAKE_SOURCE_DIR}/tests/playground/highlight.test.mjs)
   set(ZARN_PLAYGROUND_TEST_ENV
-      ZARN_REPO=${CMAKE_SOURCE_DIR} ZARN_WEB_DIR=${ZARN_WEB_DIR}
+      ZARN_REPO=${CMAKE_SOURCE_DIR} ZARN_WEB_DIR=${ZARN_WEB_DIR} ZARN_HIGHLIGHT_JS=${ZARN_HIGHLIGHT_JS}
       ZARNASM=$<TARGET_FILE:zarnasm> ZARNLINK=$<TARGET_FILE:zarnlink>)
-  set_tests_properties(playground_wasm playground_browser PROPERTIES
+  set_tests_properties(playground_wasm playground_browser playground_highlight PROPERTIES
                        ENVIRONMENT "${ZARN_PLAYGROUND_TEST_ENV}" SKIP_RETURN_CODE 77 LABELS playground)
 endif()

@@ -397,7 +397,7 @@ function download() {
 async function share() {
   const ws = { files: page.workspace.files, settings: page.workspace.settings, current: page.workspace.current };
   const link = location.href.split("#")[0] + "#w=" + (await encodeWorkspace(ws));
-  history.replaceState(null, "", link);
+  window.history.replaceState(null, "", link);
   $("share-link").value = link;
   $("share-link").hidden = false;
   $("share-link").select();
@@ -427,7 +427,7 @@ async function start() {
     examples.append(o);
   }
   examples.onchange = () => {
-    history.replaceState(null, "", location.href.split("#")[0]);
+    window.history.replaceState(null, "", location.href.split("#")[0]);
     loadWorkspace(exampleWorkspace(examples.value));
   };
   $("new-file").onclick = addFile;
