@@ -300,7 +300,8 @@ function showMarkers() {
   for (const d of page.diagnostics.get(page.workspace.current) || []) {
     if (d.line > doc.lines) continue;
     const line = doc.line(d.line);
-    let from = line.from;
+    // Without a column the marker covers the statement, its leading blanks left out.
+    let from = line.from + /^\s*/.exec(line.text)[0].length;
     let to = line.to;
     if (d.column > 0) {
       from = Math.min(line.from + d.column - 1, line.to);
@@ -314,7 +315,7 @@ function showMarkers() {
       to,
       severity: d.severity === "warning" ? "warning" : "error",
       message: d.message + notes.join(""),
-      source: `${d.tool} ${d.line}:${d.column || 1}`,
+      source: d.column > 0 ? `${d.tool}, line ${d.line} column ${d.column}` : `${d.tool}, line ${d.line}`,
     });
   }
   page.view.dispatch(setDiagnostics(page.view.state, list));
