@@ -21,6 +21,16 @@ if(NOT ZARN_NODE_PATH AND EXISTS /usr/share/nodejs)
 endif()
 
 set(ZARN_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
+# The header-only libraries of the core, seen by the WebAssembly build through a folder
+# of their own (the system's include folder would bring the host's C library along).
+get_target_property(ZARN_JSON_INCLUDES nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
+find_path(ZARN_JSON_INCLUDE nlohmann/json.hpp PATHS ${ZARN_JSON_INCLUDES} NO_DEFAULT_PATH)
+if(NOT ZARN_JSON_INCLUDE)
+  find_path(ZARN_JSON_INCLUDE nlohmann/json.hpp)
+endif()
+set(ZARN_WASM_INCLUDE ${CMAKE_BINARY_DIR}/wasm-include)
+file(MAKE_DIRECTORY ${ZARN_WASM_INCLUDE})
+file(CREATE_LINK ${ZARN_JSON_INCLUDE}/nlohmann ${ZARN_WASM_INCLUDE}/nlohmann SYMBOLIC)
 # Under make the nested build joins the outer one's job slots.
 if(CMAKE_GENERATOR MATCHES "Make")
   set(ZARN_WASM_BUILD $(MAKE))
@@ -32,7 +42,8 @@ ExternalProject_Add(zarnwasm
   BINARY_DIR ${ZARN_WASM_DIR}
   CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${ZARN_NODE_PATH}
                     ${ZARN_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/web/wasm -B ${ZARN_WASM_DIR}
-                    -DCMAKE_BUILD_TYPE=Release
+                    -DCMAKE_BUILD_TYPE=Release -DZARN_VERSION=${PROJECT_VERSION}
+                    -DZARN_WASM_INCLUDE=${ZARN_WASM_INCLUDE}
   BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${ZARN_NODE_PATH} ${ZARN_WASM_BUILD}
   BUILD_ALWAYS ON
   INSTALL_COMMAND ""

@@ -132,19 +132,24 @@ test("a program typed with an error, fixed, downloaded and shared", async () => 
 
   let status = await typeProgram(page, PROGRAM_WITH_ERROR);
   assert.match(status, /1 module\(s\), [1-9]\d* error\(s\)/);
-  // The marker lies on line 5, where the undefined name is, and tells why on hover.
+  // The marker lies on the undefined name, line 5 column 13, and tells why on hover.
   const marker = page.locator(".cm-lintRange-error").first();
   await marker.waitFor();
-  const markedLine = await marker.evaluate((el) => {
+  const place = await marker.evaluate((el) => {
     const lines = [...document.querySelectorAll("#editor .cm-line")];
-    return lines.findIndex((line) => line.contains(el)) + 1;
+    const line = lines.find((l) => l.contains(el));
+    const before = document.createRange();
+    before.setStart(line, 0);
+    before.setEndBefore(el);
+    return [lines.indexOf(line) + 1, before.toString().length + 1];
   });
-  assert.equal(markedLine, 5);
-  assert.match(await marker.textContent(), /NOWHERE|JMP/);
+  assert.deepEqual(place, [5, 13]);
+  assert.equal(await marker.textContent(), "NOWHERE");
   await marker.hover();
   const tooltip = page.locator(".cm-tooltip-lint");
   await tooltip.waitFor();
-  assert.match(await tooltip.textContent(), /UNDEFINED SYMBOL/);
+  assert.match(await tooltip.textContent(), /UNDEFINED SYMBOL 'NOWHERE'/);
+  assert.match(await tooltip.textContent(), /line 5 column 13/);
   assert.match(await page.textContent('#files button[data-file="try.asm"] .badge'), /^[1-9]/);
 
   // The fixed program: no marker, a listing and a HEX file.

@@ -166,13 +166,30 @@ test("a source with errors gives the native diagnostics, parsed for the markers"
     writeFileSync(join(tmp, "bad.asm"), files[0].text);
     const r = runNative("zarnasm", result.commands[0].args, tmp);
     assert.equal(result.commands[0].errors, r.errors);
+    assert.ok(Buffer.compare(Buffer.from(ws.file("bad.diagnostics.json")), readFileSync(join(tmp, "bad.diagnostics.json"))) === 0);
     assert.equal(result.modules[0].status, 1);
+    assert.equal(result.link.status, null, "a module with errors is not linked");
     const errors = result.diagnostics.filter((d) => d.severity === "error");
-    assert.deepEqual(errors.map((d) => [d.file, d.line]), [["bad.asm", 2], ["bad.asm", 3]]);
-    assert.ok(errors.every((d) => d.message.length > 0));
+    assert.deepEqual(
+      errors.map((d) => [d.file, d.line, d.column, d.endColumn, d.message]),
+      [
+        ["bad.asm", 2, 13, 14, "UNDEFINED SYMBOL 'Q'"],
+        ["bad.asm", 3, 8, 11, "INVALID OPCODE 'FOO'"],
+      ],
+    );
   } finally {
     rmSync(tmp, { recursive: true, force: true });
   }
+});
+
+test("an error inside a macro carries the call as a note", () => {
+  const ws = new zarn.Workspace();
+  const text = "       IDT  'M'\nPUT    $MACRO V\n       MOV  %:V:,NOPE\n       $END\n       PUT  1\n       END\n";
+  const result = build(ws, { files: [{ name: "m.asm", module: true, text }], settings: { epoch: "0", link: {} } });
+  assert.deepEqual(
+    result.diagnostics.map((d) => [d.line, d.column, d.message, d.notes.map((n) => [n.file, n.line, n.column, n.message])]),
+    [[3, 16, "UNDEFINED SYMBOL 'NOPE'", [["m.asm", 5, 8, "in expansion of macro PUT"]]]],
+  );
 });
 
 test("the clock setting decides the listing's date, as SOURCE_DATE_EPOCH does", () => {

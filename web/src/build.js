@@ -18,8 +18,35 @@ export function words(text) {
   return (text || "").split(/\s+/).filter((w) => w !== "");
 }
 
+/// The diagnostics of the assembler's JSON document (--diagnostics=json), each as
+/// {tool, file, line, column, endColumn, severity, message, notes}; a place not known
+/// is "" or 0. Empty for a document that is missing or cannot be read.
+export function diagnosticsOfDocument(bytes, tool) {
+  let records;
+  try {
+    records = JSON.parse(decoder.decode(bytes));
+  } catch {
+    return [];
+  }
+  if (!Array.isArray(records)) return [];
+  const place = (r) => ({
+    file: r.file || "",
+    line: r.line || 0,
+    column: r.column || 0,
+    endColumn: r.endColumn || 0,
+  });
+  return records.map((r) => ({
+    tool,
+    ...place(r),
+    severity: r.kind === "warning" ? "warning" : "error",
+    message: r.subject ? `${r.message} '${r.subject}'` : r.message,
+    notes: (r.notes || []).map((n) => ({ ...place(n), message: n.message })),
+  }));
+}
+
 /// The diagnostics in what a run wrote to standard error in the form
-/// FILE:LINE[:COLUMN]: SEVERITY: TEXT. A note belongs to the diagnostic before it.
+/// FILE:LINE[:COLUMN]: SEVERITY: TEXT (the linker's); a note belongs to the
+/// diagnostic before it, and any other line is a diagnostic without a place.
 export function parseDiagnostics(text, tool) {
   const list = [];
   for (const line of text.split("\n")) {
@@ -31,6 +58,7 @@ export function parseDiagnostics(text, tool) {
         file: m[1],
         line: Number(m[2]),
         column: m[3] ? Number(m[3]) : 0,
+        endColumn: 0,
         severity: m[4],
         message: m[5],
         notes: [],
@@ -38,10 +66,17 @@ export function parseDiagnostics(text, tool) {
       if (d.severity === "note" && list.length > 0) list[list.length - 1].notes.push(d);
       else list.push(d);
     } else {
-      list.push({ tool, file: "", line: 0, column: 0, severity: "error", message: line, notes: [] });
+      list.push({ tool, file: "", line: 0, column: 0, endColumn: 0, severity: "error", message: line, notes: [] });
     }
   }
   return list;
+}
+
+/// A diagnostic as one line of text: FILE:LINE:COLUMN: SEVERITY: TEXT.
+export function diagnosticText(d) {
+  const at = d.file ? `${d.file}:${d.line ? d.line + ":" : ""}${d.column ? d.column + ":" : ""} ` : `${d.tool}: `;
+  const notes = d.notes.map((n) => `\n  ${n.file ? `${n.file}:${n.line}: ` : ""}note: ${n.message}`);
+  return `${at}${d.severity}: ${d.message}${notes.join("")}`;
 }
 
 /// The link options of the settings: bases, entry point and any further words.
@@ -91,8 +126,12 @@ export function build(ws, workspace) {
     const base = baseName(f.name);
     const object = `${base}.mpo`;
     const listing = `${base}.lst`;
-    const { status, errors } = run("zarnasm", ["-q", "--diagnostics=gnu", ...asmOptions, "-o", object, "-l", listing, f.name]);
-    result.diagnostics.push(...parseDiagnostics(errors, "zarnasm"));
+    const document = `${base}.diagnostics.json`;
+    const args = ["-q", "--diagnostics=json", `--diagnostics-file=${document}`, ...asmOptions];
+    const { status, errors } = run("zarnasm", [...args, "-o", object, "-l", listing, f.name]);
+    const found = diagnosticsOfDocument(ws.file(document) ?? new Uint8Array(), "zarnasm");
+    // What the document does not hold (a usage error, say) is still shown.
+    result.diagnostics.push(...found, ...(found.length === 0 ? parseDiagnostics(errors, "zarnasm") : []));
     const m = { source: f.name, status, listing: ws.file(listing), object: ws.file(object) };
     m.listingName = listing;
     m.objectName = object;
@@ -102,7 +141,8 @@ export function build(ws, workspace) {
 
   const out = settings.output || (objects.length ? baseName(objects[0]) : "a");
   const link = { status: null, srecStatus: null };
-  if (objects.length > 0 && result.modules.every((m) => m.status !== 2)) {
+  // As make would, the objects are linked only when every module assembled.
+  if (objects.length > 0 && result.modules.every((m) => m.status === 0)) {
     const options = linkOptions(settings.link || {});
     const names = { hex: `${out}.hex`, srec: `${out}.s19`, map: `${out}.map`, sym: `${out}.sym` };
     const linked = run("zarnlink", ["-o", names.hex, "-m", names.map, "-s", names.sym, ...options, ...objects]);

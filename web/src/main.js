@@ -16,7 +16,7 @@ import { setDiagnostics, lintGutter } from "@codemirror/lint";
 import { tags } from "@lezer/highlight";
 import { zarnasm } from "zarnasm-highlight";
 import bundled from "zarnasm-examples";
-import { epochSeconds } from "./build.js";
+import { diagnosticText, epochSeconds } from "./build.js";
 import { encodeWorkspace, decodeWorkspace } from "./share.js";
 
 /* global ZARN_VERSION */
@@ -275,11 +275,19 @@ function workspaceName(name) {
 function onBuilt(result) {
   page.result = result;
   page.diagnostics = new Map();
-  for (const d of result.diagnostics) {
+  const mark = (d) => {
     const name = d.file ? workspaceName(d.file) : null;
-    if (!name || d.line === 0) continue;
+    if (!name || d.line === 0) return;
     if (!page.diagnostics.has(name)) page.diagnostics.set(name, []);
     page.diagnostics.get(name).push(d);
+  };
+  for (const d of result.diagnostics) {
+    mark(d);
+    // A note (the macro call an error came from, say) is marked where it points.
+    for (const n of d.notes) {
+      const about = `${d.file}:${d.line}: ${d.severity}: ${d.message}`;
+      mark({ ...n, tool: d.tool, severity: "info", message: `note: ${n.message}\n(${about})`, notes: [] });
+    }
   }
   const errors = result.diagnostics.filter((d) => d.severity === "error").length;
   const warnings = result.diagnostics.filter((d) => d.severity === "warning").length;
@@ -305,15 +313,18 @@ function showMarkers() {
     let to = line.to;
     if (d.column > 0) {
       from = Math.min(line.from + d.column - 1, line.to);
-      const rest = line.text.slice(from - line.from);
-      const word = /^\S*/.exec(rest)[0].length;
-      to = from + Math.max(word, Math.min(1, line.to - from));
+      if (d.endColumn > d.column) {
+        to = Math.min(line.from + d.endColumn - 1, line.to);
+      } else {
+        const word = /^\S*/.exec(line.text.slice(from - line.from))[0].length;
+        to = from + Math.max(word, Math.min(1, line.to - from));
+      }
     }
-    const notes = d.notes.map((n) => `\nnote: ${n.file}:${n.line}${n.column ? ":" + n.column : ""}: ${n.message}`);
+    const notes = d.notes.map((n) => `\nnote: ${n.file ? `${n.file}:${n.line}: ` : ""}${n.message}`);
     list.push({
       from,
       to,
-      severity: d.severity === "warning" ? "warning" : "error",
+      severity: d.severity === "warning" || d.severity === "info" ? d.severity : "error",
       message: d.message + notes.join(""),
       source: d.column > 0 ? `${d.tool}, line ${d.line} column ${d.column}` : `${d.tool}, line ${d.line}`,
     });
@@ -339,7 +350,9 @@ function shownOutput() {
   if (!r) return null;
   const tab = page.outputTab;
   if (tab === "messages") {
-    return { name: "messages.txt", bytes: new TextEncoder().encode(r.console || "(no messages)\n") };
+    const found = r.diagnostics.map((d) => diagnosticText(d) + "\n").join("");
+    const text = (found ? `${found}\n` : "No diagnostics.\n\n") + "The runs, as on the command line:\n" + r.console;
+    return { name: "messages.txt", bytes: new TextEncoder().encode(text) };
   }
   if (tab === "listing" || tab === "object") {
     const m = r.modules[Math.min(page.outputModule, r.modules.length - 1)];
