@@ -133,7 +133,7 @@ TEST_F(LinkBinary, AFailedLinkLeavesTheFolderAsItWas) {
   EXPECT_EQ(Link({"-o", "keep.hex", "demo.mpo", "absent.mpo"}), 2);
   EXPECT_EQ(errors, "zarnlink: cannot open absent.mpo\n");
   EXPECT_EQ(Link({"-o", "no/such/dir/x.hex", "demo.mpo", "ext.mpo"}), 2);
-  EXPECT_EQ(errors, "zarnlink: cannot write no/such/dir/x.hex\n");
+  EXPECT_EQ(errors, "zarnlink: cannot write no/such/dir/x.hex: No such file or directory\n");
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(Read("keep.hex"), "old\n");
 

@@ -175,12 +175,12 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   EXPECT_EQ(
       RunLinker({"-o", "a.hex", "-m", "out.map", "-s", "out.sym", "demo.mpo", "ext.mpo"}, host),
       link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym\n");
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym: Permission denied\n");
   EXPECT_EQ(host.files, before);
   host.errors.clear();
   EXPECT_EQ(RunLinker({"-o", "out.hex", "-m", "out2.map", "demo.mpo", "ext.mpo"}, host),
             link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map\n");
+  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map: No space left on device\n");
   EXPECT_FALSE(host.files.count("out2.map"));
 
   // The default output is a.hex, replaced as a whole.
@@ -372,17 +372,31 @@ TEST(LinkOptions, NumbersFormatsAndOptionPlacement) {
 }
 
 TEST(LinkOptions, HelpAndVersionGoToStandardOutput) {
-  MemoryHost host = MakeHost();
-  EXPECT_EQ(RunLinker({"--version"}, host), link::kLinked);
-  EXPECT_EQ(host.console, "zarnlink 1.0\n");
-  host.console.clear();
-  EXPECT_EQ(RunLinker({"--help"}, host), link::kLinked);
-  for (const char* part :
-       {"Usage: zarnlink", "-o FILE", "-T COMMON:NAME=ADDR", "--range=LO-HI", "Exit status"}) {
-    EXPECT_NE(host.console.find(part), std::string::npos) << part;
+  // Short or long, alone or after other options, each stops the parse where it
+  // stands: what follows is not read, so a bad option after it is no error.
+  const std::vector<std::vector<std::string>> versions = {
+      {"--version"}, {"-V"}, {"-q", "-V", "a.mpo"}, {"-qV"}, {"--version", "-x"}};
+  for (const auto& args : versions) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    MemoryHost host = MakeHost();
+    EXPECT_EQ(RunLinker(args, host), link::kLinked);
+    EXPECT_EQ(host.console, "zarnlink " ZARN_VERSION "\n");
+    EXPECT_EQ(host.errors, "");
+    EXPECT_TRUE(host.files.empty());
   }
-  EXPECT_EQ(host.errors, "");
-  EXPECT_TRUE(host.files.empty());
+  const std::vector<std::vector<std::string>> helps = {
+      {"--help"}, {"-h"}, {"-o", "x.hex", "-h"}, {"-h", "--bogus"}};
+  for (const auto& args : helps) {
+    SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
+    MemoryHost host = MakeHost();
+    EXPECT_EQ(RunLinker(args, host), link::kLinked);
+    for (const char* part : {"Usage: zarnlink", "-o FILE", "-T COMMON:NAME=ADDR", "--range=LO-HI",
+                             "-h, --help", "-V, --version", "Exit status"}) {
+      EXPECT_NE(host.console.find(part), std::string::npos) << part;
+    }
+    EXPECT_EQ(host.errors, "");
+    EXPECT_TRUE(host.files.empty());
+  }
 }
 
 }  // namespace

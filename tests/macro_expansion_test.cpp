@@ -202,7 +202,7 @@ class PassOneExpansionTest : public ::testing::Test {
   }
 
   int LabelValue(const char* name) {
-    SymbolEntry* s = LookupSymbol(as, false, MakeName6(name));
+    SymbolEntry* s = LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6(name));
     return s == nullptr ? -1 : s->Value;
   }
 };

@@ -44,7 +44,7 @@ class ReferenceTest : public ::testing::Test {
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
     sym->Kind = SymbolKind::kDefined;
-    InsertSymbol(as, sym);
+    InsertSymbol(as.symbols, as.diag, sym);
     return sym;
   }
 

@@ -8,9 +8,10 @@ namespace {
 
 bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   // No file: the output is produced and swallowed, as the null device would.
-  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul);
+  std::string reason;
+  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul, &reason);
   if (file != nullptr) return true;
-  ReportRunProblem(as.host, as.report, "Unable to create " + name);
+  ReportRunProblem(as.host, as.report, "Unable to create " + name, reason);
   as.outputFailed = true;
   return false;
 }

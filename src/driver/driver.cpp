@@ -9,6 +9,8 @@
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
 #include "services/services.h"
+#include "services/text.h"
+#include "source/diagnostic_output.h"
 #include "source/source_stack.h"
 #include "tables/mnemonics.h"
 
@@ -33,7 +35,7 @@ std::string CommandLineText(const std::vector<std::string>& args) {
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, file->failureReason());
     as.outputFailed = true;
   }
   file.reset();
@@ -130,8 +132,9 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
 
 /// Leaves a file of the run in place of any older one.
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
-  if (!as.host.replaceFile(name, as.names.nul, data)) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name);
+  std::string reason;
+  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
+    ReportRunProblem(as.host, as.report, "Unable to write " + name, reason);
     as.outputFailed = true;
   }
 }
@@ -188,7 +191,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     if (as.report.form == DiagnosticForm::kConsole) {
       WriteFatalReport(host);
     } else {
-      WriteProgramLine(host, "fatal: out of memory");
+      WriteProgramLine(host, "fatal error: out of memory");
     }
     halted = true;
   }
@@ -223,12 +226,22 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     }
   }
 
+  if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
     return kExitFailure;
   }
   if (halted || as.outputFailed) return kExitFailure;
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
+}
+
+/// Whether the gnu form is coloured: --color=always or never as given; auto when
+/// standard error is a terminal and NO_COLOR is unset or empty.
+bool ColourWanted(ColourMode mode, Host& host) {
+  if (mode != ColourMode::kAuto) return mode == ColourMode::kAlways;
+  std::string noColour;
+  if (host.environmentVariable("NO_COLOR", noColour) && !noColour.empty()) return false;
+  return host.errorIsTerminal();
 }
 
 int RunDialogueMode(const std::vector<std::string>& args, Host& host,
@@ -252,6 +265,7 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
   Assembly& as = *assembly;
   as.macros.limits = limits;
   as.report = s.report;
+  as.report.colour = ColourWanted(s.colour, host);
   as.search.extended = true;
   as.search.directories = s.includeDirs;
   as.predefined = s.defines;
@@ -308,8 +322,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
       return kExitOk;
     }
     if (parsed.settings.action == OptionSettings::Action::kVersion) {
-      host.consoleWrite(kBanner);
-      host.consoleWrite("\n");
+      host.consoleWrite(VersionText());
       return kExitOk;
     }
   }

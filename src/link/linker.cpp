@@ -50,14 +50,18 @@ constexpr std::string_view kUsage =
     "  --max-usage=REGION=PERCENT\n"
     "                       with -C: a region fuller than PERCENT is an error\n"
     "  -q                   no warnings\n"
-    "  --help, --version    this text, the version\n"
+    "  -h, --help           show this text\n"
+    "  -V, --version        show the version\n"
     "\n"
     "Addresses: 0xF000, 61440, 0170000 (octal) or >F000.\n"
     "\n"
     "Exit status: 0 linked, 1 link errors, 2 unreadable or invalid input, an output\n"
     "that cannot be written, or bad usage.\n";
 
-constexpr std::string_view kVersion = "zarnlink 1.0\n";
+#ifndef ZARN_VERSION
+#error "ZARN_VERSION is the project's version, set by the build"
+#endif
+constexpr std::string_view kVersion = "zarnlink " ZARN_VERSION "\n";
 
 std::string AddressText(std::uint32_t address) {
   char text[16];
@@ -617,16 +621,21 @@ class Linker {
     if (!options_.reportFile.empty()) outputs.emplace_back(options_.reportFile, reportText());
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
-      files.push_back(host_.create(name, NulName::kOrdinary));
+      std::string reason;
+      files.push_back(host_.create(name, NulName::kOrdinary, &reason));
       if (!files.back()) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {name}) + "\n");
+        host_.errorWrite("zarnlink: " + WithReason(Text(Message::kCannotWrite, {name}), reason) +
+                         "\n");
         return false;  // the files created so far are discarded unclosed
       }
       files.back()->write(text);
     }
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->close()) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotWrite, {outputs[i].first}) + "\n");
+        host_.errorWrite(
+            "zarnlink: " +
+            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->failureReason()) +
+            "\n");
         return false;
       }
     }

@@ -317,6 +317,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       bool usedNext = false;
       const std::string* next = i + 1 < args.size() ? &args[i + 1] : nullptr;
       if (!LongOption(arg, next, usedNext, options, error)) return false;
+      if (options.help || options.version) return true;  // the rest is not read
       if (usedNext) ++i;
       continue;
     }
@@ -326,6 +327,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
       if (letter == 'q') {
         options.quiet = true;
         continue;
+      }
+      if (letter == 'h' || letter == 'V') {
+        (letter == 'h' ? options.help : options.version) = true;
+        return true;
       }
       if (kLettersWithArgument.find(letter) == std::string_view::npos) {
         error = Text(Message::kUnknownOption, {std::string("-") + letter});

@@ -51,7 +51,7 @@ struct Options {
 };
 
 /// Parses `args` (without the program name). False with a one-line `error` for bad
-/// usage.
+/// usage. -h/--help and -V/--version stop the parse where they stand.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 /// Parses an address in C notation (0xF000, 61440, 0170000) or as >F000; false when

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostic_record.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
@@ -59,10 +60,10 @@ inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
 }
 void ListDiagnostics(ListingContext& as);
 
-/// One diagnostic of the statement in hand on standard error in the gnu form:
-/// "FILE:LINE: error: TEXT" (or "warning:"), then for a generated statement one
-/// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
-void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code);
+/// Diagnostic `i` (1-based) of the statement in hand as a record: at the statement's
+/// own file and line (a generated statement at the body line that produced it),
+/// with one note per macro call, innermost first.
+DiagnosticRecord StatementRecord(const ListingContext& as, int i);
 void NewPage(ListingContext& as);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the

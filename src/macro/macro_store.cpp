@@ -184,6 +184,21 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
   return !abandoned;
 }
 
+/// Keeps where the line of record `record` was read: the library file's line, or the
+/// statement's own file and line.
+void NoteRecordOrigin(MacroContext& as, int record) {
+  MacroState& m = as.macros;
+  BodyLineOrigin origin = m.libraryOrigin;
+  if (origin.file < 0) {
+    SourceStack& src = as.sources;
+    origin.file = OriginFileIndex(src, src.SlotName[src.StatementSlot]);
+    origin.line = src.SlotLine[src.StatementSlot];
+  }
+  const auto n = static_cast<std::size_t>(record);
+  if (m.recordOrigins.size() < n) m.recordOrigins.resize(n);
+  m.recordOrigins[n - 1] = origin;
+}
+
 }  // namespace
 
 void ResetMacroStore(MacroContext& as) {
@@ -273,6 +288,7 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   out[kRecordSize] = ' ';  // the filler byte
   ++m.recordCounter;
   WriteRecord(m.NlibRecords, m.recordCounter, out + 1);
+  NoteRecordOrigin(as, m.recordCounter);
   ++entry->lineCount;
 }
 

@@ -116,7 +116,7 @@ void StartModule(Pass1Context& as) {
   as.scan.CollapseBlanks = true;
   as.macros.ref.AttributeMode = false;
   as.macros.ref.SymbolAttributeMode = false;
-  EnterPredefinedSymbols(as);
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {

@@ -142,12 +142,12 @@ void StartModulePass2(Pass2Context& as) {
 
   WriteModuleHeader(as);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
-  EnterPredefinedSymbols(as);
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
 void CheckLabelPass2(Pass2Context& as) {
   LocationState& loc = as.loc;
-  SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
   if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {
