@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "listing/listing.h"
-#include "source/module_state.h"
 #include "source/expression.h"
+#include "source/module_state.h"
 
 namespace zarn {
 
