@@ -6,6 +6,7 @@
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
 #include "driver/options.h"
+#include "listing/listing.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
 #include "services/services.h"
@@ -30,6 +31,19 @@ std::string CommandLineText(const std::vector<std::string>& args) {
   if (text.size() > kMaxCommandLine) text.resize(kMaxCommandLine);
   return text;
 }
+
+/// A listing composed for a watcher and read by nobody: unlike the null device it is
+/// composed, and nothing is ever put under a name.
+class UnreadOutput final : public OutputFile {
+ public:
+  bool close() override { return true; }
+  void discard() override {}
+
+ private:
+  void append(std::string_view) override {}
+};
+
+std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadOutput>(); }
 
 /// Puts one output in place; a failed close is reported and fails the run.
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
@@ -239,6 +253,9 @@ int Assemble(Assembly& as, const RunExtras& extras) {
       as.outputFailed = true;
       startFailed = aborted = true;
     } else {
+      // A watcher sees the bytes and locations of every listed line, so the listing
+      // is composed for it even when nobody reads it.
+      if (as.observer != nullptr && !Composed(as.listing)) as.listing.file = MakeUnreadOutput();
       PassOne(as);
       if (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
           ScratchFilesClash(as, extras, true)) {
@@ -345,11 +362,16 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
   return Assemble(as, RunExtras{});
 }
 
-int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits& limits) {
+}  // namespace
+
+int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits& limits,
+                  AssemblyObserver* observer) {
   BannerFirstHost host(outside, !s.report.quiet && !s.deps.only);
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
   as.macros.limits = limits;
+  as.observer = observer;
+  as.search.recording = observer != nullptr;  // a watcher learns every file read
   as.report = s.report;
   as.report.colour = ColourWanted(s.colour, host);
   // The console form reports as the dialogue does; the others stop at a missing COPY.
@@ -388,8 +410,6 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
   return Assemble(as, extras);
 }
 
-}  // namespace
-
 int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
@@ -418,7 +438,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
     WriteProgramLine(host, fault);
     return kExitFailure;
   }
-  return optionMode ? RunOptionMode(parsed.settings, host, limits)
+  return optionMode ? RunOptionMode(parsed.settings, host, limits, nullptr)
                     : RunDialogueMode(args, host, limits);
 }
 

@@ -36,6 +36,7 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override { return errorTerminal; }
   bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
   bool environmentVariable(const std::string& name, std::string& value) override;

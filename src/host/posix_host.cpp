@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -431,5 +432,24 @@ PosixHost::PosixHost() {
 }
 
 PosixHost::~PosixHost() { std::fflush(stdout); }
+
+std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  const fs::path root = dir.empty() ? fs::path(".") : fs::path(dir);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    out.push_back(it->path().string());
+    if (out.size() >= limit) break;
+  }
+  return out;
+}
 
 }  // namespace zarn

@@ -6,7 +6,7 @@ namespace zarn::link {
 
 namespace {
 
-enum class Word { kError, kFatal, kWarning };
+enum class Word { kError, kFatal, kWarning, kNote };
 
 struct MessageText {
   Message message;
@@ -59,6 +59,54 @@ constexpr MessageText kTexts[] = {
     {Message::kLoadNameUndefined, Word::kWarning, "LOAD name {} is not defined by any module"},
     {Message::kCommonOptionUnused, Word::kWarning, "-T names common {}, which no module has"},
     {Message::kBinOnlyOption, Word::kWarning, "{} has effect only on bin output"},
+    {Message::kTwoPlacings, Word::kError, "-T and -C cannot both be given: the memory description places every section"},
+    {Message::kNeedsDescription, Word::kError, "{} needs a memory description (-C FILE)"},
+    {Message::kBadMaxUsage, Word::kError, "bad --max-usage '{}' (REGION=PERCENT, PERCENT from 0 to 100)"},
+    {Message::kMaxUsageRegion, Word::kError, "--max-usage={} names no region of {}"},
+    {Message::kMemUnknownStatement, Word::kError, "unknown statement '{}' (memory, place or checksum)"},
+    {Message::kMemUnknownOption, Word::kError, "unknown option '{}' of {}"},
+    {Message::kMemOptionTwice, Word::kError, "option '{}' given twice"},
+    {Message::kMemMissingValue, Word::kError, "option '{}' needs a value after '='"},
+    {Message::kMemBadNumber, Word::kError, "bad number '{}' for {} (0xF000, 61440, 0170000 or >F000)"},
+    {Message::kMemNumberTooLarge, Word::kError, "{} '{}' is above {}"},
+    {Message::kMemMissingWord, Word::kError, "{} needs {}"},
+    {Message::kMemBadRegionName, Word::kError, "bad region name '{}' (a letter, then letters, digits or _)"},
+    {Message::kMemRegionTwice, Word::kError, "region {} is described twice (first at line {})"},
+    {Message::kMemRegionNeeds, Word::kError, "region {} needs {}"},
+    {Message::kMemEmptyRegion, Word::kError, "region {} has size 0"},
+    {Message::kMemPastTop, Word::kError, "region {} from {} with {} bytes runs past 0xFFFF"},
+    {Message::kMemRegionsOverlap, Word::kError, "region {} ({}) overlaps region {} ({})"},
+    {Message::kMemBadFormat, Word::kError, "unknown image format '{}' (bin, ihex or srec)"},
+    {Message::kMemFormatWithoutFile, Word::kError, "format= of region {} without file="},
+    {Message::kMemReservedFile, Word::kError, "reserved region {} takes no file="},
+    {Message::kMemFileTwice, Word::kError, "regions {} and {} both write {}"},
+    {Message::kMemBadSection, Word::kError, "unknown section '{}' (program, data, common or COMMON:NAME)"},
+    {Message::kMemUnknownRegion, Word::kError, "unknown region '{}'"},
+    {Message::kMemReservedPlace, Word::kError, "reserved region {} takes no section"},
+    {Message::kMemPlacedTwice, Word::kError, "{} placed twice (first at line {})"},
+    {Message::kMemBadAlign, Word::kError, "align={} is not a power of two from 1 to 0x8000"},
+    {Message::kMemBadDefine, Word::kError, "define= needs three symbols LOAD,RUN,SIZE, not '{}'"},
+    {Message::kMemBadSymbol, Word::kError, "bad symbol name '{}' (a letter, then letters or digits, at most 6)"},
+    {Message::kMemSymbolTwice, Word::kError, "symbol {} given twice (first at line {})"},
+    {Message::kMemBadAlgorithm, Word::kError, "unknown checksum '{}' (sum8, sum16, crc16 or crc32)"},
+    {Message::kMemBadRange, Word::kError, "bad range '{}': LO-HI with LO not above HI"},
+    {Message::kMemChecksumTwice, Word::kError, "checksum {} given twice (first at line {})"},
+    {Message::kMemReservedChecksum, Word::kError, "checksum over reserved region {}"},
+    {Message::kMemExtraWord, Word::kError, "unexpected '{}' in a {} statement"},
+    {Message::kMemNotPlaced, Word::kError, "no place statement for the {} sections of {}"},
+    {Message::kMemCommonNotPlaced, Word::kError, "no place statement for common {}"},
+    {Message::kBadReport, Word::kFatal, "{}: not a size report ({})"},
+    {Message::kRegionOverflow, Word::kError, "region {} ({}-{}, {}) overflowed by {}"},
+    {Message::kNoteFirstPastEnd, Word::kNote, "first past the end: {}"},
+    {Message::kNotePlaced, Word::kNote, "placed in {}: {}"},
+    {Message::kSectionIntoRegion, Word::kError, "{}, placed in {}, runs into region {} ({}-{})"},
+    {Message::kAbsoluteReserved, Word::kError, "absolute code of {} at {} lies in reserved region {}"},
+    {Message::kAbsoluteOutside, Word::kError, "absolute code of {} at {} lies outside every region"},
+    {Message::kDefineDuplicate, Word::kError, "{} is defined more than once: by the memory description and by {}"},
+    {Message::kChecksumUndefined, Word::kError, "checksum symbol {} is not defined"},
+    {Message::kChecksumNoRoom, Word::kError, "checksum symbol {} at {} has no {} bytes reserved by {} (DATA 0 or BYTE 0)"},
+    {Message::kMaxUsageExceeded, Word::kError, "region {} is {}% full ({} of {} bytes), above --max-usage={}"},
+    {Message::kMemCommonUnused, Word::kWarning, "place names common {}, which no module has"},
 };
 
 std::string_view WordText(Word word) {
@@ -67,6 +115,8 @@ std::string_view WordText(Word word) {
       return "fatal error: ";
     case Word::kWarning:
       return "warning: ";
+    case Word::kNote:
+      return "note: ";
     case Word::kError:
       break;
   }

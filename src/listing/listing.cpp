@@ -158,9 +158,30 @@ namespace {
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
+/// The watcher's view of a listed line: the bytes or the location it shows.
+[[gnu::noinline]] void TellListed(ListingContext& as, LineColumns kind, const ExprResult& value) {
+  const std::uint16_t location = as.loc.LocationCounter;
+  const auto v = static_cast<std::uint16_t>(value.Value);
+  switch (kind) {
+    case LineColumns::kLocation:
+      as.observer->bytesListed(as, location, 0, 0);
+      break;
+    case LineColumns::kWord:
+      as.observer->bytesListed(as, location, 2, v);
+      break;
+    case LineColumns::kByte:
+      as.observer->bytesListed(as, location, 1, v & 0xFF);
+      break;
+    case LineColumns::kValue:
+    case LineColumns::kBlank:
+      break;
+  }
+}
+
 }  // namespace
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  if (as.observer != nullptr) TellListed(as, kind, value);
   // A line nobody reads that echoes nothing on the console leaves no trace.
   if (!Composed(as.listing) && !(withSource && as.diag.DiagnosticCount > 0)) return;
   PlaceLine(as, withSource, kind, value);
@@ -199,6 +220,7 @@ void ListDiagnostics(ListingContext& as) {
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
+    if (as.observer != nullptr) as.observer->diagnosticListed(as, StatementRecord(as, i));
     if (ls.PageLineCount >= kPageLength) NewPage(as);
     if (IsWarning(code)) {
       ++ls.WarningCount;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ struct Listing {
   int RunErrorCount = 0;  // errors listed in the whole run (exit status)
   Listing();
 };
+
+/// Module start: a blank page title, a new page at the first line, no errors or
+/// warnings counted. Kept: the page number (counted over the pass) and the run's
+/// error count.
+inline void StartModule(Listing& ls) {
+  std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
+  ls.PageLineCount = 100;
+  ls.LastErrorLine = 0;
+  ls.ErrorCount = 0;
+  ls.WarningCount = 0;
+}
 
 /// True when listing lines are composed: a listing file that is not the null device.
 inline bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }

@@ -9,6 +9,15 @@
 
 namespace zarn {
 
+std::size_t CopyLineField(InputFile& file, char* field, std::size_t width, std::size_t room) {
+  std::string_view line;
+  if (!file.nextLine(line)) return kNoLine;
+  const std::size_t n = std::min(line.size(), width);
+  std::memset(field, ' ', room);
+  if (n > 0) std::memcpy(field, line.data(), n);  // an empty view may have no data
+  return n;
+}
+
 namespace {
 
 inline constexpr int kCopyNameLimit = 59;

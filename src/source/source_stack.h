@@ -1,12 +1,15 @@
 // The source files being read: slot 1 the main source, slots 2..11 nested COPY files.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "services/byte_scan.h"
 #include "services/names.h"
 #include "source/scanner.h"
 
@@ -71,6 +74,38 @@ inline bool SourceAtEnd(const SourceStack& src) {
   return file == nullptr || file->atEnd();
 }
 
+/// The value of ReadLineField at the end of the file.
+inline constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+/// The general way of ReadLineField: the line taken by nextLine, then copied.
+std::size_t CopyLineField(InputFile& file, char* field, std::size_t width, std::size_t room);
+
+/// The next line of `file` as a blank-padded field of `room` characters
+/// (room >= width): the line's first `width` characters without the terminator, then
+/// blanks. Returns how many characters of the line the field holds (at most
+/// `width`); kNoLine, with the field untouched, at the end.
+inline std::size_t ReadLineField(InputFile& file, char* field, std::size_t width,
+                                 std::size_t room) {
+  // A line lying whole in the file's block, LF within the width, goes into the blank
+  // field a chunk at a time while its LF is looked for; any other takes the general
+  // way.
+  const std::size_t reach = width / kLineChunk * kLineChunk;
+  const std::string_view block = file.buffered();
+  if (reach != 0 && block.size() >= reach) {
+    const char* const text = block.data();
+    std::memset(field, ' ', room);
+    for (std::size_t at = 0; at < reach; at += kLineChunk) {
+      const std::size_t k = CopyChunkToLineEnd(text + at, field + at);
+      if (k == kLineChunk) continue;
+      std::size_t n = at + k;
+      if (n > 0 && text[n - 1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
+      file.consume(at + k + 1);
+      return n;
+    }
+  }
+  return CopyLineField(file, field, width, room);
+}
+
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
@@ -79,8 +114,8 @@ inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
   if (file != nullptr) {
     // The line goes from the file's read buffer straight into LineBuffer[1..116],
     // blank-padded there as LoadLine would.
-    const std::size_t n = file->nextLineField(scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
-    if (n != InputFile::kNoLine) {
+    const std::size_t n = ReadLineField(*file, scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
+    if (n != kNoLine) {
       ++src.SlotLine[src.CopyLevel];
       scan.PadFrom = static_cast<int>(n) + 1;
       scan.Column = 0;
