@@ -107,6 +107,9 @@ class BannerFirstHost final : public Host {
   std::string existingName(const std::string& name, NulName nul) override {
     return host_.existingName(name, nul);
   }
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
+    return host_.listFiles(dir, limit);
+  }
 
  private:
   Host& host_;
@@ -374,8 +377,9 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
   as.search.recording = observer != nullptr;  // a watcher learns every file read
   as.report = s.report;
   as.report.colour = ColourWanted(s.colour, host);
-  // The console form reports as the dialogue does; the others stop at a missing COPY.
-  as.report.copyFatal = s.report.form != DiagnosticForm::kConsole;
+  // The console form reports as the dialogue does, and a watcher (an editor) wants
+  // every diagnostic; the command line's other forms stop at a missing COPY file.
+  as.report.copyFatal = s.report.form != DiagnosticForm::kConsole && observer == nullptr;
   as.search.extended = true;
   as.search.directories = s.includeDirs;
   as.predefined = s.defines;

@@ -220,7 +220,11 @@ void ListDiagnostics(ListingContext& as) {
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
-    if (as.observer != nullptr) as.observer->diagnosticListed(as, StatementRecord(as, i));
+    // One record for every form that reports beside the listing.
+    const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;
+    DiagnosticRecord record;
+    if (recorded) record = StatementRecord(as, code, diag.Marks[i]);
+    if (as.observer != nullptr) as.observer->diagnosticListed(as, record);
     if (ls.PageLineCount >= kPageLength) NewPage(as);
     if (IsWarning(code)) {
       ++ls.WarningCount;
@@ -235,7 +239,7 @@ void ListDiagnostics(ListingContext& as) {
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {
-      EmitDiagnostic(as.host, as.report, as.log, StatementRecord(as, code, as.diag.Marks[i]));
+      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
     }
     ++ls.PageLineCount;
   }
