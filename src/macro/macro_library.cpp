@@ -239,6 +239,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
             scan.TokenName == MakeName6("$MACRO"))) {
         break;  // not a definition
       }
+      if (as.observer != nullptr && as.Pass == 2) {
+        as.observer->macroDefined(as, scan.LabelName, openedAs, origin.line, line);
+      }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;
       StoreDefinitionLine(as, entry);
