@@ -10,7 +10,6 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
