@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "listing/listing_context.h"
 #include "macro/macro_state.h"
@@ -11,7 +13,10 @@
 namespace zarn {
 
 struct MacroContext : ListingContext {
-  explicit MacroContext(Host& h) : ListingContext(h) { eval.references = &graveReferences; }
+  explicit MacroContext(Host& h) : ListingContext(h) {
+    eval.references = &graveReferences;
+    mnemonicNames = &mnemonicNameList;
+  }
 
   MnemonicTable mnemonics;
   MacroState macros;
@@ -23,6 +28,13 @@ struct MacroContext : ListingContext {
     MacroContext& context;
   };
   GraveReferences graveReferences{*this};
+  // The mnemonics, directives and macros a hint may suggest.
+  struct MnemonicNameList final : MnemonicNames {
+    explicit MnemonicNameList(const MacroContext& c) : context(c) {}
+    void appendNames(std::vector<std::string>& names) const override;
+    const MacroContext& context;
+  };
+  MnemonicNameList mnemonicNameList{*this};
 };
 
 /// The row for the scanner's current token, or NoSuchMnemonic when the token is not

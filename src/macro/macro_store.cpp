@@ -353,4 +353,16 @@ void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer) {
   ReadRecord(as.macros.NlibRecords, entry->firstRecord + n, buffer + 1);
 }
 
+void MacroContext::MnemonicNameList::appendNames(std::vector<std::string>& names) const {
+  auto add = [&names](const Name6& name) {
+    std::string_view text = View(name);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (!text.empty()) names.emplace_back(text);
+  };
+  for (const std::unique_ptr<MnemonicEntry>& row : context.mnemonics.rows) add(row->name);
+  for (const std::unique_ptr<MacroEntry>& entry : context.macros.entries) {
+    if (entry->defined) add(entry->name);
+  }
+}
+
 }  // namespace zarn

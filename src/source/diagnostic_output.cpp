@@ -1,7 +1,9 @@
 #include "source/diagnostic_output.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "source/diagnostic_hints.h"
 #include "source/diagnostic_render.h"
 #include "source/source_context.h"
 
@@ -14,9 +16,62 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
   return text;
 }
 
+/// True when `text` reads as a name of the source: a letter, then letters, digits
+/// and '$', at most 6 characters.
+bool IsSourceName(std::string_view text) {
+  if (text.empty() || text.size() > 6 || !(text[0] >= 'A' && text[0] <= 'Z')) return false;
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '$';
+  });
+}
+
+/// The names of the symbols the module has defined so far (registers left out).
+std::vector<std::string> DefinedSymbolNames(const SymbolTable& table) {
+  std::vector<std::string> names;
+  for (const SymbolEntry* head : table.Heads) {
+    for (const SymbolEntry* e = head; e != nullptr; e = e->Link) {
+      if (e->Kind == SymbolKind::kDefined || e->Kind == SymbolKind::kExternal) {
+        names.emplace_back(WithoutTrailingBlanks(View(e->Name)));
+      }
+    }
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+/// The hints of a statement's diagnostic: an unknown mnemonic against the mnemonics,
+/// directives and macros, an undefined symbol against the defined ones, and any
+/// lower-case name whose upper case is a name.
+void AddStatementHints(const SourceContext& as, DiagnosticRecord& record) {
+  const std::string upper = UpperCased(record.subject);
+  std::vector<std::string> candidates;
+  if (record.code == DiagnosticCode::kInvalidOpcode) {
+    if (as.mnemonicNames != nullptr) as.mnemonicNames->appendNames(candidates);
+  } else if (record.code == DiagnosticCode::kUndefinedSymbol) {
+    candidates = DefinedSymbolNames(as.symbols);
+  } else if (upper.empty() || !IsSourceName(upper)) {
+    return;
+  }
+  const std::string& word = upper.empty() ? record.subject : upper;
+  const bool known = std::find(candidates.begin(), candidates.end(), word) != candidates.end();
+  const bool upperValid =
+      !upper.empty() &&
+      (known || (record.code != DiagnosticCode::kInvalidOpcode &&
+                 record.code != DiagnosticCode::kUndefinedSymbol && IsSourceName(upper)));
+  if (upperValid) {
+    AddHints(record, true, candidates);
+  } else {
+    DiagnosticRecord probe;
+    probe.subject = word;
+    probe.place = record.place;
+    AddHints(probe, false, candidates);
+    if (!probe.notes.empty()) record.notes.insert(record.notes.begin(), probe.notes.front());
+  }
+}
+
 }  // namespace
 
-DiagnosticRecord StatementRecord(const SourceContext& as, DiagnosticCode code,
+DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
                                  const DiagnosticMark& mark) {
   const SourceStack& src = as.sources;
   DiagnosticRecord record;
@@ -47,6 +102,13 @@ DiagnosticRecord StatementRecord(const SourceContext& as, DiagnosticCode code,
     note.place.column = level->callColumn;
     note.place.endColumn = level->callColumn + static_cast<int>(name.size());
     record.notes.push_back(std::move(note));
+  }
+  // Only the searches through the known names count against the run's budget.
+  const bool searches =
+      code == DiagnosticCode::kInvalidOpcode || code == DiagnosticCode::kUndefinedSymbol;
+  if (!record.subject.empty() && (!searches || as.log.hintsLeft > 0)) {
+    if (searches) --as.log.hintsLeft;
+    AddStatementHints(as, record);
   }
   return record;
 }

@@ -18,14 +18,20 @@ struct DiagnosticMark;
 /// and leaves no object.
 struct FatalDiagnostic {};
 
+/// Unknown mnemonics and undefined symbols of a run that are looked up for a hint: a
+/// search compares the subject with every known name, so a run with a flood of
+/// errors searches for the first ones only.
+inline constexpr int kHintedDiagnostics = 20;
+
 struct DiagnosticLog {
   std::vector<DiagnosticRecord> records;  // json and sarif: every record of the run
+  int hintsLeft = kHintedDiagnostics;
 };
 
 /// A diagnostic `code` of the statement in hand, marked at `mark`: at the statement's
 /// own file and line (a generated statement at the body line that produced it), with
 /// one note per macro call, innermost first, each at its call.
-DiagnosticRecord StatementRecord(const SourceContext& as, DiagnosticCode code,
+DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
                                  const DiagnosticMark& mark);
 
 /// Hands `record` to the form of `report` (the console form lists nothing here).

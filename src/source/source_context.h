@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "services/reporting.h"
+#include "source/diagnostic_hints.h"
 #include "source/diagnostic_output.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -35,7 +36,8 @@ struct SourceContext {
   SourceStack sources;
   Scanner scan;
   Diagnostics diag;
-  DiagnosticLog log;  // the records kept for a json or sarif document
+  DiagnosticLog log;                             // the records kept for a json or sarif document
+  const MnemonicNames* mnemonicNames = nullptr;  // for hints; set by the context with macros
   EvaluatorState eval;
   SymbolTable symbols;
   LocationState loc;
