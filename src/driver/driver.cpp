@@ -227,7 +227,7 @@ std::string NlibBytes(const MacroState& macros) {
 }
 
 /// Both passes over the source named in `as.names`; the exit status.
-int Assemble(Assembly& as, const RunExtras& extras) {
+int AssemblePasses(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
   if (!OpenMainSource(as, as.names.source, as.names.nul)) {
     // Nothing is created when the source cannot be read.
@@ -278,7 +278,6 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     // A fatal diagnostic (a missing COPY file) leaves no output, nor an old object.
     DiscardOutputs(as);
     DropObject(as);
-    WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION);
     host.flushConsole();
     return kExitErrors;
   } catch (const std::bad_alloc&) {
@@ -330,7 +329,6 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     }
   }
 
-  if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
   // A run that got to its end shows the banner even when it wrote nothing else.
   if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->writeBanner();
   if (!host.flushConsole()) {
@@ -339,6 +337,13 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   }
   if (halted || as.outputFailed) return kExitFailure;
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
+}
+
+/// The passes, then the json or sarif document of every diagnostic of the run.
+int Assemble(Assembly& as, const RunExtras& extras) {
+  const int status = AssemblePasses(as, extras);
+  if (!WriteDiagnosticDocument(as.host, as.report, as.log, ZARN_VERSION)) return kExitFailure;
+  return status;
 }
 
 /// Whether the gnu form is coloured: --color=always or never as given; auto when
