@@ -217,7 +217,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   if (!file) return nullptr;
   // The body lines keep the library file's own lines as their origin.
   BodyLineOrigin& origin = as.macros.libraryOrigin;
-  origin.file = OriginFileIndex(as.sources, openedAs);
+  // A message names the file as it is on the host: an editor opens it by that name.
+  const std::string onHost = as.host.existingName(openedAs, NulName::kNullDevice);
+  origin.file = OriginFileIndex(as.sources, onHost.empty() ? openedAs : onHost);
   origin.line = 0;
 
   // The calling statement is put back as it was once the file has been read.
