@@ -291,7 +291,8 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
 
 }  // namespace
 
-int RunAssembler(const std::vector<std::string>& args, Host& host) {
+// Kept out of line: the instruction guard (bench/guard) counts what runs inside it.
+[[gnu::noinline]] int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
 

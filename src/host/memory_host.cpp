@@ -1,6 +1,7 @@
 #include "host/memory_host.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace zarn {
 
@@ -30,8 +31,12 @@ std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std:
 /// A failed close or a discard gives the entry back what it held before.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(std::map<std::string, std::string>& files, const std::string& path, bool failClose)
-      : OutputFile(Buffering::kEachWrite), files_(files), path_(path), failClose_(failClose) {
+  MemoryOutput(MemoryHost& host, const std::string& path, bool failClose)
+      : OutputFile(Buffering::kEachWrite),
+        host_(host),
+        files_(host.files),
+        path_(path),
+        failClose_(failClose) {
     auto it = files_.find(path_);
     existed_ = it != files_.end();
     if (existed_) before_ = std::move(it->second);
@@ -47,6 +52,8 @@ class MemoryOutput : public OutputFile {
       if (!result_) {
         noteFailure(FailureReason(ENOSPC));
         restore();
+      } else {
+        host_.placed.push_back({path_, host_.stopSignalsHeld > 0});
       }
     }
     return result_;
@@ -73,6 +80,7 @@ class MemoryOutput : public OutputFile {
     }
   }
 
+  MemoryHost& host_;
   std::map<std::string, std::string>& files_;
   std::string path_;
   std::string* target_ = nullptr;
@@ -82,6 +90,36 @@ class MemoryOutput : public OutputFile {
   bool closed_ = false;
   bool result_ = true;
 };
+
+/// The name as the host takes it: '\\' is '/' under NulName::kNullDevice.
+std::string PathOf(const std::string& name, NulName nul) {
+  return nul == NulName::kNullDevice ? HostPathName(name) : name;
+}
+
+/// `path` with "." components and "x/.." pairs taken out, for comparing spellings of
+/// one name ("./a", "sub/../a" and "a" are one file).
+std::string Normalized(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += '/';
+    result += parts[i];
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -107,7 +145,7 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
     if (reason != nullptr) reason->assign(text);
     return nullptr;
   };
-  std::string path = HostPathName(name);
+  std::string path = PathOf(name, nul);
   auto it = FindFile(files, path);
   if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {
     return fail(OpenError::kMissing, FailureReason(ENOENT));
@@ -121,16 +159,16 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
 
 std::string MemoryHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  auto it = FindFile(files, HostPathName(name));
+  auto it = FindFile(files, PathOf(name, nul));
   return it == files.end() ? std::string() : it->first;
 }
 
 bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
   if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
-  auto key = [this](const std::string& name) {
-    std::string path = HostPathName(name);
+  auto key = [this, nul](const std::string& name) {
+    std::string path = PathOf(name, nul);
     auto it = FindFile(files, path);
-    return it == files.end() ? path : it->first;
+    return Normalized(it == files.end() ? path : it->first);
   };
   return key(a) == key(b);
 }
@@ -139,12 +177,12 @@ std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName 
                                                std::string* reason) {
   if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
-  std::string path = HostPathName(name);
+  std::string path = PathOf(name, nul);
   if (Marked(unwritable, name, path)) {
     if (reason != nullptr) *reason = FailureReason(EACCES);
     return nullptr;
   }
-  return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
+  return std::make_unique<MemoryOutput>(*this, path, Marked(unclosable, name, path));
 }
 
 void MemoryHost::consoleWrite(std::string_view text) {

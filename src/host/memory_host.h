@@ -9,13 +9,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
 namespace zarn {
 
-/// Names follow the rules of every host: the base name NUL is the null device under
-/// NulName::kNullDevice, '\' is '/', and a name to be read that is not in `files` falls back to a
+/// Names follow the rules of every host: the base name NUL is the null device and
+/// '\' is '/' under NulName::kNullDevice, and a name to be read that is not in `files` falls back to a
 /// key equal to it ignoring case. A created file appears in `files` at once (empty) and grows as it
 /// is written, so a test can read it back before or after close(); when it is discarded instead,
 /// the entry gets back what it held before (or goes), as a file written under a temporary name
@@ -36,6 +37,8 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  void holdStopSignals() override { ++stopSignalsHeld; }
+  void releaseStopSignals() override { --stopSignalsHeld; }
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
@@ -59,6 +62,15 @@ class MemoryHost : public Host {
   std::deque<std::string> consoleInput;  // replies; empty = input ended
   std::tm clock{};                       // defaults to 2026-12-21 10:52:00
   std::string clockProblem;              // what clockFault() reports; empty = none
+  /// How many holds of the stop signals are open.
+  int stopSignalsHeld = 0;
+  /// Every output put under its name by a successful close(), in order, and whether
+  /// the stop signals were held meanwhile.
+  struct Placed {
+    std::string name;
+    bool signalsHeld;
+  };
+  std::vector<Placed> placed;
 };
 
 }  // namespace zarn
