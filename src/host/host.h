@@ -194,9 +194,9 @@ enum class OpenError {
 };
 
 /// How a name whose last component has the base name NUL (before the first '.',
-/// any case), and a '\' in it, are taken. The dialogue's name grammar, and the names written inside a
-/// source, reserve it for the null device; a path typed as an option or to the
-/// linker is an ordinary file name.
+/// any case), and a '\' in it, are taken. The dialogue's name grammar, and the names written inside
+/// a source, reserve it for the null device; a path typed as an option or to the linker is an
+/// ordinary file name.
 enum class NulName {
   kNullDevice,  // reads as an empty file, writes nothing, creates nothing; '\' is '/'
   kOrdinary,    // a file like any other, its name used as typed
@@ -210,8 +210,8 @@ class Host {
   /// failure in `why` and its text (see FailureReason) in `reason` when given. Only
   /// regular files are read. Under NulName::kNullDevice a name whose last component
   /// has the base name NUL reads as an empty file, and a '\' in the name is a path
-  /// separator; under NulName::kOrdinary the name is used as typed. When the exact name does not exist, a name
-  /// matching it ignoring case, component by component, is used.
+  /// separator; under NulName::kOrdinary the name is used as typed. When the exact name does not
+  /// exist, a name matching it ignoring case, component by component, is used.
   virtual std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
                                               OpenError* why = nullptr,
                                               std::string* reason = nullptr) = 0;

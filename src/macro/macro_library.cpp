@@ -59,7 +59,12 @@ std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& 
   std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
-  if (!file) absent.insert(std::move(key));
+  if (!file) {
+    absent.insert(std::move(key));
+  } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    std::string onHost = as.host.existingName(openedAs, NulName::kNullDevice);
+    as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
+  }
   return file;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -18,6 +19,10 @@ struct FileSearch {
   /// looked up in the current directory only.
   bool extended = false;
   std::vector<std::string> directories;  // -I, searched in order
+
+  /// Every macro-library file opened (directory files and members), under the name it
+  /// has on the host, so that no output of the run replaces one.
+  std::set<std::string> libraryFiles;
 
   /// Every file read, under the name it has on the host, in the order first read.
   bool recording = false;

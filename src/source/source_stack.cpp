@@ -16,8 +16,15 @@ void CloseCopySlots(SourceStack& src) {
   for (int i = 2; i <= kSourceSlots; ++i) {
     src.Slot[i].reset();
     src.SlotName[i].clear();
+    src.SlotHostName[i].clear();
     src.SlotLine[i] = 0;
   }
+}
+
+/// The name on the host of the file opened as `name`, for comparing files.
+std::string HostName(Host& host, const std::string& name, NulName nul) {
+  std::string onHost = host.existingName(name, nul);
+  return onHost.empty() ? name : onHost;
 }
 
 }  // namespace
@@ -31,7 +38,11 @@ bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
   src.SlotName[1] = name;
   src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(name, nul, &src.MainOpenError);
-  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name, nul);
+  src.SlotHostName[1].clear();
+  if (src.Slot[1] != nullptr) {
+    RecordFileRead(as.host, as.search, name, nul);
+    if (!IsNullDevice(name, nul)) src.SlotHostName[1] = HostName(as.host, name, nul);
+  }
   return src.Slot[1] != nullptr;
 }
 
@@ -45,18 +56,35 @@ bool ReopenMainSource(SourceContext& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool PushSource(SourceContext& as, const std::string& name) {
+bool PushSource(SourceContext& as, const std::string& name, PushFailure* why) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel >= kSourceSlots) return false;
+  auto fail = [why](PushFailure reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
+  if (why != nullptr) *why = PushFailure::kNone;
+  if (src.CopyLevel >= kSourceSlots) return fail(PushFailure::kCannotOpen);
   std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs);
-  if (file == nullptr) return false;
+  if (file == nullptr) return fail(PushFailure::kCannotOpen);
+  // The null device reads nothing, so it never copies itself.
+  std::string onHost;
+  if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    onHost = HostName(as.host, openedAs, NulName::kNullDevice);
+    for (int level = 1; level <= src.CopyLevel; ++level) {
+      const std::string& open = src.SlotHostName[level];
+      if (!open.empty() && as.host.sameFile(onHost, open, NulName::kOrdinary)) {
+        return fail(PushFailure::kRecursive);
+      }
+    }
+  }
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
   src.SlotName[src.CopyLevel] = std::move(openedAs);
+  src.SlotHostName[src.CopyLevel] = onHost;
   src.SlotLine[src.CopyLevel] = 0;
-  src.CopiedNames.insert(src.SlotName[src.CopyLevel]);
+  if (!onHost.empty()) src.CopiedNames.insert(std::move(onHost));
   return true;
 }
 
@@ -64,6 +92,7 @@ bool PopSource(SourceStack& src) {
   if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();
+  src.SlotHostName[src.CopyLevel].clear();
   src.SlotLine[src.CopyLevel] = 0;
   --src.CopyLevel;
   return true;
@@ -82,8 +111,12 @@ bool OpenCopyFile(SourceContext& as) {
     if (static_cast<int>(name.size()) < kCopyNameLimit) name += scan.CurrentChar;
     NextChar(scan);
   }
-  if (!PushSource(as, name)) {
-    if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);
+  PushFailure why = PushFailure::kNone;
+  if (!PushSource(as, name, &why)) {
+    if (as.diag.RecordingOn) {
+      RecordDiagnostic(as.diag, why == PushFailure::kRecursive ? DiagnosticCode::kRecursiveCopy
+                                                               : DiagnosticCode::kCopyOpenError);
+    }
     return false;
   }
   return true;
