@@ -19,10 +19,12 @@ enum class Message {
   kBadSectionBase,
   kCommonNameTooLong,
   kNoInput,
+  kEmptyArgument,
   // Files (status 2).
   kCannotOpen,
   kCannotWrite,
   kSameOutput,
+  kOutputOverInput,
   kEmptyFile,
   kEndsInsideModule,
   // Module structure (status 2).

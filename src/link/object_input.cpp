@@ -157,9 +157,14 @@ std::string Trimmed(const std::string& name) {
 
 bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<Module>& modules,
                     InputReport& report) {
-  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary);
+  OpenError why = OpenError::kNone;
+  std::string reason;
+  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary, &why, &reason);
   if (!input) {
-    report.errors.push_back("zarnlink: " + Text(Message::kCannotOpen, {name}));
+    // A directory, FIFO or device says so.
+    const std::string text = Text(Message::kCannotOpen, {name});
+    report.errors.push_back("zarnlink: " +
+                            (why == OpenError::kNotRegular ? WithReason(text, reason) : text));
     return false;
   }
   const size_t firstModule = modules.size();
