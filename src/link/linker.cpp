@@ -230,8 +230,8 @@ class Linker {
       }
     };
     for (const std::string& name : wanted_) wantName(name);
-    size_t cursor = 0;      // the place the current scan has reached
-    bool loaded = false;    // whether the current scan has loaded a module
+    size_t cursor = 0;    // the place the current scan has reached
+    bool loaded = false;  // whether the current scan has loaded a module
     std::vector<std::string> newlyWanted;
     for (;;) {
       auto next = candidates.lower_bound(cursor);

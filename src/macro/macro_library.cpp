@@ -62,7 +62,7 @@ std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& 
   if (!file) {
     absent.insert(std::move(key));
   } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
-    std::string onHost = as.host.existingName(openedAs, NulName::kNullDevice);
+    std::string onHost = as.host.existingName(openedAs, NulName::kOrdinary);
     as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
   }
   return file;

@@ -30,8 +30,7 @@ struct FileSearch {
   std::unordered_set<std::string> recorded;
 };
 
-/// The directory part of `path` ("sub/x.asm" gives "sub", "x.asm" gives ""), with '\'
-/// taken as '/'.
+/// The directory part of `path` ("sub/x.asm" gives "sub", "x.asm" gives "").
 std::string DirectoryOf(std::string_view path);
 
 /// `name` inside `directory` ("" is the current directory).
@@ -40,8 +39,10 @@ std::string JoinDirectory(std::string_view directory, std::string_view name);
 /// Opens the file a statement of `containingFile` names: `name` itself (relative to
 /// the current directory), then, with the extended search and unless `name` is
 /// absolute, in the directory of `containingFile` and in each search directory.
-/// `openedAs` receives the name that was opened. Records the file when recording.
-/// A name written in a source keeps NUL as the null device, in either mode.
+/// `openedAs` receives the name that was opened, as the host takes it under
+/// NulName::kOrdinary. Records the file when recording. A name written in a source
+/// keeps NUL as the null device (`openedAs` is then `name`) and '\' as '/', in either
+/// mode; the folders are used as they are.
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
                                         std::string_view containingFile, std::string& openedAs);
 

@@ -71,7 +71,7 @@ bool PushSource(SourceContext& as, const std::string& name, PushFailure* why) {
   // The null device reads nothing, so it never copies itself.
   std::string onHost;
   if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
-    onHost = HostName(as.host, openedAs, NulName::kNullDevice);
+    onHost = HostName(as.host, openedAs, NulName::kOrdinary);
     for (int level = 1; level <= src.CopyLevel; ++level) {
       const std::string& open = src.SlotHostName[level];
       if (!open.empty() && as.host.sameFile(onHost, open, NulName::kOrdinary)) {
