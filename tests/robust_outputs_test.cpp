@@ -6,7 +6,10 @@
 // held while the outputs are put in place) run on the memory host.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +20,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driver/driver.h"
@@ -25,6 +29,8 @@
 #include "objfmt/object_format.h"
 #include "support/harness.h"
 #include "support/process.h"
+
+extern "C" char** environ;
 
 namespace zarn::test {
 namespace {
@@ -576,6 +582,61 @@ TEST(StopSignals, AreHeldWhileEveryOutputIsPutInPlace) {
     ASSERT_EQ(host.placed.size(), 3u);
     for (const MemoryHost::Placed& p : host.placed) EXPECT_TRUE(p.signalsHeld) << p.name;
     EXPECT_EQ(host.stopSignalsHeld, 0);
+  }
+}
+
+TEST(StopSignals, AnInterruptedLinkLeavesItsOutputsAllOldOrAllNew) {
+  ScratchDir dir;
+  // Enough modules that writing the outputs takes a while.
+  std::string library;
+  for (int k = 0; k < 3000; ++k) {
+    std::vector<std::string> refs;
+    if (k + 1 < 3000) refs.push_back(Numbered("N", k + 1));
+    library += ObjectModule(Numbered("L", k), Numbered("N", k), refs);
+  }
+  dir.put("lib.mpo", library);
+  dir.put("main.mpo", ObjectModule("MAIN", "START", {"N0"}));
+  const std::vector<std::string> args = {
+      ZARN_LINK_BINARY, "-o",       "out.hex", "-m",     "out.map", "-s",
+      "out.sym",        "main.mpo", "-l",      "lib.mpo"};
+  ASSERT_EQ(Link(dir, std::vector<std::string>(args.begin() + 1, args.end())).status, 0);
+  const std::string names[] = {"out.hex", "out.map", "out.sym"};
+  std::map<std::string, std::string> fresh;
+  for (const std::string& name : names) fresh[name] = dir.read(name);
+  int mixed = 0;
+  int interrupted = 0;
+  for (int round = 0; round < 60; ++round) {
+    for (const std::string& name : names) dir.put(name, "old\n");
+    const std::string cwd = fs::current_path().string();
+    fs::current_path(dir.path());
+    std::vector<char*> argv;
+    std::vector<std::string> words = args;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    fs::current_path(cwd);
+    ASSERT_EQ(spawned, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 * round));
+    kill(pid, SIGINT);
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    interrupted += WIFSIGNALED(wstatus) ? 1 : 0;
+    int fresher = 0;
+    for (const std::string& name : names) {
+      const std::string now = dir.read(name);
+      EXPECT_TRUE(now == "old\n" || now == fresh[name]) << name << " is half written";
+      fresher += now == fresh[name] ? 1 : 0;
+    }
+    mixed += fresher != 0 && fresher != 3 ? 1 : 0;
+  }
+  EXPECT_EQ(mixed, 0) << "of " << interrupted << " interrupted links";
+  for (const std::string& name : dir.files()) {
+    EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
   }
 }
 
