@@ -180,6 +180,14 @@ TEST(DeviceOutputs, FifosAreWrittenInPlaceAndLinksKept) {
     EXPECT_NE(dir.read("made.mpo").find("\n:"), std::string::npos) << "a complete object";
   }
   {
+    SCOPED_TRACE("a link to the standard output, as /dev/stdout is");
+    fs::create_symlink("/proc/self/fd/1", dir.path() / "stdout.d");
+    ProcessResult r = Asm(dir, {"-q", "-o", "t.mpo", "-MD", "-MF", "stdout.d", "t.asm"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "t.mpo: t.asm\n");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "stdout.d"));
+  }
+  {
     SCOPED_TRACE("a FIFO nobody reads");
     ASSERT_EQ(mkfifo((dir.path() / "deaf.fifo").c_str(), 0644), 0);
     ProcessResult r = Asm(dir, {"-q", "-o", "t.mpo", "-MD", "-MF", "deaf.fifo", "t.asm"});

@@ -408,9 +408,20 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName n
   std::string path = folders_->creationPath(PathOf(name, nul));
   if (path.empty()) return fail(ENOENT);
   // A link keeps pointing where it did: the file it leads to takes the new text.
-  if (!FollowLinks(path)) return fail(errno);
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISREG(st.st_mode)) {
+    struct stat link;
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (real == nullptr) return fail(errno);
+      path = real;
+      std::free(real);
+    }
+  } else if (!exists && !FollowLinks(path)) {
+    return fail(errno);  // a link to a name not there yet names the file it creates
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
     // A device or FIFO is written in place, never replaced (a directory fails to
     // open); a FIFO without a reader fails at once instead of blocking.
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
