@@ -39,6 +39,10 @@ class MemoryHost : public Host {
   std::string existingName(const std::string& name, NulName nul) override;
   void holdStopSignals() override { ++stopSignalsHeld; }
   void releaseStopSignals() override { --stopSignalsHeld; }
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
+  bool errorIsTerminal() override { return errorTerminal; }
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
@@ -57,11 +61,13 @@ class MemoryHost : public Host {
   /// Set, every console write fails (a full disk behind standard output): the text
   /// is lost and flushConsole() reports it.
   bool consoleBroken = false;
-  std::string console;                   // everything written to the console
-  std::string errors;                    // everything written to standard error
-  std::deque<std::string> consoleInput;  // replies; empty = input ended
-  std::tm clock{};                       // defaults to 2026-12-21 10:52:00
-  std::string clockProblem;              // what clockFault() reports; empty = none
+  std::string console;                             // everything written to the console
+  std::string errors;                              // everything written to standard error
+  std::deque<std::string> consoleInput;            // replies; empty = input ended
+  std::tm clock{};                                 // defaults to 2026-12-21 10:52:00
+  std::string clockProblem;                        // what clockFault() reports; empty = none
+  bool errorTerminal = false;                      // what errorIsTerminal() reports
+  std::map<std::string, std::string> environment;  // the variables of the run
   /// How many holds of the stop signals are open.
   int stopSignalsHeld = 0;
   /// Every output put under its name by a successful close(), in order, and whether

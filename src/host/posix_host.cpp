@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <unordered_map>
@@ -563,6 +564,26 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
+bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+  if (IsNullDevice(name, nul)) return true;
+  const std::string path = PathOf(name, nul);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  folders_->changed(path);
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (reason != nullptr) *reason = FailureReason(errno);
+  return false;
+}
+
+bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool PosixHost::environmentVariable(const std::string& name, std::string& value) {
+  const char* text = std::getenv(name.c_str());
+  if (text == nullptr) return false;
+  value = text;
+  return true;
+}
+
 std::string PosixHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
   return folders_->resolveExisting(PathOf(name, nul));
@@ -585,6 +606,25 @@ PosixHost::PosixHost() : folders_(std::make_unique<FolderCache>()) {
 PosixHost::~PosixHost() {
   while (holds_ > 0) releaseStopSignals();
   std::fflush(stdout);
+}
+
+std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  const fs::path root = dir.empty() ? fs::path(".") : fs::path(dir);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    out.push_back(it->path().string());
+    if (out.size() >= limit) break;
+  }
+  return out;
 }
 
 }  // namespace zarn

@@ -32,6 +32,10 @@ class PosixHost : public Host {
   std::string existingName(const std::string& name, NulName nul) override;
   void holdStopSignals() override;
   void releaseStopSignals() override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
+  bool errorIsTerminal() override;
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 
  private:

@@ -1,5 +1,7 @@
 #include "source/file_search.h"
 
+#include <cerrno>
+
 namespace zarn {
 
 std::string DirectoryOf(std::string_view path) {
@@ -27,7 +29,8 @@ void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs,
 }
 
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
-                                        std::string_view containingFile, std::string& openedAs) {
+                                        std::string_view containingFile, std::string& openedAs,
+                                        std::string* reason) {
   // A name written in a source reads NUL as the null device and '\\' as '/'; the
   // folders it is joined to (typed as options, or found so) are taken as they are.
   if (IsNullDevice(name, NulName::kNullDevice)) {
@@ -35,11 +38,18 @@ std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const st
     return host.openRead(name, NulName::kNullDevice);
   }
   const std::string path = HostPathName(name);
+  // A place where the name exists but cannot be read gives a better reason than the
+  // places where it does not exist.
+  const std::string absent = FailureReason(ENOENT);
   auto attempt = [&](const std::string& candidate) {
-    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kOrdinary);
+    std::string text;
+    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kOrdinary, nullptr,
+                                                    reason != nullptr ? &text : nullptr);
     if (file) {
       openedAs = candidate;
       RecordFileRead(host, search, candidate, NulName::kOrdinary);
+    } else if (reason != nullptr && (reason->empty() || (*reason == absent && text != absent))) {
+      *reason = text;
     }
     return file;
   };
