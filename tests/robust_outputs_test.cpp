@@ -267,13 +267,13 @@ TEST(SameFile, TheLinkerNeverWritesOverItsInputs) {
   };
   const Case cases[] = {
       {{"-o", "demo.mpo", "demo.mpo", "ext.mpo"},
-       "zarnlink: -o demo.mpo would overwrite the input demo.mpo\n"},
+       "zarnlink: fatal error: -o demo.mpo would overwrite the input demo.mpo\n"},
       {{"-m", "./ext.mpo", "demo.mpo", "ext.mpo"},
-       "zarnlink: -m ./ext.mpo would overwrite the input ext.mpo\n"},
+       "zarnlink: fatal error: -m ./ext.mpo would overwrite the input ext.mpo\n"},
       {{"-s", absolute + "/demo.mpo", "demo.mpo", "-l", "ext.mpo"},
-       "zarnlink: -s " + absolute + "/demo.mpo would overwrite the input demo.mpo\n"},
+       "zarnlink: fatal error: -s " + absolute + "/demo.mpo would overwrite the input demo.mpo\n"},
       {{"-o", "ext.mpo", "-f", "mpo", "demo.mpo", "-l", "ext.mpo"},
-       "zarnlink: -o ext.mpo would overwrite the library ext.mpo\n"},
+       "zarnlink: fatal error: -o ext.mpo would overwrite the library ext.mpo\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -456,7 +456,8 @@ TEST(TypedNames, AnInputThatIsNoRegularFileSaysSo) {
   for (const char* input : {"folder.mpo", "pipe.mpo"}) {
     ProcessResult r = Link(dir, {"-o", "x.hex", input});
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "zarnlink: cannot open " + std::string(input) + ": not a regular file\n");
+    EXPECT_EQ(r.err, "zarnlink: fatal error: cannot open " + std::string(input) +
+                         ": not a regular file\n");
   }
 }
 
@@ -467,7 +468,7 @@ TEST(TypedNames, AnEmptyOptionArgumentIsAUsageError) {
     host.files["a.mpo"] = ObjectModule("A", "START", {});
     EXPECT_EQ(RunLinker({option, "", "a.mpo"}, host), 2);
     EXPECT_EQ(host.errors,
-              "zarnlink: option '" + std::string(option) + "' needs a non-empty argument\n");
+              "zarnlink: error: option '" + std::string(option) + "' needs a non-empty argument\n");
     EXPECT_EQ(host.files.size(), 1u);
   }
 }

@@ -105,6 +105,8 @@ class BannerFirstHost final : public Host {
   bool environmentVariable(const std::string& name, std::string& value) override {
     return host_.environmentVariable(name, value);
   }
+  void holdStopSignals() override { host_.holdStopSignals(); }
+  void releaseStopSignals() override { host_.releaseStopSignals(); }
   std::string existingName(const std::string& name, NulName nul) override {
     return host_.existingName(name, nul);
   }
