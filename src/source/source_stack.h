@@ -51,7 +51,7 @@ struct SourceStack {
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::string MainOpenReason;                  // and the system's words for it
-  std::set<std::string> CopiedNames;  // every COPY file opened, by its name on the host
+  std::set<std::string> CopiedNames;           // every COPY file opened, by its name on the host
   std::string SlotHostName[kSourceSlots + 1];  // the file of each slot, by its name on the host
 };
 
