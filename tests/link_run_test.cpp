@@ -258,6 +258,14 @@ TEST(LinkRun, NulNamesAreOrdinaryFiles) {
   EXPECT_EQ(RunLinker({"-o", "nul.hex", "-m", "nul.hex", "nul.mpo", "sub/NUL.MPO"}, host),
             link::kLinkFailure);
   EXPECT_EQ(host.errors, "zarnlink: -o nul.hex and -m nul.hex name the same file\n");
+
+  // So is a file named "-": linked when it is there, a missing input when not.
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "dash.hex", "-", "sub/NUL.MPO"}, host), link::kLinkFailure);
+  EXPECT_EQ(host.errors, "zarnlink: cannot open -\n");
+  host.files["-"] = reference.files["demo.mpo"];
+  EXPECT_EQ(RunLinker({"-o", "dash.hex", "-", "sub/NUL.MPO"}, host), link::kLinked);
+  EXPECT_EQ(host.files["dash.hex"], reference.files["a.hex"]);
 }
 
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
@@ -369,6 +377,12 @@ TEST(LinkOptions, NumbersFormatsAndOptionPlacement) {
   EXPECT_EQ(spaced.fill, 0);
   EXPECT_EQ(spaced.range, (std::pair<std::uint16_t, std::uint16_t>{0xF000, 0xFFFF}));
   EXPECT_EQ(spaced.inputs, std::vector<std::string>{"a.mpo"});
+
+  // A lone "-" is a file of that name among the others: the linker never reads
+  // standard input, and drops no input.
+  link::Options dash;
+  ASSERT_TRUE(link::ParseOptions({"a.mpo", "-", "-q", "b.mpo"}, dash, error)) << error;
+  EXPECT_EQ(dash.inputs, (std::vector<std::string>{"a.mpo", "-", "b.mpo"}));
 }
 
 TEST(LinkOptions, HelpAndVersionGoToStandardOutput) {

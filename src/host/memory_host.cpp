@@ -13,9 +13,19 @@ bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
   return false;
 }
 
-/// The key of `files` that `path` reads: itself, else one equal to it ignoring case.
+/// `path` with each run of slashes taken as one, as every host reads a name.
+std::string SingleSlashes(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  }
+  return out;
+}
+
+/// The key of `files` that `name` reads: itself, else one equal to it ignoring case.
 std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std::string>& files,
-                                                      const std::string& path) {
+                                                      const std::string& name) {
+  const std::string path = SingleSlashes(name);
   auto it = files.find(path);
   if (it != files.end()) return it;
   for (auto f = files.begin(); f != files.end(); ++f) {
@@ -112,8 +122,11 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
 
 std::string MemoryHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  auto it = FindFile(files, HostPathName(name));
-  return it == files.end() ? std::string() : it->first;
+  const std::string path = HostPathName(name);
+  auto it = FindFile(files, path);
+  if (it == files.end()) return {};
+  // A name that exists as written is returned as written, its slashes included.
+  return SingleSlashes(path) == it->first ? path : it->first;
 }
 
 bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {

@@ -15,11 +15,11 @@
 namespace zarn {
 
 /// Names follow the rules of every host: the base name NUL is the null device under
-/// NulName::kNullDevice, '\' is '/', and a name to be read that is not in `files` falls back to a
-/// key equal to it ignoring case. A created file appears in `files` at once (empty) and grows as it
-/// is written, so a test can read it back before or after close(); when it is discarded instead,
-/// the entry gets back what it held before (or goes), as a file written under a temporary name
-/// leaves the final name untouched.
+/// NulName::kNullDevice, '\' is '/', and a name to be read (a run of slashes in it counts as one)
+/// that is not in `files` falls back to a key equal to it ignoring case. A created file appears in
+/// `files` at once (empty) and grows as it is written, so a test can read it back before or after
+/// close(); when it is discarded instead, the entry gets back what it held before (or goes), as a
+/// file written under a temporary name leaves the final name untouched.
 class MemoryHost : public Host {
  public:
   MemoryHost();
