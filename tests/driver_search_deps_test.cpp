@@ -41,11 +41,13 @@ TEST(FileSearch, CopyLooksInTheCurrentDirectoryThenBesideThenEachIncludeDirector
     SCOPED_TRACE(c.found.empty() ? "nowhere" : c.found);
     std::map<std::string, std::string> files = {{"src/m.asm", "       COPY x.asm\n       END\n"}};
     for (const std::string& f : c.copies) files[f] = "       NOP\n";
-    MemoryHost host =
-        RunWith(files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "src/m.asm"}, c.status);
-    EXPECT_EQ(host.console,
-              c.found.empty() ? "t: src/m.asm\n" : "t: src/m.asm \\\n " + c.found + "\n");
-    EXPECT_EQ(host.errors, c.found.empty() ? "src/m.asm:1: error: COPY FILE OPEN ERROR\n" : "");
+    MemoryHost host = RunWith(
+        files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "--no-source-line", "src/m.asm"}, c.status);
+    // A file found nowhere stops the run, and no rule is written.
+    EXPECT_EQ(host.console, c.found.empty() ? "" : "t: src/m.asm \\\n " + c.found + "\n");
+    EXPECT_EQ(host.errors, c.found.empty() ? "src/m.asm:1:13: fatal error: COPY FILE OPEN ERROR "
+                                             "'x.asm': No such file or directory\n"
+                                           : "");
   }
 }
 
@@ -60,10 +62,16 @@ TEST(FileSearch, NestedFilesAreLookedForBesideTheirOwnFile) {
       {"src/lvl1/lvl2/abs/none.asm", "       NOP\n"},
       {"inc/abs/none.asm", "       NOP\n"},
   };
-  MemoryHost host = RunWith(files, {"-M", "-I", "inc", "src/m.asm"}, 1);
-  EXPECT_EQ(host.console, "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n");
+  // The console form goes on past the missing file, as the dialogue does.
+  MemoryHost host = RunWith(files, {"-M", "--diagnostics=console", "-I", "inc", "src/m.asm"}, 1);
+  const std::string rule = "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n";
+  ASSERT_GE(host.console.size(), rule.size());
+  EXPECT_EQ(host.console.substr(host.console.size() - rule.size()), rule);
   // An absolute name is looked for only as it is.
-  EXPECT_EQ(host.errors, "src/lvl1/lvl2/B.ASM:1: error: COPY FILE OPEN ERROR\n");
+  MemoryHost gnu = RunWith(files, {"-M", "--no-source-line", "-I", "inc", "src/m.asm"}, 1);
+  EXPECT_EQ(gnu.errors,
+            "src/lvl1/lvl2/B.ASM:1:13: fatal error: COPY FILE OPEN ERROR '/abs/none.asm': No such "
+            "file or directory\n");
 }
 
 TEST(FileSearch, FoldersAreJoinedToNamesWithOneSlash) {
@@ -209,12 +217,12 @@ TEST(Dependencies, NoRuleWhenTheObjectOrTheListingCannotBeWritten) {
   struct Case {
     const char* file;
     bool created;  // the file is created and fails at its close
-    std::string error;
+    std::string error;  // the start of the message, before the system's reason
   };
   const Case cases[] = {
-      {"p.mpo", false, "zarnasm: error: Unable to create p.mpo\n"},
-      {"p.mpo", true, "zarnasm: error: Unable to write p.mpo\n"},
-      {"p.lst", true, "zarnasm: error: Unable to write p.lst\n"},
+      {"p.mpo", false, "zarnasm: error: Unable to create p.mpo"},
+      {"p.mpo", true, "zarnasm: error: Unable to write p.mpo"},
+      {"p.lst", true, "zarnasm: error: Unable to write p.lst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
@@ -223,7 +231,7 @@ TEST(Dependencies, NoRuleWhenTheObjectOrTheListingCannotBeWritten) {
     (c.created ? host.unclosable : host.unwritable)[c.file] = true;
     EXPECT_EQ(RunAssembler({"-q", "-MD", "-l", "p.lst", "p.asm"}, host), kExitFailure);
     EXPECT_EQ(host.files.count("p.d"), 0u);
-    EXPECT_EQ(host.errors, c.error);
+    EXPECT_EQ(host.errors.rfind(c.error, 0), 0u) << host.errors;
   }
 }
 
@@ -277,7 +285,8 @@ TEST(Define, SymbolsInEveryModuleOfBothPasses) {
   EXPECT_EQ(StatementIn(host.files["t.lst"], "       DATA X,NEG").object, "0021 FFFE");
 
   MemoryHost without = RunWith({{"t.asm", source}}, {"-q", "t.asm"}, 1);
-  EXPECT_NE(without.errors.find("t.asm:2: error: UNDEFINED SYMBOL"), std::string::npos);
+  EXPECT_NE(without.errors.find("t.asm:2:13: error: UNDEFINED SYMBOL 'FLAG'"), std::string::npos)
+      << without.errors;
 }
 
 TEST(Define, TheSourceCannotDefineTheNameAgain) {
@@ -286,10 +295,11 @@ TEST(Define, TheSourceCannotDefineTheNameAgain) {
       "N      NOP\n"
       "       BYTE N\n"
       "       END\n";
-  MemoryHost host = RunWith({{"t.asm", source}}, {"-q", "-D", "N=7", "-l", "t.lst", "t.asm"}, 1);
+  MemoryHost host = RunWith({{"t.asm", source}},
+                            {"-q", "-D", "N=7", "--no-source-line", "-l", "t.lst", "t.asm"}, 1);
   EXPECT_EQ(host.errors,
-            "t.asm:1: error: DUPLICATE DEFINITION\n"
-            "t.asm:2: error: DUPLICATE DEFINITION\n");
+            "t.asm:1:1: error: DUPLICATE DEFINITION 'N'\n"
+            "t.asm:2:1: error: DUPLICATE DEFINITION 'N'\n");
   // The command line's value stands.
   EXPECT_EQ(StatementIn(host.files["t.lst"], "       BYTE N").object, "07");
 }
