@@ -214,24 +214,32 @@ TEST(Dependencies, RuleFilesAndTargets) {
 }
 
 TEST(Dependencies, NoRuleWhenTheObjectOrTheListingCannotBeWritten) {
+  using Marks = std::map<std::string, bool> MemoryHost::*;
   struct Case {
     const char* file;
-    bool created;  // the file is created and fails at its close
+    Marks fault;        // not created, failing at its close, or not put under its name
     std::string error;  // the start of the message, before the system's reason
   };
   const Case cases[] = {
-      {"p.mpo", false, "zarnasm: error: Unable to create p.mpo"},
-      {"p.mpo", true, "zarnasm: error: Unable to write p.mpo"},
-      {"p.lst", true, "zarnasm: error: Unable to write p.lst"},
+      {"p.mpo", &MemoryHost::unwritable, "zarnasm: error: Unable to create p.mpo"},
+      {"p.mpo", &MemoryHost::unclosable, "zarnasm: error: Unable to write p.mpo"},
+      {"p.lst", &MemoryHost::unclosable, "zarnasm: error: Unable to write p.lst"},
+      {"p.mpo", &MemoryHost::unrenamable, "zarnasm: error: Unable to write p.mpo"},
+      {"p.lst", &MemoryHost::unrenamable, "zarnasm: error: Unable to write p.lst"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.error);
     MemoryHost host = MakeHost();
     host.files["p.asm"] = "       NOP\n       END\n";
-    (c.created ? host.unclosable : host.unwritable)[c.file] = true;
+    (host.*c.fault)[c.file] = true;
     EXPECT_EQ(RunAssembler({"-q", "-MD", "-l", "p.lst", "p.asm"}, host), kExitFailure);
     EXPECT_EQ(host.files.count("p.d"), 0u);
+    EXPECT_EQ(host.files.count(c.file), 0u);
     EXPECT_EQ(host.errors.rfind(c.error, 0), 0u) << host.errors;
+    // A name that could not be put in place says why.
+    if (c.fault == &MemoryHost::unrenamable) {
+      EXPECT_NE(host.errors.find("Device or resource busy"), std::string::npos) << host.errors;
+    }
   }
 }
 

@@ -182,6 +182,13 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
             link::kLinkFailure);
   EXPECT_EQ(host.errors, "zarnlink: fatal error: cannot write out2.map: No space left on device\n");
   EXPECT_FALSE(host.files.count("out2.map"));
+  // So does one whose rename into place fails, with the reason.
+  host.unrenamable["out3.hex"] = true;
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "out3.hex", "demo.mpo", "ext.mpo"}, host), link::kLinkFailure);
+  EXPECT_NE(host.errors.find("cannot write out3.hex: Device or resource busy"), std::string::npos)
+      << host.errors;
+  EXPECT_FALSE(host.files.count("out3.hex"));
 
   // The default output is a.hex, replaced as a whole.
   EXPECT_EQ(RunLinker({"demo.mpo", "ext.mpo"}, host), link::kLinked);

@@ -37,11 +37,16 @@ std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std:
 }
 
 /// Writes straight into the host's map entry; std::map keeps the entry in place.
-/// A failed close or a discard gives the entry back what it held before.
+/// A failed close or a discard gives the entry back what it held before. `closeFailure`
+/// is the reason close() fails with, empty when it succeeds.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(std::map<std::string, std::string>& files, const std::string& path, bool failClose)
-      : OutputFile(Buffering::kEachWrite), files_(files), path_(path), failClose_(failClose) {
+  MemoryOutput(std::map<std::string, std::string>& files, const std::string& path,
+               std::string closeFailure)
+      : OutputFile(Buffering::kEachWrite),
+        files_(files),
+        path_(path),
+        closeFailure_(std::move(closeFailure)) {
     auto it = files_.find(path_);
     existed_ = it != files_.end();
     if (existed_) before_ = std::move(it->second);
@@ -53,9 +58,9 @@ class MemoryOutput : public OutputFile {
   bool close() override {
     if (!closed_) {
       closed_ = true;
-      result_ = !failClose_;
+      result_ = closeFailure_.empty();
       if (!result_) {
-        noteFailure(FailureReason(ENOSPC));
+        noteFailure(closeFailure_);
         restore();
       }
     }
@@ -88,7 +93,7 @@ class MemoryOutput : public OutputFile {
   std::string* target_ = nullptr;
   std::string before_;
   bool existed_ = false;
-  bool failClose_;
+  std::string closeFailure_;
   bool closed_ = false;
   bool result_ = true;
 };
@@ -157,7 +162,11 @@ std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName 
     if (reason != nullptr) *reason = FailureReason(EACCES);
     return nullptr;
   }
-  return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
+  // A file that cannot be written to the end, or not put under its name at the end.
+  std::string closeFailure = Marked(unclosable, name, path)    ? FailureReason(ENOSPC)
+                             : Marked(unrenamable, name, path) ? FailureReason(EBUSY)
+                                                               : std::string();
+  return std::make_unique<MemoryOutput>(files, path, std::move(closeFailure));
 }
 
 void MemoryHost::consoleWrite(std::string_view text) {

@@ -49,6 +49,10 @@ class MemoryHost : public Host {
   /// Names whose close() fails after the writes (to test "Unable to write"); the
   /// reason given is FailureReason(ENOSPC).
   std::map<std::string, bool> unclosable;
+  /// Names whose output is written completely and cannot be put under its name at
+  /// close(), as when the rename of a real host fails; the reason given is
+  /// FailureReason(EBUSY).
+  std::map<std::string, bool> unrenamable;
   /// Names that exist but are no regular file (a directory, a FIFO, a device); to be
   /// read they give kNotRegularReason. A missing name gives FailureReason(ENOENT).
   std::set<std::string> notRegular;
