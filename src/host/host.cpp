@@ -45,6 +45,15 @@ bool InputFile::refill() {
   return !block.empty();
 }
 
+std::string InputFile::readRest() {
+  std::string rest;
+  do {
+    if (next_ != end_) rest.append(next_, static_cast<std::size_t>(end_ - next_));
+    next_ = end_;
+  } while (refill());
+  return rest;
+}
+
 std::size_t InputFile::fieldOfLine(char* field, std::size_t width, std::size_t room) {
   std::string_view line;
   if (!nextLine(line)) return kNoLine;

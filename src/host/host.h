@@ -83,6 +83,10 @@ class InputFile {
     return fieldOfLine(field, width, room);
   }
 
+  /// The rest of the file byte for byte, line ends included (for binary inputs);
+  /// the file is then at its end.
+  std::string readRest();
+
   /// As nextLine, with the line copied into `line`.
   bool readLine(std::string& line) {
     std::string_view view;
