@@ -67,8 +67,6 @@ class Disassembler {
       for (std::uint32_t a = run.lo; a <= run.hi; ++a) runLast_[a] = run.hi;
     }
     ApplyRanges();
-    for (const GivenName& g : knowledge_.labels) givenAt_[g.address] = true;
-    for (const GivenName& g : knowledge_.symbols) givenAt_[g.address] = true;
     Classify();
     Name();
     Lay();
@@ -90,12 +88,12 @@ class Disassembler {
   }
 
   /// An instruction at `a` within the image, ending at or before `last`, over bytes
-  /// nothing else claims; with `keepGiven`, not across a given name.
-  bool TryDecode(std::uint32_t a, std::uint32_t last, bool keepGiven, Instruction& in) const {
+  /// nothing else claims.
+  bool TryDecode(std::uint32_t a, std::uint32_t last, Instruction& in) const {
     if (!Decode(table_, image_, a, last, in)) return false;
     for (int i = 1; i < in.length; ++i) {
       const std::uint32_t b = a + static_cast<std::uint32_t>(i);
-      if (use_[b] != Use::kNone || ForcedData(b) || (keepGiven && givenAt_[b])) return false;
+      if (use_[b] != Use::kNone || ForcedData(b)) return false;
     }
     return true;
   }
@@ -120,7 +118,7 @@ class Disassembler {
         continue;
       }
       Instruction in;
-      if (TryDecode(a, std::min(hi, runLast_[a]), true, in)) {
+      if (TryDecode(a, std::min(hi, runLast_[a]), in)) {
         Claim(in);
         if (in.hasTarget) targets.push_back(in.target);
         a += static_cast<std::uint32_t>(in.length);
@@ -139,7 +137,7 @@ class Disassembler {
       for (;;) {
         if (!image_.Has(a) || use_[a] != Use::kNone || ForcedData(a)) break;
         Instruction in;
-        if (!TryDecode(a, runLast_[a], false, in)) break;
+        if (!TryDecode(a, runLast_[a], in)) break;
         Claim(in);
         const Flow flow = in.what->flow;
         if (in.hasTarget && flow != Flow::kNext) work.push_back(in.target);
@@ -479,7 +477,6 @@ class Disassembler {
   std::vector<dis::Run> runs_;
   std::vector<std::uint32_t> runLast_ = std::vector<std::uint32_t>(kMemorySize, 0);
   std::vector<std::uint8_t> forced_ = std::vector<std::uint8_t>(kMemorySize, 0);  // RangeKind + 1
-  std::vector<bool> givenAt_ = std::vector<bool>(kMemorySize, false);
   std::vector<Use> use_ = std::vector<Use>(kMemorySize, Use::kNone);
   std::vector<bool> oddWord_ = std::vector<bool>(kMemorySize, false);
   std::vector<std::int32_t> at_ = std::vector<std::int32_t>(kMemorySize, -1);
