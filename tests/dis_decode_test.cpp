@@ -109,9 +109,9 @@ TEST(DisDecode, EveryFormOfEveryRowWithBoundaryOperandsReassemblesToItsBytes) {
     at += 8;
   }
   ASSERT_LT(at, 0xFF00u);
-  cases.push_back({"JMP", "JMP", {0xE0, 0x7F}, 0xFFF0});  // to 0x0071
-  cases.push_back({"DJNZ", "DJNZ", {0xDA, 0x05, 0x7F}, 0xFFF8});  // to 0x007A
-  cases.push_back({"JNZ", "JNZ", {0xE6, 0x80}, 0x0000});  // to 0xFF82
+  cases.push_back({"JMP", "JMP", {0xE0, 0x7F}, 0xFFF0});                  // to 0x0071
+  cases.push_back({"DJNZ", "DJNZ", {0xDA, 0x05, 0x7F}, 0xFFF8});          // to 0x007A
+  cases.push_back({"JNZ", "JNZ", {0xE6, 0x80}, 0x0000});                  // to 0xFF82
   cases.push_back({"BTJOP", "BTJOP", {0xA6, 0xFF, 0x00, 0x80}, 0x0004});  // to 0xFF88
   for (const Case& c : cases) {
     for (std::size_t i = 0; i < c.bytes.size(); ++i) image.Put(c.address + i, c.bytes[i]);

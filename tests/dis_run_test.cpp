@@ -122,7 +122,7 @@ TEST(DisRun, EachInputFormatGivesTheSameSource) {
 }
 
 struct FaultCase {
-  std::string file;  // its text
+  std::string file;   // its text
   std::string where;  // the expected start of the message
 };
 
