@@ -1,7 +1,6 @@
 #include "dis/disassembler.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
@@ -28,23 +27,18 @@ enum class Use : std::uint8_t {
   kText,         // data: TEXT for the printable runs, BYTE for the rest
 };
 
-std::string Hex2(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, ">%02X", value & 0xFF);
-  return text;
-}
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
-std::string Hex4(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, ">%04X", value & 0xFFFF);
-  return text;
+std::string Hex2(unsigned value) {
+  return {'>', kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
 }
 
 std::string PlainHex4(unsigned value) {
-  char text[8];
-  std::snprintf(text, sizeof text, "%04X", value & 0xFFFF);
-  return text;
+  return {kHexDigits[(value >> 12) & 0xF], kHexDigits[(value >> 8) & 0xF],
+          kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
 }
+
+std::string Hex4(unsigned value) { return '>' + PlainHex4(value); }
 
 /// A character TEXT can hold as it is.
 bool Printable(std::uint8_t c) { return c >= 0x20 && c <= 0x7E && c != '`'; }
@@ -341,9 +335,7 @@ class Disassembler {
   }
 
   /// Does a data line have to end before `b`?
-  bool Boundary(std::uint32_t b, std::uint32_t last) const {
-    return b > last || placed_.count(b) || comments_.count(b);
-  }
+  bool Boundary(std::uint32_t b, std::uint32_t last) const { return b > last || boundary_[b]; }
 
   std::string AddressComment(std::uint32_t a, int length) const {
     std::string text = PlainHex4(a) + ":";
@@ -414,8 +406,13 @@ class Disassembler {
 
   void Lay() {
     for (const InfoComment& c : knowledge_.comments) {
-      if (image_.Has(c.address)) comments_[c.address].push_back(c.text);
+      if (!image_.Has(c.address)) continue;
+      comments_[c.address].push_back(c.text);
+      boundary_[c.address] = true;
+      commented_[c.address] = true;
     }
+    for (const auto& [address, names] : placed_) boundary_[address] = true;
+    out_.lines.reserve(image_.count / 2 + 64);
     for (const std::string& text : settings_.header) EmitComment(" " + text);
     if (!equates_.empty()) EmitComment("");
     for (const GivenName& g : equates_) {
@@ -438,11 +435,12 @@ class Disassembler {
       while (a <= run.hi) {
         Line line = Item(a, run.hi);
         for (std::uint32_t b = a; b < a + static_cast<std::uint32_t>(line.length); ++b) {
+          if (!commented_[b]) continue;
           const auto c = comments_.find(b);
           if (c == comments_.end()) continue;
           for (const std::string& text : c->second) EmitComment(" " + text);
         }
-        const auto names = placed_.find(a);
+        const auto names = boundary_[a] ? placed_.find(a) : placed_.end();
         if (names != placed_.end()) {
           const auto notes = labelComments_.find(a);
           if (notes != labelComments_.end()) {
@@ -481,6 +479,8 @@ class Disassembler {
   std::vector<bool> oddWord_ = std::vector<bool>(kMemorySize, false);
   std::vector<std::int32_t> at_ = std::vector<std::int32_t>(kMemorySize, -1);
   std::vector<Instruction> instructions_;
+  std::vector<bool> boundary_ = std::vector<bool>(kMemorySize, false);   // a label or a comment
+  std::vector<bool> commented_ = std::vector<bool>(kMemorySize, false);  // an info comment
 
   std::set<std::string> names_;  // every given name, and the automatic ones made
   std::set<std::string> taken_;  // given names already placed or equated

@@ -221,15 +221,14 @@ class Program {
     settings.header = Header();
     const DecodeTable table = BuildDecodeTable();
     Disassembly d = Disassemble(image_, knowledge_, settings, table);
-    if (options_.verify) {
-      const RoundTrip trip = Verify(d.lines, image_, options_.addresses, reassemble_);
-      if (!trip.identical) {
-        Say(Text(Message::kNoConvergence, {trip.problem}));
-        return kNotReproduced;
-      }
-      Summary(d, trip);
+    if (!options_.verify) return Write(RenderSource(d.lines)) ? kWritten : kFailure;
+    const RoundTrip trip = Verify(d.lines, image_, options_.addresses, reassemble_);
+    if (!trip.identical) {
+      Say(Text(Message::kNoConvergence, {trip.problem}));
+      return kNotReproduced;
     }
-    return Write(RenderSource(d.lines)) ? kWritten : kFailure;
+    Summary(d, trip);
+    return Write(trip.source) ? kWritten : kFailure;
   }
 
  private:

@@ -82,7 +82,8 @@ RoundTrip Verify(std::vector<Line>& lines, const Image& image, bool addresses,
   const std::vector<Run> runs = Runs(image);
   for (;;) {
     ++trip.passes;
-    const Reassembly got = reassemble(RenderSource(lines));
+    std::string source = RenderSource(lines);
+    const Reassembly got = reassemble(source);
     // The lines to turn into BYTE lines, by index, with the reason.
     std::vector<std::pair<std::size_t, std::string>> faulty;
     for (int n : got.noted) {
@@ -96,6 +97,7 @@ RoundTrip Verify(std::vector<Line>& lines, const Image& image, bool addresses,
     }
     if (faulty.empty() && got.image == image) {
       trip.identical = true;
+      trip.source = std::move(source);
       return trip;
     }
     if (faulty.empty()) {

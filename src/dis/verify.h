@@ -38,6 +38,7 @@ struct RoundTrip {
   int passes = 0;  // reassemblies made
   std::vector<Fallback> fallbacks;
   std::string problem;  // when not identical
+  std::string source;   // when identical: the text that reassembled to the image
 };
 
 /// Reassembles `lines` and turns lines into BYTE lines until they give `image`.
