@@ -111,9 +111,10 @@ TEST_F(BinaryTest, PromptsReadFromStandardInputUntilItEnds) {
 }
 
 TEST_F(BinaryTest, HelpAndVersion) {
+  const std::string versionText = "zarnasm " ZARN_VERSION "\n" + std::string(kBanner) + "\n";
   Outcome version = run({"--version"});
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, std::string(kBanner) + "\n");
+  EXPECT_EQ(version.out, versionText);
 
   Outcome help = run({"--help"});
   EXPECT_EQ(help.status, 0);
@@ -123,7 +124,7 @@ TEST_F(BinaryTest, HelpAndVersion) {
   // With other arguments it is still the version: a dash selects option mode.
   Outcome notAlone = run({"--version", "x"});
   EXPECT_EQ(notAlone.status, 0);
-  EXPECT_EQ(notAlone.out, std::string(kBanner) + "\n");
+  EXPECT_EQ(notAlone.out, versionText);
 }
 
 TEST_F(BinaryTest, EmptySourceFoundIgnoringCase) {

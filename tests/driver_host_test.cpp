@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "host/memory_host.h"
 #include "host/posix_host.h"
+#include "source/source_stack.h"
 
 namespace zarn {
 namespace {
@@ -100,8 +101,8 @@ std::vector<std::string> ReadAllFields(InputFile& in, std::size_t width, std::si
   for (;;) {
     // Text of the line before, left to be covered.
     std::fill(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(room), 'o');
-    const std::size_t n = in.nextLineField(field.data(), width, room);
-    if (n == InputFile::kNoLine) {
+    const std::size_t n = ReadLineField(in, field.data(), width, room);
+    if (n == kNoLine) {
       EXPECT_EQ(field.substr(0, room), std::string(room, 'o')) << "touched at the end";
       break;
     }
@@ -382,39 +383,25 @@ TEST_P(HostTest, BackslashInOutputNames) {
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
                          [](const auto& test) { return std::string(test.param); });
 
-TEST(LineChunks, CopyUpToTheLineEnd) {
-  // Every place of the first LF in a chunk, and none; a second LF and NUL bytes are
-  // characters of the chunk like any other.
-  for (std::size_t lf = 0; lf <= kLineChunk; ++lf) {
-    SCOPED_TRACE("LF at " + std::to_string(lf));
-    std::string chunk(
-        "ab\0d\xff"
-        "FGHIJ\nLMNOP",
-        kLineChunk);
-    if (lf < kLineChunk) chunk[lf] = '\n';
-    if (lf > 10) chunk[10] = 'k';
-    const std::size_t before = std::min(chunk.find('\n'), kLineChunk);
-    const std::string expected = chunk.substr(0, before) + std::string(kLineChunk - before, ' ');
-    std::string fast(kLineChunk, ' ');
-    std::string portable(kLineChunk, ' ');
-    EXPECT_EQ(CopyChunkToLineEnd(chunk.data(), fast.data()), before);
-    EXPECT_EQ(CopyChunkToLineEndPortable(chunk.data(), portable.data()), before);
-    EXPECT_EQ(fast, expected);
-    EXPECT_EQ(portable, expected);
-  }
-}
-
 TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;
   host.unwritable["BAD.LST"] = true;
   host.unclosable["LATE.MPO"] = true;
-  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice));
-  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x"));
-  auto late = host.create("LATE.MPO", NulName::kNullDevice);
+  std::string reason;
+  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice, &reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x", &reason));
+  EXPECT_EQ(reason, "Permission denied");
+  EXPECT_FALSE(host.replaceFile("LATE.MPO", NulName::kNullDevice, "x", &reason));
+  EXPECT_EQ(reason, "No space left on device");
+  auto late = host.create("LATE.MPO", NulName::kNullDevice, &reason);
   ASSERT_TRUE(late);
+  EXPECT_EQ(reason, "");
   late->write("written\n");
+  EXPECT_EQ(late->failureReason(), "");
   EXPECT_FALSE(late->close());
   EXPECT_FALSE(late->close());
+  EXPECT_EQ(late->failureReason(), "No space left on device");
   EXPECT_EQ(host.files.count("BAD.LST"), 0u);
   // A file that could not be written completely is not left under its name.
   EXPECT_EQ(host.files.count("LATE.MPO"), 0u);
@@ -452,12 +439,37 @@ TEST(MemoryHost, ConsoleAndClock) {
 
 TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
   PosixWorld world;
-  EXPECT_FALSE(world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice));
+  std::string reason;
   EXPECT_FALSE(
-      world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice, "x"));
+      world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice, &reason));
+  EXPECT_EQ(reason, "No such file or directory");
+  EXPECT_FALSE(world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice,
+                                        "x", &reason));
+  EXPECT_EQ(reason, "No such file or directory");
   world.put("dir/file", "");
-  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice));
+  OpenError why = OpenError::kNone;
+  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice, &why, &reason));
+  EXPECT_EQ(why, OpenError::kNotRegular);
+  EXPECT_EQ(reason, "not a regular file");
   EXPECT_FALSE(world.host().openRead(world.name("DIR"), NulName::kNullDevice));
+  // The reason the system gives for the name as written: here a file used as a folder.
+  EXPECT_FALSE(
+      world.host().openRead(world.name("dir/file/x"), NulName::kNullDevice, &why, &reason));
+  EXPECT_EQ(why, OpenError::kMissing);
+  EXPECT_EQ(reason, "Not a directory");
+}
+
+TEST_P(HostTest, FailuresToOpenGiveTheSystemsReason) {
+  std::string reason = "stale";
+  OpenError why = OpenError::kNone;
+  EXPECT_FALSE(host().openRead(world().name("absent.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_EQ(why, OpenError::kMissing);
+  EXPECT_EQ(reason, "No such file or directory");
+  world().put("there.asm", "x\n");
+  EXPECT_TRUE(host().openRead(world().name("there.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_EQ(reason, "");
+  EXPECT_EQ(WithReason("cannot open a", "Permission denied"), "cannot open a: Permission denied");
+  EXPECT_EQ(WithReason("cannot open a", ""), "cannot open a");
 }
 
 TEST(PosixHost, OutputDirectoryMatchedIgnoringCase) {

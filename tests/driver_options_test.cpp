@@ -19,6 +19,8 @@ namespace zarn::test {
 namespace {
 
 const std::string kBannerLines = std::string(kBanner) + "\n\n";
+// The GNU form: the program and the project's version, then the banner.
+const std::string kVersionLines = "zarnasm " ZARN_VERSION "\n" + std::string(kBanner) + "\n";
 const std::string kCleanSummary = "   0 Errors      0 Warnings\n";
 const std::string kProgram = "       IDT  'PROG'\n       NOP\n       END\n";
 const std::string kHint = " (see zarnasm --help)\n";
@@ -110,7 +112,7 @@ TEST(OptionMode, NamesAndDefaults) {
        2,
        {},
        "",
-       "zarnasm: error: Unable to open missing.asm\n"},
+       "zarnasm: error: Unable to open missing.asm: No such file or directory\n"},
       {"a missing source in the console form",
        {"--diagnostics=console", "missing.asm"},
        2,
@@ -122,16 +124,11 @@ TEST(OptionMode, NamesAndDefaults) {
        2,
        {},
        "",
-       "zarnasm: error: Unable to create nodir/p.mpo\n"},
+       "zarnasm: error: Unable to create nodir/p.mpo: No such file or directory\n"},
       {"help wins", {"-q", "-h", "prog.asm"}, 0, {}, kUsage, ""},
       {"help after a source", {"prog.asm", "--help"}, 0, {}, kUsage, ""},
-      {"version", {"-V"}, 0, {}, std::string(kBanner) + "\n", ""},
-      {"long version after other options",
-       {"-q", "--version"},
-       0,
-       {},
-       std::string(kBanner) + "\n",
-       ""},
+      {"version", {"-V"}, 0, {}, kVersionLines, ""},
+      {"long version after other options", {"-q", "--version"}, 0, {}, kVersionLines, ""},
   });
 }
 
@@ -199,13 +196,13 @@ TEST(OptionMode, UsageErrorsAreOneLineOnStandardError) {
        2,
        {},
        "",
-       usage("unknown diagnostics form 'xml', use gnu or console")},
+       usage("unknown diagnostics form 'xml', use gnu, console, json or sarif")},
       {"diagnostics without a form",
        {"--diagnostics", "prog.asm"},
        2,
        {},
        "",
-       usage("option '--diagnostics' needs =gnu or =console")},
+       usage("option '--diagnostics' needs =gnu, =console, =json or =sarif")},
       {"a lower-case symbol",
        {"-D", "x=1", "prog.asm"},
        2,
@@ -310,7 +307,12 @@ TEST(OptionMode, NulNamesAreOrdinaryFiles) {
        {},
        "nul.mpo: nul.asm\n",
        ""},
-      {{"-q", "nul.asm"}, "", 2, {}, "", "zarnasm: error: Unable to open nul.asm\n"},
+      {{"-q", "nul.asm"},
+       "",
+       2,
+       {},
+       "",
+       "zarnasm: error: Unable to open nul.asm: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + c.args[c.args.size() - 2]);

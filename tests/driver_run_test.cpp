@@ -46,7 +46,7 @@ TEST(RunAssembler, MissingSourceCreatesNothing) {
 TEST(RunAssembler, HelpAndVersionAloneExitZero) {
   MemoryHost host = MakeHost();
   EXPECT_EQ(RunAssembler({"--version"}, host), kExitOk);
-  EXPECT_EQ(host.console, std::string(kBanner) + "\n");
+  EXPECT_EQ(host.console, "zarnasm " ZARN_VERSION "\n" + std::string(kBanner) + "\n");
 
   host.console.clear();
   EXPECT_EQ(RunAssembler({"--help"}, host), kExitOk);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix: both programs (which run from there), every
-# man page and every chapter of the user's guide.
+# man page, every chapter of the user's guide and the licence.
 #
 #   tests/install_test.sh REPO_DIR BUILD_DIR
 set -uo pipefail
@@ -22,6 +22,7 @@ for chapter in "$repo"/docs/*.md; do expected+=("share/doc/zarnasm/$(basename "$
 for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || { echo "FAIL $file is not installed"; failed=1; }
 done
+expected+=(share/doc/zarnasm/LICENSE)
 for required in share/man/man1/zarnasm.1 share/doc/zarnasm/guide.md share/doc/zarnasm/tutorial.md; do
   [ -f "$prefix/$required" ] || { echo "FAIL $required is not installed"; failed=1; }
 done
@@ -35,6 +36,8 @@ done
 # The installed man page is the one in the repository.
 cmp -s "$repo/man/zarnasm.1" "$prefix/share/man/man1/zarnasm.1" ||
   { echo "FAIL the installed zarnasm.1 differs"; failed=1; }
+cmp -s "$repo/LICENSE" "$prefix/share/doc/zarnasm/LICENSE" ||
+  { echo "FAIL the installed LICENSE differs"; failed=1; }
 
 [ "$failed" = 0 ] && echo "ok   ${#expected[@]} files installed under the prefix"
 exit $failed

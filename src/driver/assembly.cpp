@@ -8,14 +8,23 @@ namespace {
 
 bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   // No file: the output is produced and swallowed, as the null device would.
-  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul);
+  std::string reason;
+  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul, &reason);
   if (file != nullptr) return true;
-  ReportRunProblem(as.host, as.report, "Unable to create " + name);
+  ReportRunError(as, "Unable to create " + name, reason);
   as.outputFailed = true;
   return false;
 }
 
 }  // namespace
+
+void ReportRunError(Assembly& as, const std::string& text, const std::string& reason) {
+  if (as.report.form == DiagnosticForm::kJson || as.report.form == DiagnosticForm::kSarif) {
+    EmitRunProblem(as.host, as.report, as.log, Severity::kError, text, reason);
+  } else {
+    ReportRunProblem(as.host, as.report, text, reason);
+  }
+}
 
 bool StartAssembly(Assembly& as) {
   if (!CreateOutput(as, as.object.file, as.names.object)) return false;

@@ -20,6 +20,14 @@ struct DependencyOptions {
   bool phony = false;                // -MP: an empty rule for every file but the source
 };
 
+/// Option mode's defaults: the gnu form, and a COPY file that cannot be opened stops the run.
+inline Reporting OptionModeReporting() {
+  Reporting r;
+  r.form = DiagnosticForm::kGnu;
+  r.copyFatal = true;
+  return r;
+}
+
 struct OptionSettings {
   enum class Action { kAssemble, kHelp, kVersion };
   Action action = Action::kAssemble;
@@ -29,7 +37,9 @@ struct OptionSettings {
   std::vector<std::string> includeDirs;
   std::vector<PredefinedSymbol> defines;
   DependencyOptions deps;
-  Reporting report{DiagnosticForm::kGnu, false};
+  Reporting report = OptionModeReporting();
+  ColourMode colour = ColourMode::kAuto;
+  bool keepObject = false;  // --keep-object: the object stays after errors
 };
 
 struct ParsedOptions {
@@ -63,5 +73,9 @@ std::string DependencyRule(const std::vector<std::string>& targets,
 
 /// The text of --help.
 extern const char* const kUsage;
+
+/// The text of --version: the program and the project's version on the first line
+/// ("zarnasm 1.1.0"), then the banner.
+std::string VersionText();
 
 }  // namespace zarn

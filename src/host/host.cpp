@@ -38,6 +38,16 @@ void OutputFile::makeRoom(std::string_view& text) {
   text = {};
 }
 
+bool Host::replaceFile(const std::string& name, NulName nul, std::string_view data,
+                       std::string* reason) {
+  std::unique_ptr<OutputFile> file = create(name, nul, reason);
+  if (!file) return false;
+  file->write(data);
+  if (file->close()) return true;
+  if (reason != nullptr) *reason = file->failureReason();
+  return false;
+}
+
 bool InputFile::refill() {
   const std::string_view block = readBlock();
   next_ = block.data();
@@ -52,15 +62,6 @@ std::string InputFile::readRest() {
     next_ = end_;
   } while (refill());
   return rest;
-}
-
-std::size_t InputFile::fieldOfLine(char* field, std::size_t width, std::size_t room) {
-  std::string_view line;
-  if (!nextLine(line)) return kNoLine;
-  const std::size_t n = std::min(line.size(), width);
-  std::memset(field, ' ', room);
-  if (n > 0) std::memcpy(field, line.data(), n);  // an empty view may have no data
-  return n;
 }
 
 bool InputFile::gatherLine(std::string_view& line) {
@@ -123,6 +124,17 @@ class NullOutput : public OutputFile {
 };
 
 }  // namespace
+
+std::string FailureReason(int errorNumber) { return std::strerror(errorNumber); }
+
+std::string WithReason(std::string_view message, std::string_view reason) {
+  std::string text(message);
+  if (!reason.empty()) {
+    text += ": ";
+    text += reason;
+  }
+  return text;
+}
 
 bool IsNullDeviceName(std::string_view name) {
   std::size_t slash = name.find_last_of("/\\");

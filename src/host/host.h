@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-#include "host/line_chunks.h"
+#include <utility>
+#include <vector>
 
 namespace zarn {
 
@@ -55,33 +55,14 @@ class InputFile {
     return gatherLine(line);
   }
 
-  /// The value of nextLineField at the end of the file.
-  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
-
-  /// The next line as a blank-padded field of `room` characters (room >= width):
-  /// the line's first `width` characters without the terminator, then blanks.
-  /// Returns how many characters of the line the field holds (at most `width`);
-  /// kNoLine, with the field untouched, at the end.
-  std::size_t nextLineField(char* field, std::size_t width, std::size_t room) {
-    // Nearly every line is short and lies whole in the block: it goes into the blank
-    // field a chunk at a time while its LF is looked for. A line that reaches past
-    // the last chunk lying within the width takes the general way.
-    const std::size_t reach = width / kLineChunk * kLineChunk;
-    const char* const text = next_;  // a local: the stores to the field may alias next_
-    if (reach != 0 && static_cast<std::size_t>(end_ - text) >= reach) {
-      std::memset(field, ' ', room);
-      for (std::size_t at = 0; at < reach; at += kLineChunk) {
-        const std::size_t k = CopyChunkToLineEnd(text + at, field + at);
-        if (k == kLineChunk) continue;
-        std::size_t n = at + k;
-        const char* lf = text + n;
-        if (n > 0 && lf[-1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
-        next_ = lf + 1;
-        return n;
-      }
-    }
-    return fieldOfLine(field, width, room);
+  /// The unread characters of the current block: what nextLine would cut its next
+  /// line from without reading further (empty before the first read and at a block's
+  /// end). With consume, a reader may take a line from here without a copy.
+  std::string_view buffered() const {
+    return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
   }
+  /// Marks the first `n` characters of buffered() as read.
+  void consume(std::size_t n) { next_ += n; }
 
   /// The rest of the file byte for byte, line ends included (for binary inputs);
   /// the file is then at its end.
@@ -101,8 +82,6 @@ class InputFile {
   virtual std::string_view readBlock() = 0;
 
  private:
-  /// The general way of nextLineField: the line taken by nextLine, then copied.
-  std::size_t fieldOfLine(char* field, std::size_t width, std::size_t room);
   /// Makes the next block current; false at the end of the file.
   bool refill();
   /// The slow path of nextLine: a line running past the block, or longer than the
@@ -147,9 +126,12 @@ class OutputFile {
   /// dropped, so a writer may skip composing text nobody reads.
   bool isNull() const { return null_; }
   /// Flushes, closes and puts the file under its name; false when it could not be
-  /// written completely (then nothing is put under the name). Calling it again does
-  /// nothing and returns the first answer.
+  /// written completely (then nothing is put under the name, and failureReason() says
+  /// why). Calling it again does nothing and returns the first answer.
   virtual bool close() = 0;
+  /// The system's reason why the file could not be written or put under its name
+  /// (see FailureReason); empty while nothing has failed.
+  const std::string& failureReason() const { return failureReason_; }
   /// Removes the unfinished file; the final name keeps what it had. Nothing after
   /// close(). An output dropped without close() is discarded.
   virtual void discard() = 0;
@@ -163,6 +145,10 @@ class OutputFile {
   virtual void append(std::string_view text) = 0;
   /// Hands the buffered text to append(); close() calls it before closing.
   void spill();
+  /// Keeps the first reason of a failure for failureReason().
+  void noteFailure(std::string reason) {
+    if (failureReason_.empty()) failureReason_ = std::move(reason);
+  }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
@@ -179,6 +165,7 @@ class OutputFile {
   std::size_t used_ = 0;
   std::size_t spilledColumn_ = 0;  // characters of the current line before the buffer
   bool null_;
+  std::string failureReason_;
 };
 
 /// Why openRead gave no file.
@@ -201,27 +188,38 @@ class Host {
  public:
   virtual ~Host() = default;
 
-  /// Opens a file for reading; nullptr when it cannot be opened, with the reason in
-  /// `why` when given. Only regular files are read. Under NulName::kNullDevice a
+  /// Opens a file for reading; nullptr when it cannot be opened, with the kind of
+  /// failure in `why` and its text (see FailureReason) in `reason` when given. Only
+  /// regular files are read. Under NulName::kNullDevice a
   /// name whose last component has the base name NUL reads as an empty file. A '\'
   /// in the name is a path separator. When the exact name does not exist, a name
   /// matching it ignoring case, component by component, is used.
   virtual std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
-                                              OpenError* why = nullptr) = 0;
+                                              OpenError* why = nullptr,
+                                              std::string* reason = nullptr) = 0;
 
-  /// Starts a file for writing (see OutputFile); nullptr when it cannot be created.
-  /// Under NulName::kNullDevice the base name NUL gives a sink that swallows
-  /// everything and creates nothing.
-  virtual std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) = 0;
+  /// Starts a file for writing (see OutputFile); nullptr when it cannot be created,
+  /// with the reason (see FailureReason) in `reason` when given. Under
+  /// NulName::kNullDevice the base name NUL gives a sink that swallows everything
+  /// and creates nothing.
+  virtual std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                             std::string* reason = nullptr) = 0;
 
   /// True when the names `a` and `b` (as openRead and create take them, both under
   /// `nul`) reach the same file: the same existing file, or the same name when it
   /// does not exist yet. The null device is never the same as anything.
   virtual bool sameFile(const std::string& a, const std::string& b, NulName nul) = 0;
 
-  /// Replaces the file `name` with `data` atomically (write a unique temporary
-  /// name, then rename). Used for the scratch files left behind after a run.
-  virtual bool replaceFile(const std::string& name, NulName nul, std::string_view data) = 0;
+  /// Puts `data` under the name `name` through create() and close(), the one way
+  /// every output is written; false, with the reason in `reason` when given, when it
+  /// cannot. Used for the scratch files and the make rule.
+  bool replaceFile(const std::string& name, NulName nul, std::string_view data,
+                   std::string* reason = nullptr);
+
+  /// Removes the regular file `name` (an output an earlier run left); true when it is
+  /// gone or was never there, false with the reason in `reason` when given. Anything
+  /// but a regular file (the null device, a device, a FIFO, a link) stays.
+  virtual bool removeFile(const std::string& name, NulName nul, std::string* reason = nullptr) = 0;
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
@@ -242,11 +240,40 @@ class Host {
   /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
   virtual std::string clockFault() = 0;
 
+  /// True when standard error is a terminal (for colours).
+  virtual bool errorIsTerminal() = 0;
+
+  /// The value of the environment variable `name`; false when it is not set.
+  virtual bool environmentVariable(const std::string& name, std::string& value) = 0;
+
   /// The name under which openRead finds `name`: `name` itself when it exists, else
   /// the name matching it ignoring case; empty when there is none. The null device
   /// is returned as it was written.
   virtual std::string existingName(const std::string& name, NulName nul) = 0;
+
+  /// The regular files below the directory `dir` ("" is the current one), at any
+  /// depth but inside folders whose name begins with '.', at most `limit` of them,
+  /// as names openRead takes. A host that cannot list gives none.
+  virtual std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) {
+    (void)dir;
+    (void)limit;
+    return {};
+  }
 };
+
+/// The reason a host gives for a failed open, create, write or rename: the system's
+/// own words for the error (as strerror words them: "No such file or directory",
+/// "Permission denied", "No space left on device", "File name too long"), or the
+/// host's own for a refusal of its making ("not a regular file"). Messages append
+/// it after a colon; see WithReason.
+std::string FailureReason(int errorNumber);
+
+/// `message` followed by ": " and `reason`; `message` alone when `reason` is empty.
+std::string WithReason(std::string_view message, std::string_view reason);
+
+/// The reason given for a name that exists and is no regular file where one is
+/// needed (a directory, a FIFO or a device to be read).
+inline constexpr std::string_view kNotRegularReason = "not a regular file";
 
 /// True when the last path component of `name` has the base name NUL (before the
 /// first '.'), compared ignoring case.

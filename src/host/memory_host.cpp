@@ -1,5 +1,7 @@
 #include "host/memory_host.h"
 
+#include <cerrno>
+
 namespace zarn {
 
 namespace {
@@ -42,7 +44,10 @@ class MemoryOutput : public OutputFile {
     if (!closed_) {
       closed_ = true;
       result_ = !failClose_;
-      if (!result_) restore();
+      if (!result_) {
+        noteFailure(FailureReason(ENOSPC));
+        restore();
+      }
     }
     return result_;
   }
@@ -92,20 +97,24 @@ MemoryHost::MemoryHost() {
 }
 
 std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName nul,
-                                                OpenError* why) {
+                                                OpenError* why, std::string* reason) {
   if (beforeOpen) beforeOpen(*this, name);
   if (why != nullptr) *why = OpenError::kNone;
+  if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeTextInput({});
+  auto fail = [why, reason](OpenError e, std::string_view text) {
+    if (why != nullptr) *why = e;
+    if (reason != nullptr) reason->assign(text);
+    return nullptr;
+  };
   std::string path = HostPathName(name);
   auto it = FindFile(files, path);
   if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {
-    if (why != nullptr) *why = OpenError::kMissing;
-    return nullptr;
+    return fail(OpenError::kMissing, FailureReason(ENOENT));
   }
   if (notRegular.count(path) || notRegular.count(name) ||
       (it != files.end() && notRegular.count(it->first))) {
-    if (why != nullptr) *why = OpenError::kNotRegular;
-    return nullptr;
+    return fail(OpenError::kNotRegular, kNotRegularReason);
   }
   return MakeTextInput(it->second);
 }
@@ -126,19 +135,16 @@ bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nu
   return key(a) == key(b);
 }
 
-std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName nul) {
+std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName nul,
+                                               std::string* reason) {
+  if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
   std::string path = HostPathName(name);
-  if (Marked(unwritable, name, path)) return nullptr;
+  if (Marked(unwritable, name, path)) {
+    if (reason != nullptr) *reason = FailureReason(EACCES);
+    return nullptr;
+  }
   return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
-}
-
-bool MemoryHost::replaceFile(const std::string& name, NulName nul, std::string_view data) {
-  if (IsNullDevice(name, nul)) return true;
-  std::string path = HostPathName(name);
-  if (Marked(unwritable, name, path)) return false;
-  files[path] = std::string(data);
-  return true;
 }
 
 void MemoryHost::consoleWrite(std::string_view text) {
@@ -149,6 +155,37 @@ bool MemoryHost::consoleReadLine(std::string& line) {
   if (consoleInput.empty()) return false;
   line = std::move(consoleInput.front());
   consoleInput.pop_front();
+  return true;
+}
+
+std::vector<std::string> MemoryHost::listFiles(const std::string& dir, std::size_t limit) {
+  std::vector<std::string> out;
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  for (const auto& [name, data] : files) {
+    if (out.size() >= limit) break;
+    if (name.compare(0, prefix.size(), prefix) != 0 || notRegular.count(name) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    if (rest.empty() || rest[0] == '.' || rest.find("/.") != std::string::npos) continue;
+    out.push_back(name);
+  }
+  return out;
+}
+
+bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
+  auto it = environment.find(name);
+  if (it == environment.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+  const std::string path = HostPathName(name);
+  if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
+  if (unwritable.count(path) || unwritable.count(name)) {
+    if (reason != nullptr) *reason = FailureReason(EACCES);
+    return false;
+  }
+  files.erase(path);
   return true;
 }
 

@@ -24,10 +24,11 @@ class MemoryHost : public Host {
  public:
   MemoryHost();
   std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
-                                      OpenError* why) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) override;
+                                      OpenError* why = nullptr,
+                                      std::string* reason = nullptr) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason = nullptr) override;
   bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  bool replaceFile(const std::string& name, NulName nul, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
   bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
@@ -35,14 +36,21 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
+  bool errorIsTerminal() override { return errorTerminal; }
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
-  /// Names that cannot be created (to test output failures).
+  /// Names that cannot be created (to test output failures); the reason given is
+  /// that of a real host, FailureReason(EACCES).
   std::map<std::string, bool> unwritable;
-  /// Names whose close() fails after the writes (to test "Unable to write").
+  /// Names whose close() fails after the writes (to test "Unable to write"); the
+  /// reason given is FailureReason(ENOSPC).
   std::map<std::string, bool> unclosable;
-  /// Names that exist but are no regular file (a directory, a FIFO, a device).
+  /// Names that exist but are no regular file (a directory, a FIFO, a device); to be
+  /// read they give kNotRegularReason. A missing name gives FailureReason(ENOENT).
   std::set<std::string> notRegular;
   /// Called with the name before every openRead, so a test can change, add or
   /// remove files between the reads of one run (e.g. between the passes).
@@ -50,11 +58,13 @@ class MemoryHost : public Host {
   /// Set, every console write fails (a full disk behind standard output): the text
   /// is lost and flushConsole() reports it.
   bool consoleBroken = false;
-  std::string console;                   // everything written to the console
-  std::string errors;                    // everything written to standard error
-  std::deque<std::string> consoleInput;  // replies; empty = input ended
-  std::tm clock{};                       // defaults to 2026-12-21 10:52:00
-  std::string clockProblem;              // what clockFault() reports; empty = none
+  std::string console;                             // everything written to the console
+  std::string errors;                              // everything written to standard error
+  std::deque<std::string> consoleInput;            // replies; empty = input ended
+  std::tm clock{};                                 // defaults to 2026-12-21 10:52:00
+  std::string clockProblem;                        // what clockFault() reports; empty = none
+  bool errorTerminal = false;                      // what errorIsTerminal() reports
+  std::map<std::string, std::string> environment;  // the variables of the run
 };
 
 }  // namespace zarn

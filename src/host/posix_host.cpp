@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -185,11 +186,11 @@ class PosixOutput : public OutputFile {
     if (done_) return ok_;
     spill();
     done_ = true;
-    if (::close(fd_) != 0) ok_ = false;
+    if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     if (temp_.empty()) return ok_;
     ReleaseSlot(slot_);
-    if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) ok_ = false;
+    if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) fail(errno);
     if (!ok_) ::unlink(temp_.c_str());
     return ok_;
   }
@@ -207,10 +208,15 @@ class PosixOutput : public OutputFile {
 
  protected:
   void append(std::string_view text) override {
-    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) ok_ = false;
+    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) fail(errno);
   }
 
  private:
+  void fail(int errorNumber) {
+    if (ok_) noteFailure(FailureReason(errorNumber));
+    ok_ = false;
+  }
+
   int fd_;
   std::string final_;
   std::string temp_;  // empty when written directly
@@ -245,46 +251,63 @@ class PosixInput : public InputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName nul,
-                                               OpenError* why) {
+std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName nul, OpenError* why,
+                                               std::string* reason) {
   if (why != nullptr) *why = OpenError::kNone;
+  if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeTextInput({});
-  auto fail = [why](OpenError e) {
+  auto fail = [why, reason](OpenError e, std::string_view text) {
     if (why != nullptr) *why = e;
+    if (reason != nullptr) reason->assign(text);
     return nullptr;
   };
+  auto failSystem = [&fail](int errorNumber) {
+    return fail(OpenError::kMissing, FailureReason(errorNumber));
+  };
   std::string path = ResolveExisting(HostPathName(name));
-  if (path.empty()) return fail(OpenError::kMissing);
+  if (path.empty()) {
+    // The reason the exact name gives (a missing folder, a name too long, no access).
+    struct stat st;
+    const std::string exact = HostPathName(name);
+    const int error = exact.empty() ? ENOENT : ::stat(exact.c_str(), &st) != 0 ? errno : ENOENT;
+    return failSystem(error);
+  }
   // A FIFO, a terminal or a device is refused before it is opened: opening a FIFO
   // blocks, reading a device may never end, and the second pass reads the file again.
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return fail(OpenError::kMissing);
-  if (!S_ISREG(st.st_mode)) return fail(OpenError::kNotRegular);
+  if (::stat(path.c_str(), &st) != 0) return failSystem(errno);
+  if (!S_ISREG(st.st_mode)) return fail(OpenError::kNotRegular, kNotRegularReason);
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  if (fd < 0) return fail(OpenError::kMissing);
+  if (fd < 0) return failSystem(errno);
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
-    return fail(OpenError::kNotRegular);
+    return fail(OpenError::kNotRegular, kNotRegularReason);
   }
   return std::make_unique<PosixInput>(fd);
 }
 
-std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName nul) {
+std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName nul,
+                                              std::string* reason) {
+  if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
+  auto fail = [reason](int errorNumber) {
+    if (reason != nullptr) *reason = FailureReason(errorNumber);
+    return nullptr;
+  };
   std::string path = CreationPath(name);
   struct stat st;
   if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
     // A device or FIFO is written in place (a directory fails to open); a FIFO
     // without a reader fails at once instead of blocking.
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<PosixOutput>(fd, path, std::string(), -1);
   }
   std::string temp;
   int slot = -1;
   int fd = CreateTemporary(path, temp, slot);
-  if (fd < 0) return nullptr;
+  if (fd < 0) return fail(errno);
   return std::make_unique<PosixOutput>(fd, path, temp, slot);
 }
 
@@ -299,21 +322,6 @@ bool PosixHost::sameFile(const std::string& a, const std::string& b, NulName nul
   if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   if (ea || eb) return false;
   return CreationPath(a) == CreationPath(b);
-}
-
-bool PosixHost::replaceFile(const std::string& name, NulName nul, std::string_view data) {
-  if (IsNullDevice(name, nul)) return true;
-  std::string path = CreationPath(name);
-  std::string temp;
-  int slot = -1;
-  int fd = CreateTemporary(path, temp, slot);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data.data(), data.size());
-  ok = ::close(fd) == 0 && ok;
-  ReleaseSlot(slot);
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
 }
 
 void PosixHost::consoleWrite(std::string_view text) {
@@ -385,6 +393,25 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
+bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+  if (IsNullDevice(name, nul)) return true;
+  const std::string path = HostPathName(name);
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (reason != nullptr) *reason = FailureReason(errno);
+  return false;
+}
+
+bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool PosixHost::environmentVariable(const std::string& name, std::string& value) {
+  const char* text = std::getenv(name.c_str());
+  if (text == nullptr) return false;
+  value = text;
+  return true;
+}
+
 std::string PosixHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
   return ResolveExisting(HostPathName(name));
@@ -405,5 +432,24 @@ PosixHost::PosixHost() {
 }
 
 PosixHost::~PosixHost() { std::fflush(stdout); }
+
+std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  const fs::path root = dir.empty() ? fs::path(".") : fs::path(dir);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    out.push_back(it->path().string());
+    if (out.size() >= limit) break;
+  }
+  return out;
+}
 
 }  // namespace zarn

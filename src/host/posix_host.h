@@ -14,10 +14,11 @@ class PosixHost : public Host {
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
   std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
-                                      OpenError* why) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul) override;
+                                      OpenError* why = nullptr,
+                                      std::string* reason = nullptr) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason = nullptr) override;
   bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  bool replaceFile(const std::string& name, NulName nul, std::string_view data) override;
   void consoleWrite(std::string_view text) override;
   bool flushConsole() override;
   void errorWrite(std::string_view text) override;
@@ -25,6 +26,10 @@ class PosixHost : public Host {
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
+  bool errorIsTerminal() override;
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 
  private:

@@ -16,6 +16,13 @@ struct CommonBase {
   std::uint16_t address = 0;
 };
 
+/// --max-usage=REGION=PERCENT: a budget for one region.
+struct MaxUsage {
+  std::string region;            // upper case
+  std::uint32_t hundredths = 0;  // the percent times 100
+  std::string text;              // as given, "ROM=90"
+};
+
 struct Options {
   std::vector<std::string> inputs;
   std::vector<std::string> libraries;
@@ -33,13 +40,18 @@ struct Options {
   bool fillGiven = false;
   std::optional<std::pair<std::uint16_t, std::uint16_t>> range;
   std::string rangeText;
+  std::string memoryFile;  // -C: placement by a memory description
+  bool printMemoryUsage = false;
+  std::string reportFile;    // --report=FILE.json
+  std::string sizeDiffFile;  // --size-diff=OLD.json
+  std::vector<MaxUsage> maxUsage;
   bool quiet = false;
   bool help = false;
   bool version = false;
 };
 
 /// Parses `args` (without the program name). False with a one-line `error` for bad
-/// usage.
+/// usage. -h/--help and -V/--version stop the parse where they stand.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
 /// Parses an address in C notation (0xF000, 61440, 0170000) or as >F000; false when

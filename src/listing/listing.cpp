@@ -8,6 +8,7 @@
 #include "objfmt/object_format.h"
 #include "services/reporting.h"
 #include "services/text.h"
+#include "source/diagnostic_output.h"
 #include "source/expression.h"
 #include "source/location.h"
 #include "source/scanner.h"
@@ -157,9 +158,30 @@ namespace {
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
+/// The watcher's view of a listed line: the bytes or the location it shows.
+[[gnu::noinline]] void TellListed(ListingContext& as, LineColumns kind, const ExprResult& value) {
+  const std::uint16_t location = as.loc.LocationCounter;
+  const auto v = static_cast<std::uint16_t>(value.Value);
+  switch (kind) {
+    case LineColumns::kLocation:
+      as.observer->bytesListed(as, location, 0, 0);
+      break;
+    case LineColumns::kWord:
+      as.observer->bytesListed(as, location, 2, v);
+      break;
+    case LineColumns::kByte:
+      as.observer->bytesListed(as, location, 1, v & 0xFF);
+      break;
+    case LineColumns::kValue:
+    case LineColumns::kBlank:
+      break;
+  }
+}
+
 }  // namespace
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  if (as.observer != nullptr) TellListed(as, kind, value);
   // A line nobody reads that echoes nothing on the console leaves no trace.
   if (!Composed(as.listing) && !(withSource && as.diag.DiagnosticCount > 0)) return;
   PlaceLine(as, withSource, kind, value);
@@ -193,45 +215,16 @@ void NewPage(ListingContext& as) {
   ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
-namespace {
-
-/// "FILE:LINE: " of the statement in hand; a generated statement is placed at the
-/// outermost macro call.
-std::string StatementPlace(const ListingContext& as) {
-  const SourceStack& src = as.sources;
-  const bool expanding = !src.expansionNames.empty();
-  const int slot = expanding ? src.callSlot : src.StatementSlot;
-  const int line = expanding ? src.callLine : src.SlotLine[slot];
-  return src.SlotName[slot] + ":" + std::to_string(line) + ": ";
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
-void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code) {
-  const std::string place = StatementPlace(as);
-  std::string out = place;
-  out += IsWarning(code) ? "warning: " : "error: ";
-  out += WithoutTrailingBlanks(MessageText(code));
-  out += '\n';
-  for (const Name6& name : as.sources.expansionNames) {
-    out += place;
-    out += "note: in expansion of macro ";
-    out += WithoutTrailingBlanks(View(name));
-    out += '\n';
-  }
-  as.host.errorWrite(out);
-}
-
 void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
+    // One record for every form that reports beside the listing.
+    const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;
+    DiagnosticRecord record;
+    if (recorded) record = StatementRecord(as, code, diag.Marks[i]);
+    if (as.observer != nullptr) as.observer->diagnosticListed(as, record);
     if (ls.PageLineCount >= kPageLength) NewPage(as);
     if (IsWarning(code)) {
       ++ls.WarningCount;
@@ -246,7 +239,7 @@ void ListDiagnostics(ListingContext& as) {
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {
-      WriteGnuDiagnostic(as, code);
+      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
     }
     ++ls.PageLineCount;
   }

@@ -12,11 +12,12 @@ void WriteProgramLine(Host& host, std::string_view text) {
   host.errorWrite(line);
 }
 
-void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text) {
+void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text,
+                      std::string_view reason) {
   if (reporting.form == DiagnosticForm::kConsole) {
     host.consoleWrite(std::string(text) + "\n");
   } else {
-    WriteProgramLine(host, "error: " + std::string(text));
+    WriteProgramLine(host, "error: " + WithReason(text, reason));
   }
 }
 
