@@ -257,7 +257,7 @@ TEST(DisRun, UsageFaultsAndTheOutputNeverReplacingAnInput) {
   EXPECT_EQ(0u, host.console.find("Usage: zarndis [options] FILE\n"));
   host.console.clear();
   EXPECT_EQ(0, RunDisassembler({"-V"}, host));
-  EXPECT_EQ("zarndis 1.0\n", host.console);
+  EXPECT_EQ("zarndis " ZARN_VERSION "\n", host.console);
   // Without -o the source goes to standard output.
   host.console.clear();
   EXPECT_EQ(0, RunDisassembler({"img.hex"}, host));

@@ -41,7 +41,10 @@ constexpr std::string_view kUsage =
     "Exit status: 0 written, 2 bad usage or an input that cannot be read or is\n"
     "malformed, 3 the output would not reassemble to the image (a fault of zarndis).\n";
 
-constexpr std::string_view kVersion = "zarndis 1.0\n";
+#ifndef ZARN_VERSION
+#error "ZARN_VERSION is the project's version, set by the build"
+#endif
+constexpr std::string_view kVersion = "zarndis " ZARN_VERSION "\n";
 
 struct Options {
   std::string input;
