@@ -195,6 +195,11 @@ std::string Hex4(std::uint32_t value) {
   return text;
 }
 
+/// "1 entry point", "2 entry points".
+std::string Counted(std::size_t n, const std::string& what) {
+  return std::to_string(n) + " " + what + (n == 1 ? "" : "s");
+}
+
 class Program {
  public:
   Program(const Options& options, Host& host, const Reassembler& reassemble)
@@ -347,8 +352,9 @@ class Program {
     if (entries == 0 && codeRanges == 0) {
       header.push_back("code: swept from the lowest address of each run");
     } else {
-      header.push_back("code: traced from " + std::to_string(entries) + " entry points and " +
-                       std::to_string(codeRanges) + " code ranges; the rest is data");
+      header.push_back("code: traced from " + Counted(entries, "entry point") + " and " +
+                       Counted(static_cast<std::size_t>(codeRanges), "code range") +
+                       "; the rest is data");
     }
     for (const std::string& s : options_.symbolFiles) header.push_back("symbols: " + s);
     for (const std::string& i : options_.infoFiles) header.push_back("info: " + i);
