@@ -666,9 +666,9 @@ class Linker {
       std::unique_ptr<InputFile> in =
           host_.openRead(options_.sizeDiffFile, NulName::kOrdinary, nullptr, &reason);
       if (!in) {
-        host_.errorWrite("zarnlink: " +
-                         WithReason(Text(Message::kCannotOpen, {options_.sizeDiffFile}), reason) +
-                         "\n");
+        host_.errorWrite(
+            "zarnlink: " + WithReason(Text(Message::kCannotOpen, {options_.sizeDiffFile}), reason) +
+            "\n");
         return false;
       }
       std::string_view line;
