@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -91,6 +92,10 @@ constexpr Form kIndexedToRegister = Add(0xA0, kW, kD);
 constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
 
 constexpr std::uint16_t kPushBase = 0x08;
+
+// TRAP n is the single byte FF - n, n from 0 to 23.
+constexpr int kTrapNumbers = 24;
+constexpr std::uint8_t TrapByte(int n) { return static_cast<std::uint8_t>(0xFF - n); }
 
 /// Apply stops at the first unused slot.
 constexpr bool SlotsInUseFirst(const Form& form) {
@@ -381,10 +386,10 @@ void FormReader::Trap() {
   EvaluateExpression(as_, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
-  } else if (r.Value < 0 || r.Value > 23) {
+  } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[1] = static_cast<std::uint8_t>(0xFF - r.Value);
+    in_.Bytes[1] = TrapByte(r.Value);
   }
 }
 
@@ -441,6 +446,153 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in) {
   FormReader(as, in).Read(row);
+}
+
+namespace {
+
+/// Builds the descriptions of the forms of one row.
+class FormLister {
+ public:
+  FormLister(std::uint16_t base, const std::function<void(const FormDescription&)>& visit)
+      : base_(base), visit_(visit) {}
+
+  /// `form` with the operands written as `shapes`; the value of each operand comes
+  /// from `roles` (the slot it travels in) when the form has that slot. A jump
+  /// target follows when `jump`.
+  void List(const Form& form, std::initializer_list<OperandShape> shapes,
+            std::initializer_list<Slot> roles, bool jump) {
+    FormDescription d;
+    d.opcode = static_cast<std::uint8_t>(form.replaces ? form.opcode : base_ + form.opcode);
+    std::size_t at = 0;
+    for (Slot slot : form.slots) {
+      if (slot == Slot::kNone) break;
+      d.fields[at++] = FieldOf(slot);
+    }
+    if (jump) d.fields[at++] = FormField::kDisplacement;
+    auto role = roles.begin();
+    for (OperandShape shape : shapes) {
+      const Slot from = *role++;
+      const bool inBytes = from != Slot::kNone && HasSlot(form, from);
+      d.operands[d.operandCount++] = {shape, inBytes ? FieldOf(from) : FormField::kNone};
+    }
+    if (jump) d.operands[d.operandCount++] = {OperandShape::kJumpTarget, FormField::kDisplacement};
+    visit_(d);
+  }
+
+  void Dual(const DualTable& table, bool jump) {
+    constexpr OperandShape kSources[] = {OperandShape::kA, OperandShape::kB,
+                                         OperandShape::kFileRegister, OperandShape::kImmediate};
+    for (int s = 0; s < kSourceKinds; ++s) {
+      for (int t = 0; t < kDestinationKinds; ++t) {
+        List(table[s][t], {kSources[s], DestinationShape(t)}, {s == kSourceImmediate ? kN : kS, kD},
+             jump);
+      }
+    }
+  }
+
+  void Single(bool jump) {
+    for (int t = 0; t < kDestinationKinds; ++t) {
+      List(kSingleForms[t], {DestinationShape(t)}, {kS}, jump);
+    }
+  }
+
+  void Trap() {
+    for (int n = 0; n < kTrapNumbers; ++n) {
+      FormDescription d;
+      d.opcode = TrapByte(n);
+      d.operands[d.operandCount++] = {OperandShape::kTrapNumber, FormField::kOpcode};
+      d.trapNumber = n;
+      visit_(d);
+    }
+  }
+
+ private:
+  static FormField FieldOf(Slot slot) {
+    switch (slot) {
+      case Slot::kSource:
+        return FormField::kSource;
+      case Slot::kDestination:
+        return FormField::kDestination;
+      case Slot::kImmediate:
+        return FormField::kImmediate;
+      case Slot::kWord:
+        return FormField::kWord;
+      case Slot::kNone:
+        break;
+    }
+    return FormField::kNone;
+  }
+  static bool HasSlot(const Form& form, Slot slot) {
+    for (Slot s : form.slots) {
+      if (s == slot) return true;
+    }
+    return false;
+  }
+  static OperandShape DestinationShape(int t) {
+    return t == kToA   ? OperandShape::kA
+           : t == kToB ? OperandShape::kB
+                       : OperandShape::kFileRegister;
+  }
+
+  std::uint16_t base_;
+  const std::function<void(const FormDescription&)>& visit_;
+};
+
+}  // namespace
+
+void ForEachInstructionForm(FormatClass format, std::uint16_t base,
+                            const std::function<void(const FormDescription&)>& visit) {
+  FormLister forms(base, visit);
+  using S = OperandShape;
+  switch (format) {
+    case FormatClass::kNone:
+      forms.List(Add(0), {}, {}, false);
+      break;
+    case FormatClass::kMove:
+      forms.Dual(kMoveForms, false);
+      break;
+    case FormatClass::kDual:
+    case FormatClass::kDualJump:
+      forms.Dual(kDualForms, format == FormatClass::kDualJump);
+      break;
+    case FormatClass::kSingle:
+    case FormatClass::kSingleJump:
+      forms.Single(format == FormatClass::kSingleJump);
+      break;
+    case FormatClass::kPushPop:
+      forms.Single(false);
+      forms.List(base == kPushBase ? kPushStatus : kPopStatus, {S::kStatus}, {Slot::kNone}, false);
+      break;
+    case FormatClass::kMovePeripheral:
+    case FormatClass::kPeripheral:
+    case FormatClass::kPeripheralJump: {
+      const bool jump = format == FormatClass::kPeripheralJump;
+      forms.List(kAToPort, {S::kA, S::kPort}, {Slot::kNone, kD}, jump);
+      forms.List(kBToPort, {S::kB, S::kPort}, {Slot::kNone, kD}, jump);
+      forms.List(kImmediateToPort, {S::kImmediate, S::kPort}, {kN, kD}, jump);
+      if (format == FormatClass::kMovePeripheral) {
+        forms.List(kPortToA, {S::kPort, S::kA}, {kS, Slot::kNone}, false);
+        forms.List(kPortToB, {S::kPort, S::kB}, {kS, Slot::kNone}, false);
+      }
+      break;
+    }
+    case FormatClass::kExtended:
+      forms.List(kDirect, {S::kAddress}, {kW}, false);
+      forms.List(kIndexed, {S::kIndexedAddress}, {kW}, false);
+      forms.List(kIndirect, {S::kIndirect}, {kS}, false);
+      break;
+    case FormatClass::kJump:
+      forms.List(Add(0), {}, {}, true);
+      break;
+    case FormatClass::kTrap:
+      forms.Trap();
+      break;
+    case FormatClass::kDoubleMove:
+      forms.List(kDirectToRegister, {S::kValue, S::kAnyRegister}, {kW, kD}, false);
+      forms.List(kIndexedToRegister, {S::kIndexedValue, S::kAnyRegister}, {kW, kD}, false);
+      forms.List(kRegisterToRegister, {S::kAnyRegister, S::kAnyRegister}, {kS, kD}, false);
+      break;
+  }
 }
 
 }  // namespace zarn

@@ -3,7 +3,9 @@
 // the bytes pass 2 emits, so the two cannot disagree.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 
 #include "services/names.h"
 #include "source/expression.h"
@@ -15,6 +17,7 @@ inline constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
 
 struct SourceContext;
 struct MnemonicEntry;
+enum class FormatClass : std::uint8_t;
 
 /// One instruction as its operand field gives it.
 struct InstructionBytes {
@@ -41,5 +44,63 @@ struct InstructionBytes {
 /// field by the row's format class into `in` and leaves the scanner on the token
 /// after it; records the faults it finds (only pass 2 records).
 void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in);
+
+// ---- The forms as data, for tools that read machine code back -------------------
+
+/// What a byte after a form's opcode holds, and where an operand takes its value.
+enum class FormField : std::uint8_t {
+  kNone,          // no byte: an operand that the opcode alone gives (A, B, ST)
+  kSource,        // the source register or port number
+  kDestination,   // the destination register or port number
+  kImmediate,     // the 8-bit immediate
+  kWord,          // the 16-bit address or value, high byte first (two bytes)
+  kDisplacement,  // the jump displacement, relative to the end of the instruction
+  kOpcode,        // TRAP: the number lies in the opcode byte
+};
+
+/// How an operand of a form is written.
+enum class OperandShape : std::uint8_t {
+  kA,               // the accumulator A (register 0)
+  kB,               // the accumulator B (register 1)
+  kFileRegister,    // Rn with n from 2 to 255 (0 and 1 choose the forms of A and B)
+  kAnyRegister,     // any register 0 to 255: A, B and Rn all take this form
+  kStatus,          // ST
+  kPort,            // Pn
+  kImmediate,       // %n, 8 bits
+  kAddress,         // @w
+  kIndexedAddress,  // @w(B)
+  kValue,           // %w, 16 bits
+  kIndexedValue,    // %w(B)
+  kIndirect,        // *Rn, any register 0 to 255
+  kJumpTarget,      // the address the displacement reaches
+  kTrapNumber,      // n of TRAP n
+};
+
+struct FormOperand {
+  OperandShape shape = OperandShape::kA;
+  FormField field = FormField::kNone;
+};
+
+/// One form an instruction row can take: its opcode byte, the bytes after it and
+/// how each operand is written.
+struct FormDescription {
+  std::uint8_t opcode = 0;
+  std::array<FormField, 4> fields{};  // in byte order, kNone after the last
+  std::array<FormOperand, 3> operands{};
+  int operandCount = 0;
+  int trapNumber = 0;  // TRAP: the number the opcode byte stands for
+
+  /// Bytes of the instruction, the opcode included.
+  int Length() const {
+    int n = 1;
+    for (FormField f : fields) n += f == FormField::kWord ? 2 : f == FormField::kNone ? 0 : 1;
+    return n;
+  }
+};
+
+/// Calls `visit` with every form of an instruction row of class `format` and base
+/// opcode `base`, built from the same form tables ReadInstruction chooses from.
+void ForEachInstructionForm(FormatClass format, std::uint16_t base,
+                            const std::function<void(const FormDescription&)>& visit);
 
 }  // namespace zarn
