@@ -64,6 +64,10 @@ class InputFile {
   /// Marks the first `n` characters of buffered() as read.
   void consume(std::size_t n) { next_ += n; }
 
+  /// The rest of the file byte for byte, line ends included (for binary inputs);
+  /// the file is then at its end.
+  std::string readRest();
+
   /// As nextLine, with the line copied into `line`.
   bool readLine(std::string& line) {
     std::string_view view;

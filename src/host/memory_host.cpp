@@ -16,9 +16,19 @@ bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
   return false;
 }
 
-/// The key of `files` that `path` reads: itself, else one equal to it ignoring case.
+/// `path` with each run of slashes taken as one, as every host reads a name.
+std::string SingleSlashes(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  }
+  return out;
+}
+
+/// The key of `files` that `name` reads: itself, else one equal to it ignoring case.
 std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std::string>& files,
-                                                      const std::string& path) {
+                                                      const std::string& name) {
+  const std::string path = SingleSlashes(name);
   auto it = files.find(path);
   if (it != files.end()) return it;
   for (auto f = files.begin(); f != files.end(); ++f) {
@@ -28,15 +38,16 @@ std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std:
 }
 
 /// Writes straight into the host's map entry; std::map keeps the entry in place.
-/// A failed close or a discard gives the entry back what it held before.
+/// A failed close or a discard gives the entry back what it held before. `closeFailure`
+/// is the reason close() fails with, empty when it succeeds.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(MemoryHost& host, const std::string& path, bool failClose)
+  MemoryOutput(MemoryHost& host, const std::string& path, std::string closeFailure)
       : OutputFile(Buffering::kEachWrite),
         host_(host),
         files_(host.files),
         path_(path),
-        failClose_(failClose) {
+        closeFailure_(std::move(closeFailure)) {
     auto it = files_.find(path_);
     existed_ = it != files_.end();
     if (existed_) before_ = std::move(it->second);
@@ -48,9 +59,9 @@ class MemoryOutput : public OutputFile {
   bool close() override {
     if (!closed_) {
       closed_ = true;
-      result_ = !failClose_;
+      result_ = closeFailure_.empty();
       if (!result_) {
-        noteFailure(FailureReason(ENOSPC));
+        noteFailure(closeFailure_);
         restore();
       } else {
         host_.placed.push_back({path_, host_.stopSignalsHeld > 0});
@@ -86,7 +97,7 @@ class MemoryOutput : public OutputFile {
   std::string* target_ = nullptr;
   std::string before_;
   bool existed_ = false;
-  bool failClose_;
+  std::string closeFailure_;
   bool closed_ = false;
   bool result_ = true;
 };
@@ -159,8 +170,11 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
 
 std::string MemoryHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  auto it = FindFile(files, PathOf(name, nul));
-  return it == files.end() ? std::string() : it->first;
+  const std::string path = PathOf(name, nul);
+  auto it = FindFile(files, path);
+  if (it == files.end()) return {};
+  // A name that exists as written is returned as written, its slashes included.
+  return SingleSlashes(path) == it->first ? path : it->first;
 }
 
 bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
@@ -182,7 +196,11 @@ std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName 
     if (reason != nullptr) *reason = FailureReason(EACCES);
     return nullptr;
   }
-  return std::make_unique<MemoryOutput>(*this, path, Marked(unclosable, name, path));
+  // A file that cannot be written to the end, or not put under its name at the end.
+  std::string closeFailure = Marked(unclosable, name, path)    ? FailureReason(ENOSPC)
+                             : Marked(unrenamable, name, path) ? FailureReason(EBUSY)
+                                                               : std::string();
+  return std::make_unique<MemoryOutput>(*this, path, std::move(closeFailure));
 }
 
 void MemoryHost::consoleWrite(std::string_view text) {
@@ -217,7 +235,7 @@ bool MemoryHost::environmentVariable(const std::string& name, std::string& value
 }
 
 bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
-  const std::string path = HostPathName(name);
+  const std::string path = PathOf(name, nul);
   if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
   if (unwritable.count(path) || unwritable.count(name)) {
     if (reason != nullptr) *reason = FailureReason(EACCES);

@@ -15,12 +15,12 @@
 
 namespace zarn {
 
-/// Names follow the rules of every host: the base name NUL is the null device and
-/// '\' is '/' under NulName::kNullDevice, and a name to be read that is not in `files` falls back
-/// to a key equal to it ignoring case. A created file appears in `files` at once (empty) and grows
-/// as it is written, so a test can read it back before or after close(); when it is discarded
-/// instead, the entry gets back what it held before (or goes), as a file written under a temporary
-/// name leaves the final name untouched.
+/// Names follow the rules of every host: the base name NUL is the null device and '\' is '/'
+/// under NulName::kNullDevice, and a name to be read (a run of slashes in it counts as one) that
+/// is not in `files` falls back to a key equal to it ignoring case. A created file appears in
+/// `files` at once (empty) and grows as it is written, so a test can read it back before or after
+/// close(); when it is discarded instead, the entry gets back what it held before (or goes), as a
+/// file written under a temporary name leaves the final name untouched.
 class MemoryHost : public Host {
  public:
   MemoryHost();
@@ -52,6 +52,10 @@ class MemoryHost : public Host {
   /// Names whose close() fails after the writes (to test "Unable to write"); the
   /// reason given is FailureReason(ENOSPC).
   std::map<std::string, bool> unclosable;
+  /// Names whose output is written completely and cannot be put under its name at
+  /// close(), as when the rename of a real host fails; the reason given is
+  /// FailureReason(EBUSY).
+  std::map<std::string, bool> unrenamable;
   /// Names that exist but are no regular file (a directory, a FIFO, a device); to be
   /// read they give kNotRegularReason. A missing name gives FailureReason(ENOENT).
   std::set<std::string> notRegular;

@@ -758,8 +758,8 @@ class Linker {
     return memoryOutputsClear();
   }
 
-  /// The region images and the report neither share a name with another output nor
-  /// replace the description or the earlier report.
+  /// The region images and the report share no name with another output, and no
+  /// output replaces the description or the earlier report.
   bool memoryOutputsClear() {
     std::vector<std::pair<std::string, std::string>> outputs = {
         {"-o", options_.output}, {"-m", options_.mapFile}, {"-s", options_.symbolFile}};
@@ -770,10 +770,11 @@ class Linker {
     if (!options_.reportFile.empty()) outputs.emplace_back("--report", options_.reportFile);
     const std::pair<std::string, std::string> inputs[] = {{"-C", options_.memoryFile},
                                                           {"--size-diff", options_.sizeDiffFile}};
-    for (size_t i = ours; i < outputs.size(); ++i) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
       const auto& [option, name] = outputs[i];
-      for (size_t j = 0; j < outputs.size(); ++j) {
-        if (j == i || (j > i && j >= ours) || outputs[j].second.empty() ||
+      if (name.empty()) continue;
+      for (size_t j = 0; j < i && i >= ours; ++j) {
+        if (outputs[j].second.empty() ||
             !host_.sameFile(name, outputs[j].second, NulName::kOrdinary) || notRegularFile(name))
           continue;
         host_.errorWrite(

@@ -43,8 +43,8 @@ std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const st
   const std::string absent = FailureReason(ENOENT);
   auto attempt = [&](const std::string& candidate) {
     std::string text;
-    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kOrdinary, nullptr,
-                                                    reason != nullptr ? &text : nullptr);
+    std::unique_ptr<InputFile> file =
+        host.openRead(candidate, NulName::kOrdinary, nullptr, reason != nullptr ? &text : nullptr);
     if (file) {
       openedAs = candidate;
       RecordFileRead(host, search, candidate, NulName::kOrdinary);

@@ -81,8 +81,7 @@ bool ReopenMainSource(SourceContext& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool PushSource(SourceContext& as, const std::string& name, PushFailure* why,
-                std::string* reason) {
+bool PushSource(SourceContext& as, const std::string& name, PushFailure* why, std::string* reason) {
   SourceStack& src = as.sources;
   auto fail = [why](PushFailure failure) {
     if (why != nullptr) *why = failure;
