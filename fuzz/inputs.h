@@ -25,4 +25,9 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size);
 /// is up to eight object files (the last one also serves as a library with -l).
 int RunLinkInput(const std::uint8_t* data, std::size_t size);
 
+/// The first byte sets the size of the pieces in which the rest reaches the language
+/// server's framing, as a client's messages (Content-Length headers and JSON-RPC
+/// bodies); the server is initialized on a small workspace with one document open.
+int RunLspInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace zarn::fuzz

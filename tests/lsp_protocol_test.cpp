@@ -340,7 +340,11 @@ TEST_F(Lsp, SymbolsCompletionSignatureAndInlayHints) {
                                           {{"start", {{"line", 0}, {"character", 0}}},
                                            {"end", {{"line", 5}, {"character", 0}}}}}})["result"],
       json::parse(
-          R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true}])"));
+          R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true},
+              {"position":{"line":5,"character":19},"label":">0002: 88 12 34 04","paddingLeft":true}])"));
+  // A macro call's line: the location and bytes of what it generated.
+  EXPECT_EQ(at("textDocument/hover", "/ws/main.asm", 5, 2)["result"]["contents"]["value"],
+            "location >0002 (program)\n\nbytes 88 12 34 04");
 }
 
 TEST_F(Lsp, SettingsFromTheFlagsFileOrTheClient) {

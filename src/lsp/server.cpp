@@ -720,6 +720,29 @@ class Session {
     return list;
   }
 
+  /// Where a statement placed its bytes and which: a macro call's are those of the
+  /// lines it generated, in order (at the first one's location).
+  struct Assembled {
+    bool hasLocation = false;
+    std::uint16_t location = 0;
+    std::string section;
+    std::vector<std::uint8_t> bytes;
+  };
+  static void Gather(const api::AssemblyResult& r, const api::Statement& st, Assembled& a) {
+    if (st.hasLocation && (!a.hasLocation || (a.bytes.empty() && !st.bytes.empty()))) {
+      a.hasLocation = true;
+      a.location = st.location;
+      a.section = st.section;
+    }
+    a.bytes.insert(a.bytes.end(), st.bytes.begin(), st.bytes.end());
+    for (int i : st.expansion) Gather(r, r.statements[static_cast<std::size_t>(i)], a);
+  }
+  static Assembled AssembledBy(const api::AssemblyResult& r, const api::Statement& st) {
+    Assembled a;
+    Gather(r, st, a);
+    return a;
+  }
+
   static std::string BytesText(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     for (std::uint8_t b : bytes) {
@@ -771,10 +794,13 @@ class Session {
         md += "\n\nmodule " + s->module;
       }
     }
-    if (md.empty() && st != nullptr && (st->hasLocation || !st->bytes.empty())) {
-      md = "location " + Hex4(st->location) + " (" + st->section + ")";
-      if (!st->bytes.empty()) md += "\n\nbytes " + BytesText(st->bytes);
-      range = Range(line, 1, static_cast<int>(text.size()) + 1);
+    if (md.empty() && st != nullptr) {
+      const Assembled a = AssembledBy(doc.result, *st);
+      if (a.hasLocation) {
+        md = "location " + Hex4(a.location) + " (" + a.section + ")";
+        if (!a.bytes.empty()) md += "\n\nbytes " + BytesText(a.bytes);
+        range = Range(line, 1, static_cast<int>(text.size()) + 1);
+      }
     }
     if (md.empty()) return nullptr;
     json result = {{"contents", {{"kind", "markdown"}, {"value", md}}}};
@@ -1007,10 +1033,12 @@ class Session {
     for (int line = std::max(from, 1);
          line <= to && line < static_cast<int>(doc.lineStatement.size()); ++line) {
       const api::Statement* st = statementAt(doc, line);
-      if (st == nullptr || st->bytes.empty()) continue;
+      if (st == nullptr) continue;
+      const Assembled a = AssembledBy(doc.result, *st);
+      if (a.bytes.empty()) continue;
       const int end = static_cast<int>(lineText(doc, line).size());
       hints.push_back({{"position", {{"line", line - 1}, {"character", end}}},
-                       {"label", Hex4(st->location) + ": " + BytesText(st->bytes)},
+                       {"label", Hex4(a.location) + ": " + BytesText(a.bytes)},
                        {"paddingLeft", true}});
     }
     return hints;
