@@ -132,7 +132,20 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size) {
   args.push_back(kFormats[options & 0x03]);
   if (options & 0x04) args.insert(args.end(), {"-m", "out.map"});
   if (options & 0x08) args.insert(args.end(), {"-s", "out.sym"});
-  if (options & 0x10) args.insert(args.end(), {"-T", "program=0x8000", "-T", "data=0x0100"});
+  // A part whose first line is "#memory" is a memory description, placing instead
+  // of the -T bases.
+  bool described = false;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].substr(0, 8) != "#memory\n") continue;
+    host.files["mem.cfg"] = std::string(parts[i]);
+    args.insert(args.end(), {"-C", "mem.cfg", "--report=out.json", "--print-memory-usage"});
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+    described = true;
+    break;
+  }
+  if ((options & 0x10) && !described) {
+    args.insert(args.end(), {"-T", "program=0x8000", "-T", "data=0x0100"});
+  }
   if (options & 0x20) args.insert(args.end(), {"--fill=0xFF", "--range=0x8000-0x80FF"});
   if (options & 0x40) args.insert(args.end(), {"-e", "START"});
   for (std::size_t i = 0; i < parts.size(); ++i) {
