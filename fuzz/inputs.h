@@ -30,4 +30,10 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size);
 /// bodies); the server is initialized on a small workspace with one document open.
 int RunLspInput(const std::uint8_t* data, std::size_t size);
 
+/// The first byte chooses the disassembler's options (the image format, entry
+/// points, --addresses, --base); the rest, split at separator lines, is the image,
+/// an info file and a symbol file. A run whose output would not reassemble to the
+/// image (status 3) aborts: the round trip must hold for every input.
+int RunDisassembleInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace zarn::fuzz

@@ -9,7 +9,8 @@
 #include "listing/listing.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
-#include "services/services.h"
+#include "services/fatal_halt.h"
+#include "services/records.h"
 #include "services/text.h"
 #include "source/diagnostic_output.h"
 #include "source/source_stack.h"
@@ -49,7 +50,7 @@ std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadO
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name, file->failureReason());
+    ReportRunError(as, "Unable to write " + name, file->failureReason());
     as.outputFailed = true;
   }
   file.reset();
@@ -63,6 +64,72 @@ void DiscardOutputs(Assembly& as) {
   }
 }
 
+/// The host of an option-mode run: the banner goes out before the first console
+/// text, so that a run that fails before it writes anything there shows none.
+class BannerFirstHost final : public Host {
+ public:
+  BannerFirstHost(Host& host, bool banner) : host_(host), pending_(banner) {}
+
+  /// Writes the banner now unless it has been written.
+  void writeBanner() {
+    if (!pending_) return;
+    pending_ = false;
+    host_.consoleWrite(kBanner);
+    host_.consoleWrite("\n\n");
+  }
+
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+                                      std::string* reason) override {
+    return host_.openRead(name, nul, why, reason);
+  }
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason) override {
+    return host_.create(name, nul, reason);
+  }
+  bool sameFile(const std::string& a, const std::string& b, NulName nul) override {
+    return host_.sameFile(a, b, nul);
+  }
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override {
+    return host_.removeFile(name, nul, reason);
+  }
+  void consoleWrite(std::string_view text) override {
+    writeBanner();
+    host_.consoleWrite(text);
+  }
+  bool flushConsole() override { return host_.flushConsole(); }
+  void errorWrite(std::string_view text) override { host_.errorWrite(text); }
+  bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
+  std::tm now() override { return host_.now(); }
+  std::string clockFault() override { return host_.clockFault(); }
+  bool errorIsTerminal() override { return host_.errorIsTerminal(); }
+  bool environmentVariable(const std::string& name, std::string& value) override {
+    return host_.environmentVariable(name, value);
+  }
+  void holdStopSignals() override { host_.holdStopSignals(); }
+  void releaseStopSignals() override { host_.releaseStopSignals(); }
+  std::string existingName(const std::string& name, NulName nul) override {
+    return host_.existingName(name, nul);
+  }
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
+    return host_.listFiles(dir, limit);
+  }
+
+ private:
+  Host& host_;
+  bool pending_;
+};
+
+/// Removes what an earlier run left under the object's name.
+void DropObject(Assembly& as) {
+  const std::string& name = as.names.object;
+  if (name.empty()) return;
+  std::string reason;
+  if (!as.host.removeFile(name, as.names.nul, &reason)) {
+    ReportRunError(as, "Unable to remove " + name, reason);
+    as.outputFailed = true;
+  }
+}
+
 /// True (and reported) when the output `output` would overwrite the file `other`
 /// (described by `role`), which the run reads or writes as well.
 bool Clashes(Assembly& as, const std::string& output, const std::string& other,
@@ -71,22 +138,24 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
   if (IsNullDevice(other, otherNul) || !as.host.sameFile(output, other, as.names.nul)) {
     return false;
   }
-  ReportRunProblem(as.host, as.report,
-                   "Unable to write " + output + ": the same file as " + role + " " + other);
+  ReportRunError(as, "Unable to write " + output + ": the same file as " + role + " " + other);
   return true;
 }
 
-/// True (and reported) when `output` would overwrite a COPY file pass 1 read. A name
-/// written in the source keeps NUL as the null device.
+/// True (and reported) when `output` would overwrite a COPY file or a macro-library
+/// file the run read. They are kept under their names on the host.
 bool ClashesWithCopyFile(Assembly& as, const std::string& output) {
   for (const std::string& copied : as.sources.CopiedNames) {
-    if (Clashes(as, output, copied, "the COPY file", NulName::kNullDevice)) return true;
+    if (Clashes(as, output, copied, "the COPY file", NulName::kOrdinary)) return true;
+  }
+  for (const std::string& library : as.search.libraryFiles) {
+    if (Clashes(as, output, library, "the library file", NulName::kOrdinary)) return true;
   }
   return false;
 }
 
-/// An output named like the source, like the other output or (once pass 1 has seen
-/// them) like a COPY file is refused before anything is put under its name.
+/// An output named like the source, like the other output or (once a pass has seen
+/// them) like a COPY or library file is refused before anything is put under its name.
 bool OutputsClash(Assembly& as, bool withCopyFiles) {
   const FileNames& n = as.names;
   if (!withCopyFiles) {
@@ -108,6 +177,8 @@ struct RunExtras {
   std::string dependencyFile;  // empty: standard output
   std::vector<std::string> targets;
   bool phony = false;
+  BannerFirstHost* banner = nullptr;  // option mode: the banner, once a run gets that far
+  bool objectDespiteErrors = true;    // false: a run with errors leaves no object
 };
 
 /// True (and reported) when the make rule would overwrite the source, an output or
@@ -144,14 +215,29 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
   return false;
 }
 
-/// Leaves a file of the run in place of any older one.
-void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
+/// A file of the run waiting to be put in place: created and written, not closed.
+struct PendingFile {
+  std::string name;
+  std::unique_ptr<OutputFile> file;
+};
+
+/// Creates `name` with `data` for putting in place later; a file that cannot be
+/// created is reported and fails the run.
+void PrepareFile(Assembly& as, std::vector<PendingFile>& pending, const std::string& name,
+                 std::string_view data) {
   std::string reason;
-  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name, reason);
+  std::unique_ptr<OutputFile> file = as.host.create(name, as.names.nul, &reason);
+  if (!file) {
+    ReportRunError(as, "Unable to write " + name, reason);
     as.outputFailed = true;
+    return;
   }
+  file->write(data);
+  pending.push_back({name, std::move(file)});
 }
+
+/// Puts a prepared file in place; a failure is reported and fails the run.
+void PlaceFile(Assembly& as, PendingFile& pending) { CloseOutput(as, pending.file, pending.name); }
 
 std::string NlibBytes(const MacroState& macros) {
   std::string bytes;
@@ -165,10 +251,15 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
   if (!OpenMainSource(as, as.names.source, as.names.nul)) {
     // Nothing is created when the source cannot be read.
-    ReportRunProblem(
-        host, as.report,
-        "Unable to open " + as.names.source +
-            (as.sources.MainOpenError == OpenError::kNotRegular ? ": not a regular file" : ""));
+    // The console keeps its words; the other forms give the system's reason.
+    const bool notRegular = as.sources.MainOpenError == OpenError::kNotRegular;
+    if (as.report.form == DiagnosticForm::kConsole) {
+      ReportRunProblem(
+          host, as.report,
+          "Unable to open " + as.names.source + (notRegular ? ": not a regular file" : ""));
+    } else {
+      ReportRunError(as, "Unable to open " + as.names.source, as.sources.MainOpenReason);
+    }
     host.flushConsole();
     return kExitFailure;
   }
@@ -196,13 +287,20 @@ int Assemble(Assembly& as, const RunExtras& extras) {
       } else {
         RebuildMnemonicTable(as.mnemonics);
         if (!RunPass2(as)) {
-          ReportRunProblem(host, as.report, "Unable to read " + as.names.source + " again");
+          ReportRunError(as, "Unable to read " + as.names.source + " again");
           aborted = true;
         }
       }
     }
   } catch (const FatalHaltError&) {
     halted = true;
+  } catch (const FatalDiagnostic&) {
+    // A fatal diagnostic (a missing COPY file) leaves no output, nor an old object.
+    DiscardOutputs(as);
+    DropObject(as);
+    WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION);
+    host.flushConsole();
+    return kExitErrors;
   } catch (const std::bad_alloc&) {
     // An exhausted heap stops the run like an over-long packet request.
     if (as.report.form == DiagnosticForm::kConsole) {
@@ -213,11 +311,30 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     halted = true;
   }
 
+  if (!aborted && !halted &&
+      (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
+       ScratchFilesClash(as, extras, true))) {
+    aborted = true;  // a library file first read in the second pass
+  }
+
+  // The rule describes a finished object; a halted or failed run leaves none.
+  std::string rule;
+  if (!aborted && extras.dependencies && !halted) {
+    std::string problem;
+    if (!DependencyRule(extras.targets, as.search.filesRead, extras.phony, rule, problem)) {
+      ReportRunError(as, "Unable to write the make rule: " + problem);
+      aborted = true;
+    }
+  }
+
   if (aborted) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
     if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
-      LeaveFile(as, kTempFileName, as.temp.data);
+      std::vector<PendingFile> scratch;
+      PrepareFile(as, scratch, kTempFileName, as.temp.data);
+      StopSignalsHeld held(host);
+      for (PendingFile& file : scratch) PlaceFile(as, file);
     }
     DiscardOutputs(as);
     host.flushConsole();
@@ -226,24 +343,47 @@ int Assemble(Assembly& as, const RunExtras& extras) {
 
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
+  // Every file is complete under its temporary name before the first is put in
+  // place, and the stop signals wait until the last one is, so that a run stopped
+  // meanwhile leaves all files old or all new.
+  std::vector<PendingFile> scratch;
   if (extras.scratchFiles) {
-    if (as.object.file != nullptr) LeaveFile(as, kTempFileName, as.temp.data);
-    if (as.macros.NlibCreated) LeaveFile(as, kNlibFileName, NlibBytes(as.macros));
+    if (as.object.file != nullptr) PrepareFile(as, scratch, kTempFileName, as.temp.data);
+    if (as.macros.NlibCreated) PrepareFile(as, scratch, kNlibFileName, NlibBytes(as.macros));
   }
-  CloseOutput(as, as.object.file, as.names.object);
-  CloseOutput(as, as.listing.file, as.names.listing);
-
+  // As compilers do, a run with errors leaves no object (nor one of an earlier run),
+  // unless asked to; the listing shows the errors.
+  const bool dropObject = !extras.objectDespiteErrors && !halted && !as.names.object.empty() &&
+                          as.listing.RunErrorCount > 0;
   // The rule describes a finished object; a halted or failed run leaves none.
-  if (extras.dependencies && !halted && !as.outputFailed) {
-    std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
-    if (extras.dependencyFile.empty()) {
-      host.consoleWrite(rule);
-    } else {
-      LeaveFile(as, extras.dependencyFile, rule);
+  std::vector<PendingFile> ruleFile;
+  const bool withRule = extras.dependencies && !halted && !dropObject;
+  if (withRule && !extras.dependencyFile.empty() && !as.outputFailed) {
+    PrepareFile(as, ruleFile, extras.dependencyFile, rule);
+  }
+  {
+    StopSignalsHeld held(host);
+    for (PendingFile& file : scratch) PlaceFile(as, file);
+    if (dropObject) {
+      if (as.object.file) as.object.file->discard();
+      as.object.file.reset();
+      DropObject(as);
+    }
+    CloseOutput(as, as.object.file, as.names.object);
+    CloseOutput(as, as.listing.file, as.names.listing);
+    for (PendingFile& file : ruleFile) {
+      if (as.outputFailed) {
+        file.file->discard();
+      } else {
+        PlaceFile(as, file);
+      }
     }
   }
+  if (withRule && extras.dependencyFile.empty() && !as.outputFailed) host.consoleWrite(rule);
 
   if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
+  // A run that got to its end shows the banner even when it wrote nothing else.
+  if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->writeBanner();
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
     return kExitFailure;
@@ -279,8 +419,9 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
 
 }  // namespace
 
-int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& limits,
+int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits& limits,
                   AssemblyObserver* observer) {
+  BannerFirstHost host(outside, !s.report.quiet && !s.deps.only);
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
   as.macros.limits = limits;
@@ -288,6 +429,9 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
   as.search.recording = observer != nullptr;  // a watcher learns every file read
   as.report = s.report;
   as.report.colour = ColourWanted(s.colour, host);
+  // The console form reports as the dialogue does, and a watcher (an editor) wants
+  // every diagnostic; the command line's other forms stop at a missing COPY file.
+  as.report.copyFatal = s.report.form != DiagnosticForm::kConsole && observer == nullptr;
   as.search.extended = true;
   as.search.directories = s.includeDirs;
   as.predefined = s.defines;
@@ -302,8 +446,15 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
     as.search.recording = true;
     extras.dependencies = true;
     // -MT targets are make text (a variable in one is expanded); the object is a name.
-    extras.targets =
-        s.deps.targets.empty() ? std::vector<std::string>{MakeEscaped(object)} : s.deps.targets;
+    extras.targets = s.deps.targets;
+    if (extras.targets.empty()) {
+      std::string problem;
+      extras.targets.push_back(MakeEscaped(object, MakeRole::kTarget, problem));
+      if (!problem.empty()) {
+        ReportRunError(as, "Unable to write the make rule: " + problem);
+        return kExitFailure;
+      }
+    }
     extras.phony = s.deps.phony;
     extras.dependencyFile = s.deps.file;
     if (s.deps.only) {
@@ -317,10 +468,8 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
     }
   }
 
-  if (!as.report.quiet) {
-    host.consoleWrite(kBanner);
-    host.consoleWrite("\n\n");
-  }
+  extras.banner = &host;
+  extras.objectDespiteErrors = s.keepObject;
   return Assemble(as, extras);
 }
 
@@ -328,7 +477,9 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
 
-int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits) {
+// Kept out of line: the instruction guard (bench/guard) counts what runs inside it.
+[[gnu::noinline]] int RunAssembler(const std::vector<std::string>& args, Host& host,
+                                   const ExpansionLimits& limits) {
   ParsedOptions parsed;
   const bool optionMode = IsOptionMode(args);
   if (optionMode) {

@@ -31,8 +31,11 @@ class WorkspaceHost final : public Host {
   bool consoleReadLine(std::string&) override { return false; }
   std::tm now() override;
   std::string clockFault() override { return {}; }
-  bool removeFile(const std::string&, NulName) override { return true; }
+  bool removeFile(const std::string&, NulName, std::string*) override { return true; }
   bool errorIsTerminal() override { return false; }
+  // Nothing is put in place, so there is nothing to hold the signals for.
+  void holdStopSignals() override {}
+  void releaseStopSignals() override {}
   // The assemblies for the editor do not depend on the server's environment.
   bool environmentVariable(const std::string&, std::string&) override { return false; }
   std::string existingName(const std::string& name, NulName nul) override;

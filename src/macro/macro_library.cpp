@@ -10,7 +10,6 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
@@ -59,7 +58,12 @@ std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& 
   if (absent.count(key) != 0) return nullptr;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
-  if (!file) absent.insert(std::move(key));
+  if (!file) {
+    absent.insert(std::move(key));
+  } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    std::string onHost = as.host.existingName(openedAs, NulName::kOrdinary);
+    as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
+  }
   return file;
 }
 
