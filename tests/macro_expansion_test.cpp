@@ -167,7 +167,7 @@ class PassOneExpansionTest : public ::testing::Test {
     ASSERT_TRUE(StartAssembly(as));
     as.Pass = 1;
     StartModule(as);
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
     as.diag.RecordingOn = true;  // to see what the expansion records
   }
 

@@ -8,7 +8,7 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
+#include "services/records.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -201,20 +201,30 @@ void NoteRecordOrigin(MacroContext& as, int record) {
 
 }  // namespace
 
-void ResetMacroStore(MacroContext& as) {
-  MacroState& m = as.macros;
+void ResetMacroStore(MacroState& m, int pass) {
   std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
   std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
   m.index.clear();
   // Entries of the previous module are released: nothing refers to them any more.
   m.entries.clear();
-  if (as.Pass == 1) {
+  if (pass == 1) {
     m.NlibRecords.clear();
     m.NlibCreated = true;
   }
   m.recordCounter = 0;
   m.currentDefinition = nullptr;
   m.VariableNameList.clear();
+}
+
+void StartModule(MacroState& macros, int pass) {
+  ClearLibraryList(macros);
+  ResetMacroStore(macros, pass);
+  macros.DefinitionMode = false;
+  macros.SkipDefinition = false;
+  if (pass == 1) {
+    macros.ref.AttributeMode = false;
+    macros.ref.SymbolAttributeMode = false;
+  }
 }
 
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {

@@ -35,6 +35,7 @@ void ProcessSourceLine(Pass2Context& as) {
   ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
   ++as.line.LineNumber;
+  if (as.observer != nullptr) as.observer->statementRead(as, false);
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
@@ -45,6 +46,7 @@ void ProcessSourceLine(Pass2Context& as) {
     if (!macros.DefinitionMode) {
       if (MnemonicIs(scan, kMacroWord)) {
         if (scan.HasLabel) {
+          if (as.observer != nullptr) as.observer->macroDefined(as, scan.LabelName, "", 0, "");
           scan.InMacroBody = true;
           StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
         } else {
@@ -95,11 +97,6 @@ bool RunPass2(Pass2Context& as) {
 
   while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
-    ClearLibraryList(as.macros);
-    ResetMacroStore(as);
-    as.macros.DefinitionMode = false;
-    as.macros.SkipDefinition = false;
-    as.scan.InMacroBody = false;
     while (!as.module.ModuleEnded) ProcessSourceLine(as);
     ClearLibraryList(as.macros);
     EndModulePass2(as);
@@ -108,12 +105,9 @@ bool RunPass2(Pass2Context& as) {
 }
 
 void StartModulePass2(Pass2Context& as) {
-  as.object.ObjectEnabled = true;
-  as.object.LoadAddressDue = true;
-  as.loc.AbsoluteMode = false;
-  as.loc.AbsoluteHighWater = 0;
-  as.object.BytePending = false;
-  as.module.ModuleEnded = false;
+  StartModule(as.object);
+  StartModule(as.loc);
+  StartModule(as.module, 2);
   as.diag.DiagnosticCount = 0;
   StartSizeCheckModule(as.sizeCheck, 2);
 
@@ -126,19 +120,11 @@ void StartModulePass2(Pass2Context& as) {
   as.loc.LocationCounter = 0;
 
   ReadRunClock(as.host, as.module);
-  Listing& listing = as.listing;
-  std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
-  as.pass2.ListingOn = !as.module.OptionFlags[kOptN];
-  as.line.LinePrefix = ' ';
-  listing.PageLineCount = 100;
-  as.line.LineNumber = 0;
-  as.object.records.startModule();
-  listing.LastErrorLine = 0;
-  listing.ErrorCount = 0;
-  listing.WarningCount = 0;
-  as.pass2.PrefixDepth = 0;
-  as.pass2.LinePrefixStack[0].LinePrefix = ' ';
-  as.pass2.NextLinePrefix = 'A';
+  StartModule(as.listing);
+  StartModule(as.pass2, as.module);  // after the scratch file gave the options
+  as.line = LineNumbering{};
+  StartModule(as.macros, 2);
+  as.scan.InMacroBody = false;
 
   WriteModuleHeader(as);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
@@ -198,6 +184,7 @@ class Pass2Expansion final : public ExpansionSteps {
     if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
     savedLineNumber_ = as_.line.LineNumber;
     as_.line.LineNumber = 0;
+    if (as_.observer != nullptr) as_.observer->callBegun(as_);
   }
   void BeginLine() override {
     as_.pass2.ListThisLine = true;
@@ -206,10 +193,14 @@ class Pass2Expansion final : public ExpansionSteps {
     as_.macros.MacrosRedefined = false;
   }
   void NotListable() override { as_.pass2.ListThisLine = false; }
-  void StartStatement() override { ++as_.line.LineNumber; }
+  void StartStatement() override {
+    ++as_.line.LineNumber;
+    if (as_.observer != nullptr) as_.observer->statementRead(as_, true);
+  }
   void AssembleStatement() override { AssembleOpenStatementPass2(as_); }
   void EndLine() override { ListStatementPass2(as_); }
   void EndCall() override {
+    if (as_.observer != nullptr) as_.observer->callEnded(as_);
     as_.line.LineNumber = savedLineNumber_;
     // The call line was listed before its expansion.
     as_.pass2.ListThisLine = false;
