@@ -88,6 +88,10 @@ struct MnemonicIndex {
   std::array<Slot, kSlots> slots{};
 };
 
+/// Two ways in: the index finds a row by the name it was built with in one probe,
+/// for the lookup of every statement's mnemonic; the chains (newest row first) are
+/// walked only for the blank name, which no row is built with but a hidden row may
+/// match (FindRowOfBlankName). InsertMnemonic fills both.
 struct MnemonicTable {
   MnemonicEntry* Heads[kHashHeads] = {};
   MnemonicIndex index;
