@@ -65,6 +65,10 @@ run_in_order() {
   [ "$(tail -n 1 "$tree/examples/demo.hex" 2>/dev/null)" = ":00000001FF" ] ||
     fail "$name: no examples/demo.hex ending with the end record"
   for f in demo.lst conio.lst; do [ -s "$tree/examples/$f" ] || fail "$name: no examples/$f"; done
+  # Option mode leaves no scratch files, at the top or beside the example.
+  for f in '$TEMP.DAT' '$NLIB.DAT' 'examples/$TEMP.DAT' 'examples/$NLIB.DAT'; do
+    [ -e "$tree/$f" ] && fail "$name: $f was left"
+  done
 }
 
 run_in_order "build-then-test" 0 1

@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
@@ -33,6 +34,9 @@ class MemoryHost : public Host {
   bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
+  bool consoleInputIsTerminal() override { return inputIsTerminal; }
+  std::string makeScratchDirectory(std::string* reason) override;
+  void removeScratchDirectory(const std::string& dir) override;
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
@@ -57,8 +61,16 @@ class MemoryHost : public Host {
   std::string console;                   // everything written to the console
   std::string errors;                    // everything written to standard error
   std::deque<std::string> consoleInput;  // replies; empty = input ended
-  std::tm clock{};                       // defaults to 2026-12-21 10:52:00
-  std::string clockProblem;              // what clockFault() reports; empty = none
+  bool inputIsTerminal = false;          // what consoleInputIsTerminal() says
+  /// Where scratch directories are made (TMPDIR); marked in `unwritable`, none can be.
+  std::string scratchRoot = "/tmp";
+  /// The scratch directories that exist now, and every one ever made, in order.
+  std::set<std::string> scratchDirectories;
+  std::vector<std::string> scratchDirectoriesMade;
+  /// The files removeScratchDirectory removed, with what they held then.
+  std::map<std::string, std::string> removedFiles;
+  std::tm clock{};           // defaults to 2026-12-21 10:52:00
+  std::string clockProblem;  // what clockFault() reports; empty = none
 };
 
 }  // namespace zarn
