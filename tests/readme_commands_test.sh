@@ -49,7 +49,10 @@ run_in_order() {
   shift
   local tree="$work/$name"
   mkdir "$tree"
-  tar -C "$repo" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+  # What a run in the repository leaves (the files .gitignore names) is not copied.
+  tar -C "$repo" --exclude='./build*' --exclude=./.git --exclude='./$TEMP.DAT' \
+    --exclude='./$NLIB.DAT' --exclude='./examples/*.'{hex,lst,mpo,d,LST,MPO,DAT} -cf - . |
+    tar -C "$tree" -xf -
   : >"$work/calls"
   local script="set -e"
   for i in "$@"; do script+=$'\n'"${commands[$i]}"; done
