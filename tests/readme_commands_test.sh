@@ -11,6 +11,9 @@ set -uo pipefail
 repo=${1:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnasm=${2:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnlink=${3:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
+# Absolute, since they are linked to from elsewhere.
+zarnasm=$(cd "$(dirname "$zarnasm")" && pwd)/$(basename "$zarnasm")
+zarnlink=$(cd "$(dirname "$zarnlink")" && pwd)/$(basename "$zarnlink")
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
 
