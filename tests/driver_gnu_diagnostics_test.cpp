@@ -50,17 +50,31 @@ TEST(GnuDiagnostics, FileLineAndMacroNotes) {
   MemoryHost host = MakeHost();
   PutSources(host);
   EXPECT_EQ(RunAssembler({"-l", "main.lst", "src/main.asm"}, host), kExitErrors);
+  // Each line at its own file, line and column; a generated line at the body line that
+  // produced it, with one note per call, innermost first, each at its call.
   EXPECT_TRUE(
-      SameText("src/main.asm:10: warning: WARNING - BYTE VALUE TRUNCATED\n"
-               "src/inc/two.asm:2: warning: WARNING - BYTE VALUE TRUNCATED\n"
-               "src/one.asm:3: error: UNDEFINED SYMBOL\n"
-               "src/one.asm:3: error: INVALID EXPRESSION\n"
-               "src/main.asm:12: warning: WARNING - BYTE VALUE TRUNCATED\n"
-               "src/main.asm:12: note: in expansion of macro OUTER\n"
-               "src/main.asm:12: note: in expansion of macro INNER\n"
-               "src/main.asm:12: error: EXPRESSION OUT OF BOUNDS\n"
-               "src/main.asm:12: note: in expansion of macro OUTER\n"
-               "src/main.asm:12: note: in expansion of macro INNER\n",
+      SameText("src/main.asm:10:13: warning: WARNING - BYTE VALUE TRUNCATED '300'\n"
+               "   10 |        BYTE 300\n"
+               "      |             ^~~\n"
+               "src/inc/two.asm:2:13: warning: WARNING - BYTE VALUE TRUNCATED '300'\n"
+               "    2 |        BYTE 300\n"
+               "      |             ^~~\n"
+               "src/one.asm:3:13: error: UNDEFINED SYMBOL 'NOWHR'\n"
+               "    3 |        JMP  NOWHR\n"
+               "      |             ^~~~~\n"
+               "src/one.asm:3:13: error: INVALID EXPRESSION 'NOWHR'\n"
+               "    3 |        JMP  NOWHR\n"
+               "      |             ^~~~~\n"
+               "src/main.asm:3:13: warning: WARNING - BYTE VALUE TRUNCATED '300'\n"
+               "    3 |        BYTE 300\n"
+               "      |             ^~~\n"
+               "src/main.asm:8:8: note: in expansion of macro INNER\n"
+               "src/main.asm:12:8: note: in expansion of macro OUTER\n"
+               "src/main.asm:4:13: error: EXPRESSION OUT OF BOUNDS '%300'\n"
+               "    4 |        MOV  %300,A\n"
+               "      |             ^~~~\n"
+               "src/main.asm:8:8: note: in expansion of macro INNER\n"
+               "src/main.asm:12:8: note: in expansion of macro OUTER\n",
                host.errors));
   // The console keeps the summaries, without the statements.
   EXPECT_TRUE(SameText(kBannerLines + "THE FOLLOWING SYMBOLS ARE UNDEFINED\n"
@@ -74,7 +88,7 @@ TEST(GnuDiagnostics, QuietLeavesOnlyTheDiagnostics) {
   PutSources(host);
   EXPECT_EQ(RunAssembler({"-q", "src/main.asm"}, host), kExitErrors);
   EXPECT_EQ(host.console, "");
-  EXPECT_EQ(host.errors.rfind("src/main.asm:10: warning: ", 0), 0u) << host.errors;
+  EXPECT_EQ(host.errors.rfind("src/main.asm:10:13: warning: ", 0), 0u) << host.errors;
 }
 
 TEST(GnuDiagnostics, TheFormChangesNeitherListingNorObject) {
@@ -105,8 +119,8 @@ TEST(GnuDiagnostics, SecondModuleKeepsCountingTheFileLines) {
       "       IDT  'TWO'\n"
       "       BYTE 300\n"
       "       END\n";
-  EXPECT_EQ(RunAssembler({"-q", "two.asm"}, host), kExitOk);
-  EXPECT_EQ(host.errors, "two.asm:4: warning: WARNING - BYTE VALUE TRUNCATED\n");
+  EXPECT_EQ(RunAssembler({"-q", "--no-source-line", "two.asm"}, host), kExitOk);
+  EXPECT_EQ(host.errors, "two.asm:4:13: warning: WARNING - BYTE VALUE TRUNCATED '300'\n");
 }
 
 TEST(GnuDiagnostics, CopyStatementAndTheFileItReads) {
@@ -115,14 +129,15 @@ TEST(GnuDiagnostics, CopyStatementAndTheFileItReads) {
   // COPY line. The included file's own label follows.
   host.files["m.asm"] = "HERE   NOP\nHERE   COPY inc.asm\n       END\n";
   host.files["inc.asm"] = "* included\nHERE   NOP\n";
-  EXPECT_EQ(RunAssembler({"-q", "m.asm"}, host), kExitErrors);
+  EXPECT_EQ(RunAssembler({"-q", "--no-source-line", "m.asm"}, host), kExitErrors);
   EXPECT_EQ(host.errors,
-            "m.asm:2: error: DUPLICATE DEFINITION\n"
-            "inc.asm:2: error: DUPLICATE DEFINITION\n");
+            "m.asm:2:1: error: DUPLICATE DEFINITION 'HERE'\n"
+            "inc.asm:2:1: error: DUPLICATE DEFINITION 'HERE'\n");
 }
 
 TEST(GnuDiagnostics, FatalHaltIsOneLine) {
-  const Reporting gnu{DiagnosticForm::kGnu, false};
+  Reporting gnu;
+  gnu.form = DiagnosticForm::kGnu;
   struct Case {
     std::string name;
     std::function<void(MemoryHost&)> halt;
@@ -130,11 +145,11 @@ TEST(GnuDiagnostics, FatalHaltIsOneLine) {
   };
   const Case cases[] = {
       {"over-long packet", [&](MemoryHost& h) { NewPacket(h, gnu, 16385); },
-       "zarnasm: fatal: ERROR IN NEW$ GETTING PACKET OF LENGTH 00004001\n"},
+       "zarnasm: fatal error: ERROR IN NEW$ GETTING PACKET OF LENGTH 00004001\n"},
       {"halt with a reason", [&](MemoryHost& h) { FatalHalt(h, gnu, "out of memory"); },
-       "zarnasm: fatal: out of memory\n"},
+       "zarnasm: fatal error: out of memory\n"},
       {"halt without a reason", [&](MemoryHost& h) { FatalHalt(h, gnu, ""); },
-       "zarnasm: fatal: ERROR DETECTED PROGRAM HALTED\n"},
+       "zarnasm: fatal error: ERROR DETECTED PROGRAM HALTED\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

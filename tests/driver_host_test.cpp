@@ -18,6 +18,7 @@
 #include "host/host.h"
 #include "host/memory_host.h"
 #include "host/posix_host.h"
+#include "source/source_stack.h"
 
 namespace zarn {
 namespace {
@@ -104,8 +105,8 @@ std::vector<std::string> ReadAllFields(InputFile& in, std::size_t width, std::si
   for (;;) {
     // Text of the line before, left to be covered.
     std::fill(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(room), 'o');
-    const std::size_t n = in.nextLineField(field.data(), width, room);
-    if (n == InputFile::kNoLine) {
+    const std::size_t n = ReadLineField(in, field.data(), width, room);
+    if (n == kNoLine) {
       EXPECT_EQ(field.substr(0, room), std::string(room, 'o')) << "touched at the end";
       break;
     }
@@ -385,28 +386,6 @@ TEST_P(HostTest, BackslashInOutputNames) {
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
                          [](const auto& test) { return std::string(test.param); });
-
-TEST(LineChunks, CopyUpToTheLineEnd) {
-  // Every place of the first LF in a chunk, and none; a second LF and NUL bytes are
-  // characters of the chunk like any other.
-  for (std::size_t lf = 0; lf <= kLineChunk; ++lf) {
-    SCOPED_TRACE("LF at " + std::to_string(lf));
-    std::string chunk(
-        "ab\0d\xff"
-        "FGHIJ\nLMNOP",
-        kLineChunk);
-    if (lf < kLineChunk) chunk[lf] = '\n';
-    if (lf > 10) chunk[10] = 'k';
-    const std::size_t before = std::min(chunk.find('\n'), kLineChunk);
-    const std::string expected = chunk.substr(0, before) + std::string(kLineChunk - before, ' ');
-    std::string fast(kLineChunk, ' ');
-    std::string portable(kLineChunk, ' ');
-    EXPECT_EQ(CopyChunkToLineEnd(chunk.data(), fast.data()), before);
-    EXPECT_EQ(CopyChunkToLineEndPortable(chunk.data(), portable.data()), before);
-    EXPECT_EQ(fast, expected);
-    EXPECT_EQ(portable, expected);
-  }
-}
 
 TEST(MemoryHost, UnwritableAndUnclosableNames) {
   MemoryHost host;

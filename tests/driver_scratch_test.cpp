@@ -60,7 +60,7 @@ TEST(ScratchFiles, OptionModeWritesThemInAPrivateDirectoryAndRemovesIt) {
   EXPECT_TRUE(dialogue.scratchDirectoriesMade.empty());
 
   MemoryHost host = HostWithSource();
-  host.scratchRoot = "/var/tmp/me";
+  host.environment["TMPDIR"] = "/var/tmp/me";
   ASSERT_EQ(RunAssembler({"-q", "-l", "prog.lst", "PROG.ASM"}, host), kExitOk) << host.errors;
   EXPECT_EQ(host.errors, "");
   ASSERT_EQ(host.scratchDirectoriesMade, std::vector<std::string>{"/var/tmp/me/zarnasm-1"});
@@ -106,7 +106,8 @@ TEST(ScratchFiles, TheDirectoryIsRemovedWhateverTheOutcome) {
     int status;
     bool scratchWritten;  // $TEMP.DAT came with a created object
   };
-  const Reporting gnu{DiagnosticForm::kGnu, false};
+  Reporting gnu;
+  gnu.form = DiagnosticForm::kGnu;
   const Case cases[] = {
       {"errors in the source",
        {"-q", "PROG.ASM"},

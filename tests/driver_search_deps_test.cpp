@@ -41,11 +41,12 @@ TEST(FileSearch, CopyLooksInTheCurrentDirectoryThenBesideThenEachIncludeDirector
     SCOPED_TRACE(c.found.empty() ? "nowhere" : c.found);
     std::map<std::string, std::string> files = {{"src/m.asm", "       COPY x.asm\n       END\n"}};
     for (const std::string& f : c.copies) files[f] = "       NOP\n";
-    MemoryHost host =
-        RunWith(files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "src/m.asm"}, c.status);
+    MemoryHost host = RunWith(
+        files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "--no-source-line", "src/m.asm"}, c.status);
     EXPECT_EQ(host.console,
               c.found.empty() ? "t: src/m.asm\n" : "t: src/m.asm \\\n " + c.found + "\n");
-    EXPECT_EQ(host.errors, c.found.empty() ? "src/m.asm:1: error: COPY FILE OPEN ERROR\n" : "");
+    EXPECT_EQ(host.errors,
+              c.found.empty() ? "src/m.asm:1:13: error: COPY FILE OPEN ERROR 'x.asm'\n" : "");
   }
 }
 
@@ -56,10 +57,10 @@ TEST(FileSearch, NestedFilesAreLookedForBesideTheirOwnFile) {
       {"src/lvl1/a.asm", "       COPY lvl2/B.ASM\n"},
       {"src/lvl1/lvl2/b.asm", "       COPY /abs/none.asm\n"},
   };
-  MemoryHost host = RunWith(files, {"-M", "src/m.asm"}, 1);
+  MemoryHost host = RunWith(files, {"-M", "--no-source-line", "src/m.asm"}, 1);
   EXPECT_EQ(host.console, "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n");
   // An absolute name is looked for only as it is.
-  EXPECT_EQ(host.errors, "src/lvl1/lvl2/B.ASM:1: error: COPY FILE OPEN ERROR\n");
+  EXPECT_EQ(host.errors, "src/lvl1/lvl2/B.ASM:1:13: error: COPY FILE OPEN ERROR '/abs/none.asm'\n");
 }
 
 TEST(FileSearch, TheDialogueLooksInTheCurrentDirectoryOnly) {
@@ -210,7 +211,8 @@ TEST(Define, SymbolsInEveryModuleOfBothPasses) {
   EXPECT_EQ(StatementIn(host.files["t.lst"], "       DATA X,NEG").object, "0021 FFFE");
 
   MemoryHost without = RunWith({{"t.asm", source}}, {"-q", "t.asm"}, 1);
-  EXPECT_NE(without.errors.find("t.asm:2: error: UNDEFINED SYMBOL"), std::string::npos);
+  EXPECT_NE(without.errors.find("t.asm:2:13: error: UNDEFINED SYMBOL 'FLAG'"), std::string::npos)
+      << without.errors;
 }
 
 TEST(Define, TheSourceCannotDefineTheNameAgain) {
@@ -219,10 +221,11 @@ TEST(Define, TheSourceCannotDefineTheNameAgain) {
       "N      NOP\n"
       "       BYTE N\n"
       "       END\n";
-  MemoryHost host = RunWith({{"t.asm", source}}, {"-q", "-D", "N=7", "-l", "t.lst", "t.asm"}, 1);
+  MemoryHost host = RunWith({{"t.asm", source}},
+                            {"-q", "-D", "N=7", "--no-source-line", "-l", "t.lst", "t.asm"}, 1);
   EXPECT_EQ(host.errors,
-            "t.asm:1: error: DUPLICATE DEFINITION\n"
-            "t.asm:2: error: DUPLICATE DEFINITION\n");
+            "t.asm:1:1: error: DUPLICATE DEFINITION 'N'\n"
+            "t.asm:2:1: error: DUPLICATE DEFINITION 'N'\n");
   // The command line's value stands.
   EXPECT_EQ(StatementIn(host.files["t.lst"], "       BYTE N").object, "07");
 }

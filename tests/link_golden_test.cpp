@@ -1,6 +1,7 @@
 // Linker goldens: each folder of tests/data/link holds object files, a `runs` file with
 // one command line per line, and `expected/` with the status of each run (one per
-// line), the standard error of all runs together, and every file the runs create.
+// line), the standard error of all runs together, their standard output together when
+// `expected/stdout` exists (else none), and every file the runs create.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,7 +44,7 @@ TEST_P(LinkGolden, MatchesTheHandWrittenOutputs) {
   std::set<std::string> expectedFiles;
   for (const auto& entry : fs::directory_iterator(folder / "expected")) {
     const std::string file = entry.path().filename().string();
-    if (file != "status" && file != "stderr") expectedFiles.insert(file);
+    if (file != "status" && file != "stderr" && file != "stdout") expectedFiles.insert(file);
   }
 
   const std::vector<std::string> runs = Split(ReadTestData("link/" + name + "/runs"), '\n');
@@ -51,6 +52,7 @@ TEST_P(LinkGolden, MatchesTheHandWrittenOutputs) {
       Split(ReadTestData("link/" + name + "/expected/status"), '\n');
   ASSERT_EQ(runs.size(), statuses.size());
   std::string errors;
+  std::string console;
   std::map<std::string, std::string> created;
   for (size_t r = 0; r < runs.size(); ++r) {
     MemoryHost host = MakeHost();
@@ -61,9 +63,14 @@ TEST_P(LinkGolden, MatchesTheHandWrittenOutputs) {
     for (const auto& [file, text] : host.files) {
       if (!inputs.count(file)) created[file] = text;
     }
-    EXPECT_EQ(host.console, "") << runs[r];
+    console += host.console;
   }
   EXPECT_TRUE(SameText(ReadTestData("link/" + name + "/expected/stderr"), errors));
+  if (fs::exists(folder / "expected" / "stdout")) {
+    EXPECT_TRUE(SameText(ReadTestData("link/" + name + "/expected/stdout"), console));
+  } else {
+    EXPECT_EQ(console, "");
+  }
   std::set<std::string> createdNames;
   for (const auto& [file, text] : created) createdNames.insert(file);
   EXPECT_EQ(createdNames, expectedFiles);

@@ -167,7 +167,7 @@ class PassOneExpansionTest : public ::testing::Test {
     ASSERT_TRUE(StartAssembly(as));
     as.Pass = 1;
     StartModule(as);
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
     as.diag.RecordingOn = true;  // to see what the expansion records
   }
 
@@ -202,7 +202,7 @@ class PassOneExpansionTest : public ::testing::Test {
   }
 
   int LabelValue(const char* name) {
-    SymbolEntry* s = LookupSymbol(as, false, MakeName6(name));
+    SymbolEntry* s = LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6(name));
     return s == nullptr ? -1 : s->Value;
   }
 };

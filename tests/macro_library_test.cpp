@@ -25,7 +25,7 @@ class LibraryTest : public ::testing::Test {
     BuildMnemonicRows(as.mnemonics);
     as.Pass = 2;
     as.diag.RecordingOn = true;
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
   }
 
   /// Reads a statement into LineBuffer and parses its head.

@@ -44,7 +44,7 @@ class ReferenceTest : public ::testing::Test {
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
     sym->Kind = SymbolKind::kDefined;
-    InsertSymbol(as, sym);
+    InsertSymbol(as.symbols, as.diag, sym);
     return sym;
   }
 
@@ -203,7 +203,7 @@ TEST_F(ReferenceTest, SymbolQualifierCreatesAnAbsentSymbolInPassOne) {
 TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
-  ResetMacroStore(as);
+  ResetMacroStore(as.macros, as.Pass);
   BeginDefinition(as, MakeName6("MAC"));
   EndDefinition(as.macros);
   Var(0, "MAC");

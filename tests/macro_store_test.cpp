@@ -46,7 +46,7 @@ class MacroStoreTest : public ::testing::Test {
     as.Pass = 2;
     as.diag.RecordingOn = true;
     as.scan.InMacroBody = true;
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
   }
 
   /// Offers one line as the statement loop does: read, head parsed, stored.
@@ -145,7 +145,7 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
     SCOPED_TRACE(c.what);
     diags.clear();
     as.macros.NlibRecords.clear();
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
     Define({c.header, c.line, "       $END"});
     ASSERT_EQ(diags.size(), 3u);
     EXPECT_EQ(diags[1], c.codes);
@@ -228,7 +228,7 @@ TEST_F(MacroStoreTest, DeclarationsFixTheIndices) {
   };
   for (const DeclarationCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetMacroStore(as);
+    ResetMacroStore(as.macros, as.Pass);
     as.macros.NlibRecords.clear();
     diags.clear();
     std::vector<std::string> lines = c.lines;
@@ -347,7 +347,7 @@ TEST_F(MacroStoreTest, ReadBodyLine) {
 TEST_F(MacroStoreTest, ModuleStartEmptiesTheTable) {
   Define({"M1 $MACRO", " NOP", " $END"});
   // Pass 2 writes the records again from number 1 over the old ones.
-  ResetMacroStore(as);
+  ResetMacroStore(as.macros, as.Pass);
   EXPECT_EQ(FindMacro(as.macros, MakeName6("M1")), nullptr);
   EXPECT_EQ(as.macros.recordCounter, 0);
   EXPECT_EQ(Records(), 3);
@@ -357,7 +357,7 @@ TEST_F(MacroStoreTest, ModuleStartEmptiesTheTable) {
   EXPECT_EQ(Record(3), Rec("^\x87 $END"));
   // Pass 1 truncates the file.
   as.Pass = 1;
-  ResetMacroStore(as);
+  ResetMacroStore(as.macros, as.Pass);
   EXPECT_EQ(Records(), 0);
   EXPECT_TRUE(as.macros.NlibCreated);
 }

@@ -28,7 +28,7 @@ class SymbolTableTest : public ::testing::Test {
     e->Kind = SymbolKind::kDefined;
     e->Value = value;
     e->IsAbsolute = true;
-    InsertSymbol(as, e);
+    InsertSymbol(as.symbols, as.diag, e);
     return e;
   }
 
@@ -65,13 +65,13 @@ TEST_F(SymbolTableTest, NewerEntriesComeFirstInTheirChain) {
 TEST_F(SymbolTableTest, DuplicateInsertionIsRefusedAndReportedOnlyInPass2) {
   SymbolEntry* first = Define("LAB", 1);
   SymbolEntry* second = Define("LAB", 2);
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("LAB")), first);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB")), first);
   EXPECT_EQ(second->Link, nullptr);
   EXPECT_TRUE(Codes().empty());
   Pass2();
   Define("LAB", 3);
   EXPECT_EQ(Codes(), std::vector<int>{15});
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("LAB")), first);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB")), first);
   // Names are 6 characters: the scanner cuts longer ones, so these are one symbol.
   Define("LABEL1", 4);
   Define("LABEL1", 5);
@@ -94,7 +94,7 @@ TEST_F(SymbolTableTest, RegisterPattern) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SymbolEntry* e = LookupSymbol(as, true, MakeName6(c.name));
+    SymbolEntry* e = LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6(c.name));
     if (!c.matches) {
       EXPECT_EQ(e, nullptr);
       continue;
@@ -110,20 +110,20 @@ TEST_F(SymbolTableTest, RegisterPattern) {
 
 TEST_F(SymbolTableTest, RegisterNamesNeverBecomeEntries) {
   Pass2();
-  SymbolEntry* r = LookupSymbol(as, false, MakeName6("R7"));
+  SymbolEntry* r = LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6("R7"));
   EXPECT_EQ(r, as.symbols.RegisterTemplate);
   int h = HashName(MakeName6("R7"));
   EXPECT_EQ(as.symbols.Heads[h], nullptr);
   // An entered name wins over the pattern.
   SymbolEntry* own = Define("R8", 100);
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("R8")), own);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("R8")), own);
 }
 
 TEST_F(SymbolTableTest, Pass1FindsNothingNewAndPass2CreatesUndefinedEntries) {
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("NEW")), nullptr);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW")), nullptr);
   EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NEW"))], nullptr);
   Pass2();
-  SymbolEntry* e = LookupSymbol(as, true, MakeName6("NEW"));
+  SymbolEntry* e = LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW"));
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
   EXPECT_TRUE(e->AttrUndf);
@@ -131,7 +131,7 @@ TEST_F(SymbolTableTest, Pass1FindsNothingNewAndPass2CreatesUndefinedEntries) {
   EXPECT_EQ(e->TextLength, 0);
   EXPECT_EQ(e->References, nullptr);
   EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NEW"))], e);
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("NEW")), e);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW")), e);
   EXPECT_TRUE(Codes().empty());
 }
 
@@ -139,20 +139,20 @@ TEST_F(SymbolTableTest, CrossReferenceOccurrences) {
   SymbolEntry* lab = Define("LAB", 1);
   Pass2();
   // Without option X nothing is collected.
-  LookupSymbol(as, true, MakeName6("LAB"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
   EXPECT_EQ(lab->References, nullptr);
 
   as.module.OptionFlags[kOptX] = true;
   as.line.LinePrefix = ' ';
   as.line.LineNumber = 3;
-  LookupSymbol(as, false, MakeName6("LAB"));
+  LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6("LAB"));
   as.line.LinePrefix = 'A';
   as.line.LineNumber = 12;
-  LookupSymbol(as, true, MakeName6("LAB"));
-  SymbolEntry* fresh = LookupSymbol(as, true, MakeName6("FRESH"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
+  SymbolEntry* fresh = LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("FRESH"));
   // Registers are never recorded.
-  LookupSymbol(as, true, MakeName6("A"));
-  LookupSymbol(as, true, MakeName6("P5"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("A"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("P5"));
 
   ReferenceEntry* newest = lab->References;
   ASSERT_NE(newest, nullptr);
@@ -179,8 +179,8 @@ TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
   Define("CM", 3);  // in the chain of LAB
   Pass2();
   as.module.OptionFlags[kOptX] = true;
-  LookupSymbol(as, true, MakeName6("LAB"));
-  LookupSymbol(as, true, MakeName6("NEW"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
+  LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW"));
   ReleaseUserSymbols(as.symbols);
   int entries = 0;
   for (SymbolEntry* head : as.symbols.Heads) {
@@ -195,8 +195,8 @@ TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
   EXPECT_EQ(as.symbols.owned.size(), 3u);
   EXPECT_TRUE(as.symbols.ownedRefs.empty());
   as.diag.RecordingOn = false;
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("LAB")), nullptr);
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("B")), as.symbols.B);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB")), nullptr);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("B")), as.symbols.B);
 }
 
 /// "S0", "S1", ...: distinct names for many symbols.
@@ -219,7 +219,7 @@ TEST_F(SymbolTableTest, EntriesStayPutAsTheTableGrows) {
     const Name6 name = MakeName6(Numbered("S", i));
     EXPECT_EQ(entries[i]->Name, name);
     EXPECT_EQ(entries[i]->Value, i);
-    EXPECT_EQ(LookupSymbol(as, true, name), entries[i]);
+    EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, name), entries[i]);
   }
   EXPECT_EQ(as.symbols.owned.size(), kSymbols + 3u);
 }
@@ -258,10 +258,10 @@ TEST_F(SymbolTableTest, TheNextModuleGetsFreshEntries) {
     EXPECT_EQ(e->ExternalNumber, 0);
   }
   // The registers were kept and still work.
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("A")), as.symbols.A);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("A")), as.symbols.A);
   EXPECT_EQ(as.symbols.A->Kind, SymbolKind::kRegister);
   EXPECT_EQ(as.symbols.B->Value, 1);
-  EXPECT_EQ(LookupSymbol(as, true, MakeName6("R7"))->Value, 7);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("R7"))->Value, 7);
 }
 
 }  // namespace

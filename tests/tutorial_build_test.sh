@@ -102,7 +102,7 @@ age
 rm include/board.inc
 out=$(build) && fail "the build passed without board.inc"
 case $out in
-  *"src/main.asm:4: error: COPY FILE OPEN ERROR"*) ;;
+  *"src/main.asm:4:13: error: COPY FILE OPEN ERROR 'board.inc'"*) ;;
   *) fail "no diagnostic for the missing COPY file: $out" ;;
 esac
 

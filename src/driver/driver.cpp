@@ -9,6 +9,8 @@
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
 #include "services/services.h"
+#include "services/text.h"
+#include "source/diagnostic_output.h"
 #include "source/source_stack.h"
 #include "tables/mnemonics.h"
 
@@ -230,7 +232,7 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     if (as.report.form == DiagnosticForm::kConsole) {
       WriteFatalReport(host);
     } else {
-      WriteProgramLine(host, "fatal: out of memory");
+      WriteProgramLine(host, "fatal error: out of memory");
     }
     halted = true;
   }
@@ -265,12 +267,22 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     }
   }
 
+  if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
     return kExitFailure;
   }
   if (halted || as.outputFailed) return kExitFailure;
   return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
+}
+
+/// Whether the gnu form is coloured: --color=always or never as given; auto when
+/// standard error is a terminal and NO_COLOR is unset or empty.
+bool ColourWanted(ColourMode mode, Host& host) {
+  if (mode != ColourMode::kAuto) return mode == ColourMode::kAlways;
+  std::string noColour;
+  if (host.environmentVariable("NO_COLOR", noColour) && !noColour.empty()) return false;
+  return host.errorIsTerminal();
 }
 
 int RunDialogueMode(const std::vector<std::string>& args, Host& host,
@@ -298,6 +310,7 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
   Assembly& as = *assembly;
   as.macros.limits = limits;
   as.report = s.report;
+  as.report.colour = ColourWanted(s.colour, host);
   as.search.extended = true;
   as.search.directories = s.includeDirs;
   as.predefined = s.defines;

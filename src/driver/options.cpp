@@ -30,8 +30,16 @@ const char* const kUsage =
     "  -MF FILE             write the make rule to FILE\n"
     "  -MT TARGET           the rule's target (default: the object file)\n"
     "  -MP                  add an empty rule for every file but the source\n"
-    "  --diagnostics=FORM   gnu (default: FILE:LINE: error: TEXT on standard error)\n"
-    "                       or console (under the statement on standard output)\n"
+    "  --diagnostics=FORM   gnu (default: FILE:LINE:COL: error: TEXT on standard\n"
+    "                       error, with the source line and a caret), console (under\n"
+    "                       the statement on standard output), json or sarif (one\n"
+    "                       document on standard error when the run ends)\n"
+    "  --diagnostics-file=FILE  write the json or sarif document to FILE\n"
+    "  --no-source-line     gnu form: one line per diagnostic, no source line\n"
+    "  --color=WHEN         colour the gnu form: auto (default: when standard error\n"
+    "                       is a terminal and NO_COLOR is not set), always, never\n"
+    "  --keep-object        keep the object file after errors (by default a run with\n"
+    "                       errors writes none and removes an old one)\n"
     "  -q                   no banner and no summary on standard output\n"
     "  --save-temps         leave the scratch files $TEMP.DAT and $NLIB.DAT in the\n"
     "                       current directory (default: a private directory in\n"
@@ -231,13 +239,38 @@ class Parser {
         s.report.form = DiagnosticForm::kGnu;
       } else if (form == "console") {
         s.report.form = DiagnosticForm::kConsole;
+      } else if (form == "json") {
+        s.report.form = DiagnosticForm::kJson;
+      } else if (form == "sarif") {
+        s.report.form = DiagnosticForm::kSarif;
       } else {
-        fail("unknown diagnostics form " + Quoted(form) + ", use gnu or console");
+        fail("unknown diagnostics form " + Quoted(form) + ", use gnu, console, json or sarif");
       }
     } else if (a == "--save-temps") {
       s.saveTemps = true;
     } else if (a == "--diagnostics") {
-      fail("option '--diagnostics' needs =gnu or =console");
+      fail("option '--diagnostics' needs =gnu, =console, =json or =sarif");
+    } else if (StartsWith(a, "--diagnostics-file=") && a.size() > 19) {
+      s.report.diagnosticsFile = a.substr(19);
+    } else if (a == "--diagnostics-file" || a == "--diagnostics-file=") {
+      fail("option '--diagnostics-file' needs =FILE");
+    } else if (a == "--no-source-line") {
+      s.report.sourceLines = false;
+    } else if (a == "--keep-object") {
+      s.keepObject = true;
+    } else if (StartsWith(a, "--color=")) {
+      std::string_view when = std::string_view(a).substr(8);
+      if (when == "auto") {
+        s.colour = ColourMode::kAuto;
+      } else if (when == "always") {
+        s.colour = ColourMode::kAlways;
+      } else if (when == "never") {
+        s.colour = ColourMode::kNever;
+      } else {
+        fail("unknown colour setting " + Quoted(when) + ", use auto, always or never");
+      }
+    } else if (a == "--color") {
+      fail("option '--color' needs =auto, =always or =never");
     } else {
       fail("unknown option " + Quoted(a));
     }
@@ -271,6 +304,9 @@ class Parser {
       fail("no source file");
     } else if (!usedDependencyOption_.empty() && !s.deps.only && !s.deps.alongside) {
       fail("option " + Quoted(usedDependencyOption_) + " needs -M or -MD");
+    } else if (!s.report.diagnosticsFile.empty() && s.report.form != DiagnosticForm::kJson &&
+               s.report.form != DiagnosticForm::kSarif) {
+      fail("option '--diagnostics-file' needs --diagnostics=json or --diagnostics=sarif");
     }
   }
 

@@ -20,6 +20,14 @@ struct DependencyOptions {
   bool phony = false;                // -MP: an empty rule for every file but the source
 };
 
+/// Option mode's defaults: the gnu form, and a COPY file that cannot be opened stops the run.
+inline Reporting OptionModeReporting() {
+  Reporting r;
+  r.form = DiagnosticForm::kGnu;
+  r.copyFatal = true;
+  return r;
+}
+
 struct OptionSettings {
   enum class Action { kAssemble, kHelp, kVersion };
   Action action = Action::kAssemble;
@@ -29,8 +37,10 @@ struct OptionSettings {
   std::vector<std::string> includeDirs;
   std::vector<PredefinedSymbol> defines;
   DependencyOptions deps;
-  Reporting report{DiagnosticForm::kGnu, false};
-  bool saveTemps = false;  // --save-temps: the scratch files stay in the current directory
+  Reporting report = OptionModeReporting();
+  ColourMode colour = ColourMode::kAuto;
+  bool keepObject = false;  // --keep-object: the object stays after errors
+  bool saveTemps = false;   // --save-temps: the scratch files stay in the current directory
 };
 
 struct ParsedOptions {

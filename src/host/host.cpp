@@ -55,15 +55,6 @@ bool InputFile::refill() {
   return !block.empty();
 }
 
-std::size_t InputFile::fieldOfLine(char* field, std::size_t width, std::size_t room) {
-  std::string_view line;
-  if (!nextLine(line)) return kNoLine;
-  const std::size_t n = std::min(line.size(), width);
-  std::memset(field, ' ', room);
-  if (n > 0) std::memcpy(field, line.data(), n);  // an empty view may have no data
-  return n;
-}
-
 bool InputFile::gatherLine(std::string_view& line) {
   if (next_ == end_ && !refill()) return false;
   gathered_.clear();

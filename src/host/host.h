@@ -11,8 +11,6 @@
 #include <string_view>
 #include <utility>
 
-#include "host/line_chunks.h"
-
 namespace zarn {
 
 /// Characters of a line past this many are read over and dropped, so that memory
@@ -56,33 +54,14 @@ class InputFile {
     return gatherLine(line);
   }
 
-  /// The value of nextLineField at the end of the file.
-  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
-
-  /// The next line as a blank-padded field of `room` characters (room >= width):
-  /// the line's first `width` characters without the terminator, then blanks.
-  /// Returns how many characters of the line the field holds (at most `width`);
-  /// kNoLine, with the field untouched, at the end.
-  std::size_t nextLineField(char* field, std::size_t width, std::size_t room) {
-    // Nearly every line is short and lies whole in the block: it goes into the blank
-    // field a chunk at a time while its LF is looked for. A line that reaches past
-    // the last chunk lying within the width takes the general way.
-    const std::size_t reach = width / kLineChunk * kLineChunk;
-    const char* const text = next_;  // a local: the stores to the field may alias next_
-    if (reach != 0 && static_cast<std::size_t>(end_ - text) >= reach) {
-      std::memset(field, ' ', room);
-      for (std::size_t at = 0; at < reach; at += kLineChunk) {
-        const std::size_t k = CopyChunkToLineEnd(text + at, field + at);
-        if (k == kLineChunk) continue;
-        std::size_t n = at + k;
-        const char* lf = text + n;
-        if (n > 0 && lf[-1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
-        next_ = lf + 1;
-        return n;
-      }
-    }
-    return fieldOfLine(field, width, room);
+  /// The unread characters of the current block: what nextLine would cut its next
+  /// line from without reading further (empty before the first read and at a block's
+  /// end). With consume, a reader may take a line from here without a copy.
+  std::string_view buffered() const {
+    return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
   }
+  /// Marks the first `n` characters of buffered() as read.
+  void consume(std::size_t n) { next_ += n; }
 
   /// As nextLine, with the line copied into `line`.
   bool readLine(std::string& line) {
@@ -98,8 +77,6 @@ class InputFile {
   virtual std::string_view readBlock() = 0;
 
  private:
-  /// The general way of nextLineField: the line taken by nextLine, then copied.
-  std::size_t fieldOfLine(char* field, std::size_t width, std::size_t room);
   /// Makes the next block current; false at the end of the file.
   bool refill();
   /// The slow path of nextLine: a line running past the block, or longer than the
@@ -234,6 +211,10 @@ class Host {
   bool replaceFile(const std::string& name, NulName nul, std::string_view data,
                    std::string* reason = nullptr);
 
+  /// Removes the file `name` (an output an earlier run left); true when it is gone
+  /// or was never there. The null device is never removed.
+  virtual bool removeFile(const std::string& name, NulName nul) = 0;
+
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
   /// Writes out what the console holds; false when any console write so far failed.
@@ -263,6 +244,12 @@ class Host {
   /// SOURCE_DATE_EPOCH is set to something other than a non-negative decimal number
   /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
   virtual std::string clockFault() = 0;
+
+  /// True when standard error is a terminal (for colours).
+  virtual bool errorIsTerminal() = 0;
+
+  /// The value of the environment variable `name`; false when it is not set.
+  virtual bool environmentVariable(const std::string& name, std::string& value) = 0;
 
   /// The name under which openRead finds `name`: `name` itself when it exists, else
   /// the name matching it ignoring case; empty when there is none. The null device

@@ -153,6 +153,8 @@ void MemoryHost::consoleWrite(std::string_view text) {
 
 std::string MemoryHost::makeScratchDirectory(std::string* reason) {
   if (reason != nullptr) reason->clear();
+  std::string scratchRoot;
+  if (!environmentVariable("TMPDIR", scratchRoot) || scratchRoot.empty()) scratchRoot = "/tmp";
   if (Marked(unwritable, scratchRoot, scratchRoot)) {
     if (reason != nullptr)
       *reason = WithReason(scratchRoot + "/zarnasm-XXXXXX", FailureReason(EACCES));
@@ -177,6 +179,19 @@ bool MemoryHost::consoleReadLine(std::string& line) {
   if (consoleInput.empty()) return false;
   line = std::move(consoleInput.front());
   consoleInput.pop_front();
+  return true;
+}
+
+bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
+  auto it = environment.find(name);
+  if (it == environment.end()) return false;
+  value = it->second;
+  return true;
+}
+
+bool MemoryHost::removeFile(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return true;
+  files.erase(HostPathName(name));
   return true;
 }
 

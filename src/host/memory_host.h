@@ -40,6 +40,9 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  bool errorIsTerminal() override { return errorTerminal; }
+  bool removeFile(const std::string& name, NulName nul) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
@@ -58,19 +61,21 @@ class MemoryHost : public Host {
   /// Set, every console write fails (a full disk behind standard output): the text
   /// is lost and flushConsole() reports it.
   bool consoleBroken = false;
-  std::string console;                   // everything written to the console
-  std::string errors;                    // everything written to standard error
-  std::deque<std::string> consoleInput;  // replies; empty = input ended
-  bool inputIsTerminal = false;          // what consoleInputIsTerminal() says
-  /// Where scratch directories are made (TMPDIR); marked in `unwritable`, none can be.
-  std::string scratchRoot = "/tmp";
-  /// The scratch directories that exist now, and every one ever made, in order.
+  std::string console;                             // everything written to the console
+  std::string errors;                              // everything written to standard error
+  std::deque<std::string> consoleInput;            // replies; empty = input ended
+  std::tm clock{};                                 // defaults to 2026-12-21 10:52:00
+  std::string clockProblem;                        // what clockFault() reports; empty = none
+  bool errorTerminal = false;                      // what errorIsTerminal() reports
+  std::map<std::string, std::string> environment;  // the variables of the run
+  bool inputIsTerminal = false;                    // what consoleInputIsTerminal() says
+  /// The scratch directories that exist now (made in TMPDIR of `environment`, else
+  /// /tmp; none can be made there when it is marked in `unwritable`), and every one
+  /// ever made, in order.
   std::set<std::string> scratchDirectories;
   std::vector<std::string> scratchDirectoriesMade;
   /// The files removeScratchDirectory removed, with what they held then.
   std::map<std::string, std::string> removedFiles;
-  std::tm clock{};           // defaults to 2026-12-21 10:52:00
-  std::string clockProblem;  // what clockFault() reports; empty = none
 };
 
 }  // namespace zarn

@@ -345,9 +345,9 @@ bool PosixHost::consoleInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
 std::string PosixHost::makeScratchDirectory(std::string* reason) {
   if (reason != nullptr) reason->clear();
-  const char* root = std::getenv("TMPDIR");
-  std::string pattern =
-      JoinPath(root != nullptr && *root != '\0' ? root : "/tmp", "zarnasm-XXXXXX");
+  std::string root;
+  if (!environmentVariable("TMPDIR", root) || root.empty()) root = "/tmp";
+  std::string pattern = JoinPath(root, "zarnasm-XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   SignalBlock block;
@@ -429,6 +429,21 @@ std::string PosixHost::clockFault() {
   if (epoch == nullptr || EpochTime(epoch, unused)) return {};
   return std::string("SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '") +
          epoch + "'";
+}
+
+bool PosixHost::removeFile(const std::string& name, NulName nul) {
+  if (IsNullDevice(name, nul)) return true;
+  const std::string path = HostPathName(name);
+  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+bool PosixHost::environmentVariable(const std::string& name, std::string& value) {
+  const char* text = std::getenv(name.c_str());
+  if (text == nullptr) return false;
+  value = text;
+  return true;
 }
 
 std::string PosixHost::existingName(const std::string& name, NulName nul) {

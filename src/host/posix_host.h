@@ -30,6 +30,9 @@ class PosixHost : public Host {
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  bool errorIsTerminal() override;
+  bool removeFile(const std::string& name, NulName nul) override;
+  bool environmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 
  private:

@@ -10,6 +10,9 @@
 #include <unordered_set>
 
 #include "link/image.h"
+#include "link/memory_description.h"
+#include "link/memory_layout.h"
+#include "link/memory_reports.h"
 #include "link/messages.h"
 #include "link/object_input.h"
 #include "link/options.h"
@@ -35,10 +38,17 @@ constexpr std::string_view kUsage =
     "  -T data=ADDR         base of the data sections (default: after the program)\n"
     "  -T common=ADDR       base of the commons (default: after the data)\n"
     "  -T COMMON:NAME=ADDR  base of the common NAME ($BLANK or empty: the blank common)\n"
+    "  -C FILE              place by the memory description FILE (instead of -T)\n"
     "  -l FILE              object library: its modules are loaded when needed\n"
     "  -e NAME|ADDR         entry point, overriding any END entry\n"
     "  --fill=BYTE          bin: value of the gap bytes (default 0xFF)\n"
     "  --range=LO-HI        bin: write exactly this address range\n"
+    "  --print-memory-usage\n"
+    "                       with -C: the use of each region on standard output\n"
+    "  --report=FILE        a JSON report of regions, sections and checksums\n"
+    "  --size-diff=OLD      compare with the report OLD: growth per region and module\n"
+    "  --max-usage=REGION=PERCENT\n"
+    "                       with -C: a region fuller than PERCENT is an error\n"
     "  -q                   no warnings\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version\n"
@@ -97,17 +107,26 @@ class Linker {
 
   int run() {
     if (outputsClash()) return kLinkFailure;
+    if (!readMemoryInputs()) return kLinkFailure;
     if (!readInputs()) return kLinkFailure;
     searchLibraries();
-    place();
+    if (described_) {
+      if (!placeInRegions()) return kLinkFailure;
+    } else {
+      place();
+    }
     defineGlobals();
+    defineDescriptionSymbols();
     checkReferences();
     collectLocals();
     applyCode();
     chooseEntry();
     checkRange();
+    checkMemory();
     if (report_.errors > 0) return kLinkErrors;
-    return writeOutputs() ? kLinked : kLinkFailure;
+    if (!writeOutputs()) return kLinkFailure;
+    tellMemory();
+    return kLinked;
   }
 
  private:
@@ -182,6 +201,13 @@ class Linker {
 
   void searchLibraries() {
     for (Module& module : loaded_) take(std::move(module));
+    // A define= symbol is defined by the description: no library module is pulled
+    // in for it.
+    for (const Placement& placement : memory_.placements) {
+      for (const std::string& name : placement.define) {
+        if (!name.empty()) defined_.emplace(name, -1);
+      }
+    }
     loaded_.clear();
     std::vector<std::vector<bool>> taken;
     for (const auto& library : libraries_) taken.emplace_back(library.size(), false);
@@ -228,17 +254,7 @@ class Linker {
                                      &Module::programSize, "program");
     cursor = placeEach(options_.dataBase ? *options_.dataBase : cursor, &Module::dataBase,
                        &Module::dataSize, "data");
-
-    std::unordered_map<std::string, int> byName;
-    for (Module& module : link_.modules) {
-      for (ModuleCommon& common : module.commons) {
-        auto [it, added] = byName.emplace(common.name, static_cast<int>(link_.commons.size()));
-        if (added) link_.commons.push_back({common.name, 0, 0});
-        Common& global = link_.commons[it->second];
-        if (common.size > global.size) global.size = common.size;
-        common.global = it->second;
-      }
-    }
+    gatherCommons();
     cursor = options_.commonBase ? *options_.commonBase : cursor;
     std::unordered_set<const CommonBase*> givenUsed;
     for (Common& common : link_.commons) {
@@ -260,6 +276,20 @@ class Linker {
     }
   }
 
+  /// One common per distinct name, as large as the largest size given for it.
+  void gatherCommons() {
+    std::unordered_map<std::string, int> byName;
+    for (Module& module : link_.modules) {
+      for (ModuleCommon& common : module.commons) {
+        auto [it, added] = byName.emplace(common.name, static_cast<int>(link_.commons.size()));
+        if (added) link_.commons.push_back({common.name, 0, 0});
+        Common& global = link_.commons[it->second];
+        if (common.size > global.size) global.size = common.size;
+        common.global = it->second;
+      }
+    }
+  }
+
   const CommonBase* givenBase(const std::string& name) const {
     // -T names are upper-cased; module names are compared the same way.
     std::string upper = name;
@@ -270,6 +300,14 @@ class Linker {
       if (given.name6 == upper) return &given;
     }
     return nullptr;
+  }
+
+  /// The index into the link's commons of the module's common `number`.
+  int commonIndex(const Module& module, std::uint16_t number) const {
+    for (const ModuleCommon& common : module.commons) {
+      if (common.number == number) return common.global;
+    }
+    return 0;  // the reader admits only numbers of the module's commons
   }
 
   std::uint32_t sectionBase(const Module& module, std::uint16_t number) const {
@@ -415,13 +453,19 @@ class Linker {
       const int m = static_cast<int>(mi);
       const Module& module = link_.modules[mi];
       std::uint32_t point = 0;
+      std::uint32_t shift = 0;  // from where the code runs to where it is stored
+      bool absolute = false;
       bool overflowReported = sectionOverflow_.count(m) > 0;
       Clash clash;
       int line = 0;
+      int absoluteLine = 0;
       auto put = [&](std::uint8_t byte) {
-        const std::uint32_t address = point++;
+        const std::uint32_t address = point++ + shift;
+        if (absolute && noteAbsolute_) noteAbsolute(m, address, absoluteLine);
         if (address >= kMemorySize) {
-          if (!overflowReported) {
+          // With a memory description a section past the top overflows its region,
+          // which says so.
+          if (!overflowReported && (absolute || !described_)) {
             report_.error(at(module, line) + Text(Message::kCodeOverflow, {Trimmed(module.name)}));
             overflowReported = true;
           }
@@ -449,15 +493,24 @@ class Linker {
         switch (record.tag) {
           case Tag::kLoadAbsolute:
             point = record.first;
+            shift = 0;
+            absolute = true;
+            absoluteLine = record.line;
             break;
           case Tag::kLoadProgram:
             point = module.programBase + record.first;
+            shift = described_ ? layout_.programShift[mi] : 0;
+            absolute = false;
             break;
           case Tag::kLoadData:
             point = module.dataBase + record.first;
+            shift = described_ ? layout_.dataShift[mi] : 0;
+            absolute = false;
             break;
           case Tag::kLoadCommon:
             point = sectionBase(module, record.second) + record.first;
+            shift = described_ ? layout_.commonShift[commonIndex(module, record.second)] : 0;
+            absolute = false;
             break;
           case Tag::kWordAbsolute:
             word(record.first);
@@ -554,10 +607,18 @@ class Linker {
   bool writeOutputs() {
     std::vector<std::pair<std::string, std::string>> outputs;
     outputs.emplace_back(options_.output, ImageText(link_, options_, host_.now()));
-    if (!options_.mapFile.empty()) outputs.emplace_back(options_.mapFile, MapText(link_));
+    if (!options_.mapFile.empty()) {
+      std::string map = MapText(link_);
+      if (described_) map += MemoryMapText(memory_, uses_);
+      outputs.emplace_back(options_.mapFile, std::move(map));
+    }
     if (!options_.symbolFile.empty()) {
       outputs.emplace_back(options_.symbolFile, SymbolText(link_));
     }
+    for (const Region& region : memory_.regions) {
+      if (!region.file.empty()) outputs.emplace_back(region.file, RegionImage(link_, region));
+    }
+    if (!options_.reportFile.empty()) outputs.emplace_back(options_.reportFile, reportText());
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
       std::string reason;
@@ -581,6 +642,151 @@ class Linker {
     return true;
   }
 
+  // ---- Memory description -------------------------------------------------------
+  /// The memory description and an earlier report, before any object is read.
+  bool readMemoryInputs() {
+    noteAbsolute_ = !options_.memoryFile.empty() || !options_.reportFile.empty() ||
+                    !options_.sizeDiffFile.empty();
+    if (!options_.sizeDiffFile.empty()) {
+      std::unique_ptr<InputFile> in = host_.openRead(options_.sizeDiffFile, NulName::kOrdinary);
+      if (!in) {
+        host_.errorWrite("zarnlink: " + Text(Message::kCannotOpen, {options_.sizeDiffFile}) + "\n");
+        return false;
+      }
+      std::string_view line;
+      while (in->nextLine(line)) (sizeBefore_ += line) += '\n';
+      std::string why;
+      if (!IsSizeReport(sizeBefore_, why)) {
+        host_.errorWrite("zarnlink: " + Text(Message::kBadReport, {options_.sizeDiffFile, why}) +
+                         "\n");
+        return false;
+      }
+    }
+    if (options_.memoryFile.empty()) return memoryOutputsClear();
+    std::vector<std::string> errors;
+    if (!ReadMemoryDescription(host_, options_.memoryFile, memory_, errors)) {
+      for (const std::string& error : errors) host_.errorWrite(error + "\n");
+      return false;
+    }
+    described_ = true;
+    for (const MaxUsage& budget : options_.maxUsage) {
+      if (FindRegion(memory_, budget.region) < 0) {
+        host_.errorWrite("zarnlink: " +
+                         Text(Message::kMaxUsageRegion, {budget.text, options_.memoryFile}) + "\n");
+        return false;
+      }
+    }
+    return memoryOutputsClear();
+  }
+
+  /// The region images and the report neither share a name with another output nor
+  /// replace the description or the earlier report.
+  bool memoryOutputsClear() {
+    std::vector<std::pair<std::string, std::string>> outputs = {
+        {"-o", options_.output}, {"-m", options_.mapFile}, {"-s", options_.symbolFile}};
+    const size_t ours = outputs.size();
+    for (const Region& region : memory_.regions) {
+      if (!region.file.empty()) outputs.emplace_back("file= of region " + region.name, region.file);
+    }
+    if (!options_.reportFile.empty()) outputs.emplace_back("--report", options_.reportFile);
+    const std::pair<std::string, std::string> inputs[] = {{"-C", options_.memoryFile},
+                                                          {"--size-diff", options_.sizeDiffFile}};
+    for (size_t i = ours; i < outputs.size(); ++i) {
+      const auto& [option, name] = outputs[i];
+      for (size_t j = 0; j < outputs.size(); ++j) {
+        if (j == i || (j > i && j >= ours) || outputs[j].second.empty() ||
+            !host_.sameFile(name, outputs[j].second, NulName::kOrdinary) || notRegularFile(name))
+          continue;
+        host_.errorWrite(
+            "zarnlink: " +
+            Text(Message::kSameOutput, {outputs[j].first, outputs[j].second, option, name}) + "\n");
+        return false;
+      }
+      for (const auto& [inputOption, input] : inputs) {
+        if (input.empty() || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
+        host_.errorWrite(
+            "zarnlink: " + Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
+        return false;
+      }
+    }
+    return true;
+  }
+
+  bool placeInRegions() {
+    gatherCommons();
+    MemoryMessages faults;
+    PlaceSections(memory_, link_, layout_, faults);
+    forward(faults);
+    return faults.errors == 0;
+  }
+
+  void defineDescriptionSymbols() {
+    for (const DescriptionSymbol& symbol : layout_.symbols) {
+      if (const GlobalSymbol* entry = global(symbol.name6)) {
+        report_.error(options_.memoryFile + ":" + std::to_string(symbol.line) + ": " +
+                      Text(Message::kDefineDuplicate,
+                           {Trimmed(symbol.name6), label(link_.modules[entry->module])}));
+        continue;
+      }
+      globalIndex_.emplace(symbol.name6, link_.globals.size());
+      link_.globals.push_back({symbol.name6, symbol.value, -1});
+    }
+  }
+
+  void noteAbsolute(int module, std::uint32_t address, int line) {
+    if (address >= kMemorySize) return;
+    std::vector<AbsoluteRun>& runs = layout_.absolute;
+    if (!runs.empty() && runs.back().module == module && runs.back().hi + 1 == address) {
+      runs.back().hi = address;
+    } else {
+      runs.push_back({module, address, address, line});
+    }
+  }
+
+  void checkMemory() {
+    if (!described_) {
+      if (noteAbsolute_) ListSections(link_, layout_);
+      return;
+    }
+    MemoryMessages messages;
+    CheckRegions(memory_, link_, layout_, messages);
+    ApplyChecksums(memory_, link_, layout_, messages);
+    uses_ = RegionUses(memory_, layout_);
+    CheckBudgets(memory_, uses_, options_.maxUsage, messages);
+    forward(messages);
+  }
+
+  void forward(const MemoryMessages& messages) {
+    for (const auto& [kind, text] : messages.lines) {
+      switch (kind) {
+        case MemoryMessages::Kind::kError:
+          report_.error(text);
+          break;
+        case MemoryMessages::Kind::kNote:
+          host_.errorWrite(text + "\n");
+          break;
+        case MemoryMessages::Kind::kWarning:
+          report_.warning(text);
+          break;
+      }
+    }
+  }
+
+  std::string reportText() const {
+    return ReportJson(described_ ? &memory_ : nullptr, link_, layout_, uses_);
+  }
+
+  /// The usage table and the size changes on standard output after a link.
+  void tellMemory() {
+    if (options_.printMemoryUsage) host_.consoleWrite(UsageTable(memory_, uses_));
+    if (!options_.sizeDiffFile.empty()) {
+      std::string text;
+      std::string why;
+      SizeDiffText(options_.sizeDiffFile, sizeBefore_, reportText(), text, why);
+      host_.consoleWrite(text);
+    }
+  }
+
   struct Start {
     int module;
     std::uint16_t value;
@@ -598,6 +804,12 @@ class Linker {
   std::unordered_map<std::string, size_t> globalIndex_;
   std::unordered_set<std::ptrdiff_t> sectionOverflow_;
   std::vector<Start> starts_;
+  MemoryDescription memory_;
+  bool described_ = false;     // -C given
+  bool noteAbsolute_ = false;  // the absolute code is listed for the checks or a report
+  MemoryLayout layout_;
+  std::vector<RegionUse> uses_;
+  std::string sizeBefore_;  // the report of --size-diff
 };
 
 }  // namespace

@@ -146,6 +146,9 @@ bool ShortOption(char letter, const std::string& value, Options& options,
     case 'l':
       options.libraries.push_back(value);
       return true;
+    case 'C':
+      options.memoryFile = value;
+      return true;
     case 'e':
       if (!value.empty() &&
           (std::isdigit(static_cast<unsigned char>(value[0])) || value[0] == '>')) {
@@ -163,25 +166,80 @@ bool ShortOption(char letter, const std::string& value, Options& options,
   }
 }
 
-/// A long option; `--fill` and `--range` take their value after "=" or as the next
-/// argument, which `next` then consumes.
+/// --max-usage=REGION=PERCENT, PERCENT a number from 0 to 100 with at most two
+/// decimals.
+bool MaxUsageOption(const std::string& text, Options& options, std::string& error) {
+  const size_t equals = text.find('=');
+  error = Text(Message::kBadMaxUsage, {text});
+  if (equals == 0 || equals == std::string::npos) return false;
+  const std::string percent = text.substr(equals + 1);
+  std::uint32_t whole = 0;
+  std::uint32_t fraction = 0;
+  const size_t point = percent.find('.');
+  const std::string wholeText = percent.substr(0, point);
+  if (wholeText.empty() || wholeText.size() > 3 ||
+      wholeText.find_first_not_of("0123456789") != std::string::npos) {
+    return false;
+  }
+  whole = static_cast<std::uint32_t>(std::stoul(wholeText));
+  if (point != std::string::npos) {
+    const std::string decimals = percent.substr(point + 1);
+    if (decimals.empty() || decimals.size() > 2 ||
+        decimals.find_first_not_of("0123456789") != std::string::npos) {
+      return false;
+    }
+    fraction = static_cast<std::uint32_t>(std::stoul(decimals)) * (decimals.size() == 1 ? 10 : 1);
+  }
+  const std::uint32_t hundredths = whole * 100 + fraction;
+  if (hundredths > 10000) return false;
+  error.clear();
+  const std::string region = Upper(text.substr(0, equals));
+  for (MaxUsage& given : options.maxUsage) {
+    if (given.region == region) {
+      given = {region, hundredths, text};  // the last one given counts
+      return true;
+    }
+  }
+  options.maxUsage.push_back({region, hundredths, text});
+  return true;
+}
+
+/// The long options that take a value, after "=" or as the next argument.
+bool TakesValue(const std::string& name) {
+  return name == "--fill" || name == "--range" || name == "--report" || name == "--size-diff" ||
+         name == "--max-usage";
+}
+
+/// A long option; one that takes a value has it after "=" or as the next argument,
+/// which `next` then consumes.
 bool LongOption(const std::string& arg, const std::string* next, bool& usedNext, Options& options,
                 std::string& error) {
   const size_t equals = arg.find('=');
   const std::string name = arg.substr(0, equals);
   bool hasValue = equals != std::string::npos;
   std::string value = hasValue ? arg.substr(equals + 1) : std::string();
-  if (!hasValue && next != nullptr && (name == "--fill" || name == "--range")) {
+  if (!hasValue && next != nullptr && TakesValue(name)) {
     value = *next;
     hasValue = true;
     usedNext = true;
   }
-  if (name == "--help" || name == "--version") {
+  if (name == "--help" || name == "--version" || name == "--print-memory-usage") {
     if (hasValue) {
       error = Text(Message::kNoArgumentAllowed, {name});
       return false;
     }
-    (name == "--help" ? options.help : options.version) = true;
+    (name == "--help"      ? options.help
+     : name == "--version" ? options.version
+                           : options.printMemoryUsage) = true;
+    return true;
+  }
+  if (name == "--report" || name == "--size-diff" || name == "--max-usage") {
+    if (!hasValue) {
+      error = Text(Message::kMissingArgument, {name});
+      return false;
+    }
+    if (name == "--max-usage") return MaxUsageOption(value, options, error);
+    (name == "--report" ? options.reportFile : options.sizeDiffFile) = value;
     return true;
   }
   if (name == "--fill" || name == "--range") {
@@ -200,7 +258,7 @@ bool LongOption(const std::string& arg, const std::string* next, bool& usedNext,
   return false;
 }
 
-constexpr std::string_view kLettersWithArgument = "ofmsTle";
+constexpr std::string_view kLettersWithArgument = "ofmsTleC";
 
 }  // namespace
 
@@ -294,6 +352,16 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
   if (options.help || options.version) return true;
   if (options.inputs.empty()) {
     error = Text(Message::kNoInput);
+    return false;
+  }
+  if (!options.memoryFile.empty() && (options.programBase || options.dataBase ||
+                                      options.commonBase || !options.commonBases.empty())) {
+    error = Text(Message::kTwoPlacings);
+    return false;
+  }
+  if (options.memoryFile.empty() && (options.printMemoryUsage || !options.maxUsage.empty())) {
+    error = Text(Message::kNeedsDescription,
+                 {options.printMemoryUsage ? "--print-memory-usage" : "--max-usage"});
     return false;
   }
   options.format = format ? *format : FormatForName(options.output);

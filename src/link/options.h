@@ -16,6 +16,13 @@ struct CommonBase {
   std::uint16_t address = 0;
 };
 
+/// --max-usage=REGION=PERCENT: a budget for one region.
+struct MaxUsage {
+  std::string region;            // upper case
+  std::uint32_t hundredths = 0;  // the percent times 100
+  std::string text;              // as given, "ROM=90"
+};
+
 struct Options {
   std::vector<std::string> inputs;
   std::vector<std::string> libraries;
@@ -33,6 +40,11 @@ struct Options {
   bool fillGiven = false;
   std::optional<std::pair<std::uint16_t, std::uint16_t>> range;
   std::string rangeText;
+  std::string memoryFile;  // -C: placement by a memory description
+  bool printMemoryUsage = false;
+  std::string reportFile;    // --report=FILE.json
+  std::string sizeDiffFile;  // --size-diff=OLD.json
+  std::vector<MaxUsage> maxUsage;
   bool quiet = false;
   bool help = false;
   bool version = false;

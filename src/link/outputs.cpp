@@ -165,7 +165,10 @@ std::string ImageText(const Link& link, const Options& options, const std::tm& n
 std::string MapText(const Link& link) {
   std::string out;
   auto line = [&](const std::string& text) { out += text + "\n"; };
-  auto moduleName = [&](int m) { return Trimmed(link.modules[m].name); };
+  // A symbol of the memory description has no module.
+  auto moduleName = [&](int m) {
+    return m < 0 ? std::string("(memory)") : Trimmed(link.modules[m].name);
+  };
 
   line("Modules:");
   for (const Module& module : link.modules) {

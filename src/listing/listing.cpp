@@ -8,6 +8,7 @@
 #include "objfmt/object_format.h"
 #include "services/reporting.h"
 #include "services/text.h"
+#include "source/diagnostic_output.h"
 #include "source/expression.h"
 #include "source/location.h"
 #include "source/scanner.h"
@@ -51,6 +52,11 @@ char* PutText(char* out, std::string_view text) {
 char* PutRightAligned(char* out, std::string_view text, std::size_t width) {
   if (text.size() < width) out = PutBlanks(out, static_cast<int>(width - text.size()));
   return PutText(out, text);
+}
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
 }
 
 std::string RightAligned(std::string_view text, size_t width) {
@@ -193,38 +199,40 @@ void NewPage(ListingContext& as) {
   ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
-namespace {
-
-/// "FILE:LINE: " of the statement in hand; a generated statement is placed at the
-/// outermost macro call.
-std::string StatementPlace(const ListingContext& as) {
+DiagnosticRecord StatementRecord(const ListingContext& as, int i) {
   const SourceStack& src = as.sources;
-  const bool expanding = !src.expansionNames.empty();
-  const int slot = expanding ? src.callSlot : src.StatementSlot;
-  const int line = expanding ? src.callLine : src.SlotLine[slot];
-  return src.SlotName[slot] + ":" + std::to_string(line) + ": ";
-}
-
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
-}  // namespace
-
-void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code) {
-  const std::string place = StatementPlace(as);
-  std::string out = place;
-  out += IsWarning(code) ? "warning: " : "error: ";
-  out += WithoutTrailingBlanks(MessageText(code));
-  out += '\n';
-  for (const Name6& name : as.sources.expansionNames) {
-    out += place;
-    out += "note: in expansion of macro ";
-    out += WithoutTrailingBlanks(View(name));
-    out += '\n';
+  const DiagnosticCode code = as.diag.DiagnosticList[i];
+  const DiagnosticMark& mark = as.diag.Marks[i];
+  DiagnosticRecord record;
+  record.severity = SeverityOf(code);
+  record.hasCode = true;
+  record.code = code;
+  record.message = WithoutTrailingBlanks(MessageText(code));
+  record.subject = mark.subject;
+  // A generated statement stands on the body line that produced it.
+  if (src.expansions.empty()) {
+    record.place.file = src.SlotName[src.StatementSlot];
+    record.place.line = src.SlotLine[src.StatementSlot];
+  } else {
+    const BodyLineOrigin& body = src.expansions.back().body;
+    record.place.file = PlaceFileName(src, 0, body.file);
+    record.place.line = body.line;
   }
-  as.host.errorWrite(out);
+  record.place.column = mark.column;
+  record.place.endColumn = mark.endColumn;
+  record.sourceLine.assign(as.scan.LineBuffer + 1,
+                           static_cast<std::size_t>(LineTextLength(as.scan)));
+  for (auto level = src.expansions.rbegin(); level != src.expansions.rend(); ++level) {
+    const std::string_view name = WithoutTrailingBlanks(View(level->name));
+    DiagnosticNote note;
+    note.message = "in expansion of macro " + std::string(name);
+    note.place.file = PlaceFileName(src, level->callSlot, level->callOrigin.file);
+    note.place.line = level->callOrigin.line;
+    note.place.column = level->callColumn;
+    note.place.endColumn = level->callColumn + static_cast<int>(name.size());
+    record.notes.push_back(std::move(note));
+  }
+  return record;
 }
 
 void ListDiagnostics(ListingContext& as) {
@@ -246,7 +254,7 @@ void ListDiagnostics(ListingContext& as) {
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {
-      WriteGnuDiagnostic(as, code);
+      EmitDiagnostic(as.host, as.report, as.log, StatementRecord(as, i));
     }
     ++ls.PageLineCount;
   }

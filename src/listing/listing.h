@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostic_record.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
@@ -34,6 +36,17 @@ struct Listing {
   Listing();
 };
 
+/// Module start: a blank page title, a new page at the first line, no errors or
+/// warnings counted. Kept: the page number (counted over the pass) and the run's
+/// error count.
+inline void StartModule(Listing& ls) {
+  std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
+  ls.PageLineCount = 100;
+  ls.LastErrorLine = 0;
+  ls.ErrorCount = 0;
+  ls.WarningCount = 0;
+}
+
 /// True when listing lines are composed: a listing file that is not the null device.
 inline bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
 
@@ -59,10 +72,10 @@ inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
 }
 void ListDiagnostics(ListingContext& as);
 
-/// One diagnostic of the statement in hand on standard error in the gnu form:
-/// "FILE:LINE: error: TEXT" (or "warning:"), then for a generated statement one
-/// "FILE:LINE: note: in expansion of macro NAME" per macro, innermost last.
-void WriteGnuDiagnostic(ListingContext& as, DiagnosticCode code);
+/// Diagnostic `i` (1-based) of the statement in hand as a record: at the statement's
+/// own file and line (a generated statement at the body line that produced it),
+/// with one note per macro call, innermost first.
+DiagnosticRecord StatementRecord(const ListingContext& as, int i);
 void NewPage(ListingContext& as);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the

@@ -30,9 +30,14 @@ inline constexpr const char* kSymbolAttributeWords[6] = {"$REL", "$REF", "$DEF",
 
 struct MacroContext;
 
-/// Module start (both passes): empties the macro table; pass 1 truncates $NLIB.DAT;
+/// Empties the macro table and the variable names; pass 1 also truncates $NLIB.DAT;
 /// the record counter restarts at 0.
-void ResetMacroStore(MacroContext& as);
+void ResetMacroStore(MacroState& macros, int pass);
+
+/// Module start: no macros, no libraries, no definition open; pass 1 also ends the
+/// attribute modes of references. Kept: the variable tables by depth, the expansion
+/// limits, and the library files found absent in this run.
+void StartModule(MacroState& macros, int pass);
 
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name);
 void StoreDefinitionLine(MacroContext& as, MacroEntry* entry);

@@ -24,57 +24,10 @@ bool BindingOver(const Scanner& scan) {
   return scan.CharClass == CharKind::kEndOfLine || IsBlankOrTab(scan.CurrentChar);
 }
 
-constexpr std::uint64_t kByteOnes = 0x0101010101010101ull;
-constexpr std::uint64_t kByteHighs = 0x8080808080808080ull;
-
-/// The word whose eight bytes are all `c`.
-constexpr std::uint64_t EightOf(char c) { return kByteOnes * static_cast<unsigned char>(c); }
-
-/// The high bit of each zero byte of `word`, exact for the lowest one (a borrow may
-/// mark bytes above it too, which the callers never look at).
-constexpr std::uint64_t ZeroBytes(std::uint64_t word) {
-  return (word - kByteOnes) & ~word & kByteHighs;
-}
-
-/// The first column from `column` to `last` (at most kLineWidth) whose byte is `a` or
-/// `b`; last + 1 when there is none. Eight columns a step: a word may reach into the
-/// blanks kept after the line.
-int FindEither(const char* line, int column, int last, char a, char b) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; column <= last; column += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, line + column, sizeof word);
-      const std::uint64_t hits = ZeroBytes(word ^ EightOf(a)) | ZeroBytes(word ^ EightOf(b));
-      if (hits != 0) return std::min(column + std::countr_zero(hits) / 8, last + 1);
-    }
-    return last + 1;
-  } else {
-    while (column <= last && line[column] != a && line[column] != b) ++column;
-    return column;
-  }
-}
-
 /// The last column of LineBuffer[1..115] that holds anything but a blank (0 when
 /// none). A body record carries its padding: the scanner is told where it starts, so
 /// that no blank run of a body line is walked to the end of the line.
-int LastTextColumn(const Scanner& scan) {
-  int end = kLineWidth;
-  while (end >= 8) {  // eight columns a step while they are all blanks
-    std::uint64_t word;
-    std::memcpy(&word, scan.LineBuffer + end - 7, sizeof word);
-    const std::uint64_t differs = word ^ kEightBlanks;
-    if (differs != 0) {
-      if constexpr (std::endian::native == std::endian::little) {
-        // The highest byte that differs is the last column that is not a blank.
-        return end - 7 + (63 - std::countl_zero(differs)) / 8;
-      }
-      break;
-    }
-    end -= 8;
-  }
-  while (end > 0 && scan.LineBuffer[end] == ' ') --end;
-  return end;
-}
+int LastTextColumn(const Scanner& scan) { return LastNonBlank(scan.LineBuffer, kLineWidth); }
 
 /// The facts of body line n of a stored body whose facts are not held yet: room is
 /// made for every line of the body at once (none is known yet when the body is new).
@@ -115,7 +68,7 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
   // On to the '$' of the directive word, as NextRawChar steps would go.
   if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
-    scan.Column = FindEither(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
+    scan.Column = FindEitherByte(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
     NextRawChar(scan);
   }
   // Whether the scan records anything is known only while diagnostics are recorded
@@ -206,7 +159,7 @@ void GenerateLine(MacroContext& as) {
       // The text up to the next reference or the end is copied as it stands; the
       // scanner then stands where NextRawChar would leave it after the last one.
       const int last =
-          FindEither(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
+          FindEitherByte(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
       append(scan.LineBuffer + scan.Column, last - scan.Column + 1,
              static_cast<int>(sizeof scan.LineBuffer) - scan.Column);
       scan.Column = last;
@@ -341,6 +294,13 @@ void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
   scan.CharClass = resumeClass;
 }
 
+/// Where body line `line` of `entry` was read.
+BodyLineOrigin BodyOrigin(const MacroState& m, const MacroEntry& entry, int line) {
+  const auto record = static_cast<std::size_t>(entry.firstRecord + line);
+  if (line > entry.lineCount || record > m.recordOrigins.size()) return BodyLineOrigin{};
+  return m.recordOrigins[record - 1];
+}
+
 }  // namespace
 
 void BindParameters(MacroContext& as, int parameterCount) {
@@ -372,11 +332,20 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
   ++m.expansionDepth;
   ++m.expansionsInCall;
   SourceStack& src = as.sources;
-  if (src.expansionNames.empty()) {
-    src.callSlot = src.StatementSlot;
-    src.callLine = src.SlotLine[src.StatementSlot];
+  {
+    // The call stands on the statement in hand: a source line, or a body line of
+    // the macro around it.
+    ExpansionLevel level;
+    level.name = entry->name;
+    if (src.expansions.empty()) {
+      level.callSlot = src.StatementSlot;
+      level.callOrigin.line = src.SlotLine[src.StatementSlot];
+    } else {
+      level.callOrigin = src.expansions.back().body;
+    }
+    level.callColumn = as.scan.TokenStart > 0 ? as.scan.TokenStart : 1;
+    src.expansions.push_back(level);
   }
-  src.expansionNames.push_back(entry->name);
   steps.BeginCall();
 
   VariableTable* outerTable = m.currentTable;
@@ -394,6 +363,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
     const bool pastEnd = entry->lineCount < n;
     ReadBodyLine(as, entry, n, scan.LineBuffer);
     const int line = n++;
+    src.expansions.back().body = BodyOrigin(m, *entry, line);
     scan.Column = 0;
     NextRawChar(scan);
     // A line that is skipped, or past the stored ones, is not read further.
@@ -447,7 +417,7 @@ void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
 
   m.currentTable = outerTable;
   --m.expansionDepth;
-  src.expansionNames.pop_back();
+  src.expansions.pop_back();
   if (m.expansionDepth == 0) {
     m.expansionRefused = false;
     m.expansionsInCall = 0;

@@ -52,11 +52,11 @@ std::string LibraryFileKey(const std::string& name, const std::string& containin
 
 /// Opens a library file unless it is known to be absent; an absent one is noted.
 std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
-                                           const std::string& containingFile) {
+                                           const std::string& containingFile,
+                                           std::string& openedAs) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
   std::string key = LibraryFileKey(name, containingFile);
   if (absent.count(key) != 0) return nullptr;
-  std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
   if (!file) absent.insert(std::move(key));
@@ -132,7 +132,8 @@ const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEn
     auto it = m.directoriesInCall.find(key);
     if (it != m.directoriesInCall.end()) return &it->second;
   }
-  std::unique_ptr<InputFile> file = OpenLibraryFile(as, name, entry.containingFile);
+  std::string openedAs;
+  std::unique_ptr<InputFile> file = OpenLibraryFile(as, name, entry.containingFile, openedAs);
   if (!file) return nullptr;
   std::vector<std::string>& lines = inCall ? m.directoriesInCall[key] : m.directoryLines;
   lines.clear();
@@ -208,11 +209,17 @@ void MlibDirective(MacroContext& as) {
 
 MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
+  std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
-    file = OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile);
+    file =
+        OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile, openedAs);
     if (file) break;
   }
   if (!file) return nullptr;
+  // The body lines keep the library file's own lines as their origin.
+  BodyLineOrigin& origin = as.macros.libraryOrigin;
+  origin.file = OriginFileIndex(as.sources, openedAs);
+  origin.line = 0;
 
   // The calling statement is put back as it was once the file has been read.
   const Scanner saved = as.scan;
@@ -223,6 +230,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   bool complete = false;
   std::string line;
   while (!complete && file->readLine(line)) {
+    ++origin.line;
     LoadLine(scan, line);
     if (scan.LineBuffer[1] == '*') continue;
     NextChar(scan);
@@ -247,6 +255,10 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
   }
 
   as.diag.DiagnosticCount = 0;
+  origin.file = -1;
+  // The calling statement is back before its diagnostics are marked on it.
+  as.scan = saved;
+  as.scan.InMacroBody = false;
   MacroEntry* result = entry;
   if (!begun) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
@@ -257,8 +269,6 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     UnlinkMacro(as.macros, entry);
     result = nullptr;
   }
-  as.scan = saved;
-  as.scan.InMacroBody = false;
   return result;
 }
 

@@ -45,7 +45,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
     return nullptr;
   }
   Name6 name = VariableName(var);
-  SymbolEntry* sym = LookupSymbol(as, false, name);
+  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), false, name);
   if (sym != nullptr) return sym;
   sym = NewSymbol(as.symbols, name);
   sym->Kind = SymbolKind::kUndefined;
@@ -60,7 +60,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
     sym->AttrMac = true;
     sym->AttrUndf = false;
   }
-  InsertSymbol(as, sym);
+  InsertSymbol(as.symbols, as.diag, sym);
   return sym;
 }
 

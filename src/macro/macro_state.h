@@ -16,6 +16,7 @@
 #include "services/names.h"
 #include "services/services.h"
 #include "source/scanner.h"
+#include "source/source_stack.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -163,6 +164,11 @@ struct MacroState {
   std::vector<Name6> VariableNameList;  // declaration order = VariableIndex
   // $NLIB.DAT: record n is NlibRecords[n - 1]. Pass 1 truncates per module.
   std::vector<BodyRecord> NlibRecords;
+  // Beside the store: where the line of record n was read is recordOrigins[n - 1].
+  std::vector<BodyLineOrigin> recordOrigins;
+  // The library file being read for a definition (file -1: none, the lines come
+  // from the source stack).
+  BodyLineOrigin libraryOrigin;
   bool NlibCreated = false;
   VariableTable* currentTable = nullptr;
   // The variable table of the call at each expansion depth (depth 1 first), kept for

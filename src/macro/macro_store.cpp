@@ -184,22 +184,47 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
   return !abandoned;
 }
 
+/// Keeps where the line of record `record` was read: the library file's line, or the
+/// statement's own file and line.
+void NoteRecordOrigin(MacroContext& as, int record) {
+  MacroState& m = as.macros;
+  BodyLineOrigin origin = m.libraryOrigin;
+  if (origin.file < 0) {
+    SourceStack& src = as.sources;
+    origin.file = OriginFileIndex(src, src.SlotName[src.StatementSlot]);
+    origin.line = src.SlotLine[src.StatementSlot];
+  }
+  const auto n = static_cast<std::size_t>(record);
+  if (m.recordOrigins.size() < n) m.recordOrigins.resize(n);
+  m.recordOrigins[n - 1] = origin;
+}
+
 }  // namespace
 
-void ResetMacroStore(MacroContext& as) {
-  MacroState& m = as.macros;
+void ResetMacroStore(MacroState& m, int pass) {
   std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
   std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
   m.index.clear();
   // Entries of the previous module are released: nothing refers to them any more.
   m.entries.clear();
-  if (as.Pass == 1) {
+  if (pass == 1) {
     m.NlibRecords.clear();
     m.NlibCreated = true;
   }
   m.recordCounter = 0;
   m.currentDefinition = nullptr;
   m.VariableNameList.clear();
+}
+
+void StartModule(MacroState& macros, int pass) {
+  ClearLibraryList(macros);
+  ResetMacroStore(macros, pass);
+  macros.DefinitionMode = false;
+  macros.SkipDefinition = false;
+  if (pass == 1) {
+    macros.ref.AttributeMode = false;
+    macros.ref.SymbolAttributeMode = false;
+  }
 }
 
 MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
@@ -273,6 +298,7 @@ void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
   out[kRecordSize] = ' ';  // the filler byte
   ++m.recordCounter;
   WriteRecord(m.NlibRecords, m.recordCounter, out + 1);
+  NoteRecordOrigin(as, m.recordCounter);
   ++entry->lineCount;
 }
 

@@ -46,11 +46,11 @@ void EquDirective(Pass1Context& as) {
   ExprResult value;
   EvaluateExpression(as, value);
   if (!as.scan.HasLabel) return;
-  SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, as.scan.LabelName);
     entry->Kind = SymbolKind::kDefined;
-    InsertSymbol(as, entry);
+    InsertSymbol(as.symbols, as.diag, entry);
   } else if (entry->Kind == SymbolKind::kUndefined) {
     entry->Kind = SymbolKind::kDefined;
   }
@@ -77,14 +77,14 @@ void EquDirective(Pass1Context& as) {
 
 void DefDirective(Pass1Context& as) {
   ForEachListName(as, [&](const Name6& name) {
-    SymbolEntry* entry = LookupSymbol(as, false, name);
+    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
       entry->Kind = SymbolKind::kUndefined;
       entry->DefMark = true;
       entry->AttrDef = true;
       entry->AttrUndf = true;
-      InsertSymbol(as, entry);
+      InsertSymbol(as.symbols, as.diag, entry);
     } else if (entry->Kind == SymbolKind::kDefined) {
       entry->DefMark = true;
       entry->AttrDef = true;
@@ -94,11 +94,11 @@ void DefDirective(Pass1Context& as) {
 
 void RefDirective(Pass1Context& as, bool secondary) {
   ForEachListName(as, [&](const Name6& name) {
-    SymbolEntry* entry = LookupSymbol(as, false, name);
+    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
       entry->Kind = SymbolKind::kExternal;
-      InsertSymbol(as, entry);
+      InsertSymbol(as.symbols, as.diag, entry);
     } else if (entry->Kind == SymbolKind::kUndefined) {
       entry->Kind = SymbolKind::kExternal;
     }
@@ -184,7 +184,7 @@ void DefineLabel(Pass1Context& as) {
   Scanner& scan = as.scan;
   if (!scan.HasLabel) return;
   scan.HasLabel = false;
-  SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.LabelName);
   if (entry == nullptr) {
     entry = EnterNewSymbol(as.symbols, scan.LabelName);
     entry->Kind = SymbolKind::kDefined;

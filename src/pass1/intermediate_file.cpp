@@ -236,7 +236,7 @@ void ReadIntermediateFile(Pass1Context& as) {
       }
     }
     // Each entry goes to the head of its chain: chain order is the reverse of pass 1's.
-    InsertSymbol(as, sym);
+    InsertSymbol(as.symbols, as.diag, sym);
   }
   // The E record ends the module's group.
   as.diag.RecordingOn = true;

@@ -102,21 +102,15 @@ void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
 }  // namespace
 
 void StartModule(Pass1Context& as) {
-  ModuleState& module = as.module;
-  for (bool& flag : module.OptionFlags) flag = false;
-  module.ModuleName = MakeName8("NO$IDT");
-  module.LoadList.clear();
-  module.ModuleEnded = false;
-  LocationState& loc = as.loc;
-  loc.AbsoluteMode = false;
-  loc.LocationCounter = 0;
-  loc.AbsoluteHighWater = 0;
-  ClearSections(loc);
+  StartModule(as.module, 1);
+  StartModule(as.loc);
+  ClearSections(as.loc);  // every module starts with its own program section
   SelectSection(as, kBlankName6, SectionKind::kProgram);
   as.scan.CollapseBlanks = true;
-  as.macros.ref.AttributeMode = false;
-  as.macros.ref.SymbolAttributeMode = false;
-  EnterPredefinedSymbols(as);
+  StartModule(as.macros, 1);
+  StartSizeCheckModule(as.sizeCheck, 1);
+  // The labels of earlier modules stay in the table; -D names are entered again.
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
@@ -172,11 +166,6 @@ void PassOne(Pass1Context& as) {
   as.module.TempFileInUse = false;
   while (!SourceAtEnd(as.sources)) {
     StartModule(as);
-    StartSizeCheckModule(as.sizeCheck, 1);
-    ClearLibraryList(as.macros);
-    ResetMacroStore(as);
-    as.macros.DefinitionMode = false;
-    as.macros.SkipDefinition = false;
     while (!as.module.ModuleEnded) {
       ReadSourceLine(as.sources, as.scan);
       NextChar(as.scan);

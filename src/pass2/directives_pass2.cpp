@@ -183,7 +183,7 @@ void EquateDirective(Pass2Context& as) {
     } else if (!value.Known) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     } else {
-      SymbolEntry* entry = LookupSymbol(as, false, scan.LabelName);
+      SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
       if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -218,9 +218,9 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
   while (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = nullptr;
     if (check == NameListCheck::kEntry) {
-      entry = LookupSymbol(as, true, scan.TokenName);
+      entry = LookupSymbol(as.symbols, RecordingOf(as), true, scan.TokenName);
     } else if (check == NameListCheck::kExternal) {
-      entry = LookupSymbol(as, false, scan.TokenName);
+      entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.TokenName);
       if (entry) entry->AttrUndf = false;
     }
     NextToken(scan, as.diag);
@@ -250,7 +250,7 @@ void EndDirective(Pass2Context& as) {
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
-    SymbolEntry* entry = LookupSymbol(as, false, scan.TokenName);
+    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.TokenName);
     if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {

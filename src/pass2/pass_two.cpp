@@ -95,11 +95,6 @@ bool RunPass2(Pass2Context& as) {
 
   while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
-    ClearLibraryList(as.macros);
-    ResetMacroStore(as);
-    as.macros.DefinitionMode = false;
-    as.macros.SkipDefinition = false;
-    as.scan.InMacroBody = false;
     while (!as.module.ModuleEnded) ProcessSourceLine(as);
     ClearLibraryList(as.macros);
     EndModulePass2(as);
@@ -108,12 +103,9 @@ bool RunPass2(Pass2Context& as) {
 }
 
 void StartModulePass2(Pass2Context& as) {
-  as.object.ObjectEnabled = true;
-  as.object.LoadAddressDue = true;
-  as.loc.AbsoluteMode = false;
-  as.loc.AbsoluteHighWater = 0;
-  as.object.BytePending = false;
-  as.module.ModuleEnded = false;
+  StartModule(as.object);
+  StartModule(as.loc);
+  StartModule(as.module, 2);
   as.diag.DiagnosticCount = 0;
   StartSizeCheckModule(as.sizeCheck, 2);
 
@@ -126,28 +118,20 @@ void StartModulePass2(Pass2Context& as) {
   as.loc.LocationCounter = 0;
 
   ReadRunClock(as.host, as.module);
-  Listing& listing = as.listing;
-  std::memset(listing.PageTitle, ' ', sizeof listing.PageTitle);
-  as.pass2.ListingOn = !as.module.OptionFlags[kOptN];
-  as.line.LinePrefix = ' ';
-  listing.PageLineCount = 100;
-  as.line.LineNumber = 0;
-  as.object.records.startModule();
-  listing.LastErrorLine = 0;
-  listing.ErrorCount = 0;
-  listing.WarningCount = 0;
-  as.pass2.PrefixDepth = 0;
-  as.pass2.LinePrefixStack[0].LinePrefix = ' ';
-  as.pass2.NextLinePrefix = 'A';
+  StartModule(as.listing);
+  StartModule(as.pass2, as.module);  // after the scratch file gave the options
+  as.line = LineNumbering{};
+  StartModule(as.macros, 2);
+  as.scan.InMacroBody = false;
 
   WriteModuleHeader(as);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
-  EnterPredefinedSymbols(as);
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
 void CheckLabelPass2(Pass2Context& as) {
   LocationState& loc = as.loc;
-  SymbolEntry* entry = LookupSymbol(as, false, as.scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
   if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {

@@ -5,6 +5,7 @@
 
 #include "listing/listing.h"
 #include "source/expression.h"
+#include "source/module_state.h"
 
 namespace zarn {
 
@@ -28,6 +29,15 @@ struct Pass2State {
   char NextLinePrefix = 'A';
 };
 
+/// Module start: the listing on unless option N, the main source's numbering
+/// (prefix blank, COPY files lettered from A). Kept: the data value room.
+inline void StartModule(Pass2State& p, const ModuleState& module) {
+  p.ListingOn = !module.OptionFlags[kOptN];
+  p.PrefixDepth = 0;
+  p.LinePrefixStack[0].LinePrefix = ' ';
+  p.NextLinePrefix = 'A';
+}
+
 /// Pass 2 over the source read again from its start; false (nothing done) when the
 /// source cannot be opened again.
 bool RunPass2(Pass2Context& as);
@@ -35,7 +45,8 @@ void StartModulePass2(Pass2Context& as);
 void CheckLabelPass2(Pass2Context& as);
 
 /// Statement after ParseStatementHead, outside a definition: macro call (label
-/// checked first), a directive or an instruction, the libraries, else 17.
+/// checked first), a directive or an instruction, the libraries, else an INVALID
+/// OPCODE.
 void AssembleOpenStatementPass2(Pass2Context& as);
 
 /// Lists a statement once it is assembled: its line when listable (or faulty), the

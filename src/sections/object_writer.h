@@ -28,6 +28,15 @@ struct ObjectWriter : objfmt::LineSink {
   std::uint8_t PendingByte = 0;
 };
 
+/// Module start (pass 2): the object written, a load address due before the first
+/// code, no byte held, record checksum and sequence from 0. Kept: the file.
+inline void StartModule(ObjectWriter& ow) {
+  ow.ObjectEnabled = true;
+  ow.LoadAddressDue = true;
+  ow.BytePending = false;
+  ow.records.startModule();
+}
+
 void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second = 0);
 void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second = 0);

@@ -4,17 +4,28 @@
 // and the summaries are shown.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "host/host.h"
 
 namespace zarn {
 
-enum class DiagnosticForm { kConsole, kGnu };
+/// kConsole: under the statement on standard output; kGnu: FILE:LINE:COL: lines on
+/// standard error; kJson and kSarif: one document when the run ends.
+enum class DiagnosticForm { kConsole, kGnu, kJson, kSarif };
+
+/// Whether the gnu form is coloured: never, always, or when standard error is a
+/// terminal and NO_COLOR is not set.
+enum class ColourMode { kNever, kAlways, kAuto };
 
 struct Reporting {
   DiagnosticForm form = DiagnosticForm::kConsole;
-  bool quiet = false;  // no banner and no summaries on standard output
+  bool quiet = false;           // no banner and no summaries on standard output
+  bool sourceLines = true;      // gnu form: the source line and caret under each diagnostic
+  bool colour = false;          // gnu form: coloured (ColourMode settled)
+  bool copyFatal = false;       // a COPY file that cannot be opened stops the run
+  std::string diagnosticsFile;  // json and sarif: the file (empty: standard error)
 };
 
 /// The program name that starts every message of the gnu form that has no file.

@@ -53,7 +53,7 @@ void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason) 
     if (!reason.empty()) host.consoleWrite(std::string(reason) + "\n");
     WriteFatalReport(host);
   } else {
-    WriteProgramLine(host, "fatal: " + std::string(reason.empty() ? kHaltText : reason));
+    WriteProgramLine(host, "fatal error: " + std::string(reason.empty() ? kHaltText : reason));
   }
   throw FatalHaltError();
 }

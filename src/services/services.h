@@ -33,7 +33,7 @@ std::string NewPacket(Host& host, const Reporting& reporting, std::int16_t lengt
 [[noreturn]] void FatalHalt(Host& host);
 /// The halt in the given form: in the console form `reason` (when not empty) on its
 /// own line, then the abort report; in the gnu form the single line
-/// "zarnasm: fatal: REASON" on standard error (the report's text without a reason).
+/// "zarnasm: fatal error: REASON" on standard error (the report's text without a reason).
 [[noreturn]] void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason);
 
 /// The abort report alone: a line end, "? Error: ERROR DETECTED PROGRAM HALTED" and

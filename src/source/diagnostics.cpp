@@ -9,6 +9,8 @@ void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
   if (!diag.RecordingOn) return;
   if (diag.DiagnosticCount >= 10) return;
   diag.DiagnosticList[++diag.DiagnosticCount] = code;
+  if (diag.scanner != nullptr)
+    diag.Marks[diag.DiagnosticCount] = MarkDiagnostic(*diag.scanner, code);
 }
 
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {

@@ -2,6 +2,7 @@
 // at most 10, and only while RecordingOn (pass 2). Also the two operand separators.
 #pragma once
 
+#include "source/diagnostic_anchors.h"
 #include "source/scanner.h"
 #include "tables/messages.h"
 
@@ -9,12 +10,16 @@ namespace zarn {
 
 struct Diagnostics {
   DiagnosticCode DiagnosticList[11] = {};  // positions 1..10
+  DiagnosticMark Marks[11];                // the column and subject of each
   int DiagnosticCount = 0;
   bool RecordingOn = false;
+  // The scanner whose statement a recorded code is marked on (nullptr: none).
+  const Scanner* scanner = nullptr;
 };
 
 /// Records `code` against the current statement when recording is on and fewer
-/// than 10 codes are held; later codes are dropped silently.
+/// than 10 codes are held; later codes are dropped silently. The code is marked on
+/// the scanner's statement as its anchor says.
 void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code);
 
 /// Makes sure the scanner stands on a comma or at the end of the operand field:

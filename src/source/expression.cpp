@@ -42,7 +42,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 
 // Inlined into the evaluator's one-term path, where nearly every symbol is read.
 [[gnu::always_inline]] inline void SymbolTerm(SourceContext& as, ExprResult& term) {
-  SymbolEntry* sym = LookupSymbol(as, true, as.scan.TokenName);
+  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;

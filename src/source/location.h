@@ -54,4 +54,12 @@ void ClearSections(LocationState& loc);
 
 void UpdateHighWater(LocationState& loc);
 
+/// Module start: relocatable mode at location 0, no absolute code yet. The sections
+/// are kept (pass 1 clears them itself; pass 2 reads back those of pass 1).
+inline void StartModule(LocationState& loc) {
+  loc.AbsoluteMode = false;
+  loc.LocationCounter = 0;
+  loc.AbsoluteHighWater = 0;
+}
+
 }  // namespace zarn

@@ -21,4 +21,16 @@ struct ModuleState {
   char RunTime[8] = {'0', '0', ':', '0', '0', ':', '0', '0'};  // HH:MM:SS
 };
 
+/// Module start. Pass 1 clears the options, the name and the LOAD names, which pass 2
+/// takes over as pass 1 (or the scratch file) left them; both passes clear
+/// ModuleEnded. TempFileInUse and the time stamp belong to the run and the pass.
+inline void StartModule(ModuleState& module, int pass) {
+  if (pass == 1) {
+    for (bool& flag : module.OptionFlags) flag = false;
+    module.ModuleName = MakeName8("NO$IDT");
+    module.LoadList.clear();
+  }
+  module.ModuleEnded = false;
+}
+
 }  // namespace zarn

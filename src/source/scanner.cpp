@@ -312,16 +312,9 @@ void LoadLine(Scanner& scan, std::string_view text) {
 int EndOfBlankRun(const char* line, int column, int padFrom) {
   for (;;) {
     if (column + 1 >= padFrom) return kLineWidth;
-    if constexpr (std::endian::native == std::endian::little) {
-      std::uint64_t word;
-      std::memcpy(&word, line + column + 1, sizeof word);
-      const std::uint64_t differs = word ^ kEightBlanks;
-      if (differs == 0) {
-        column += 8;
-        continue;
-      }
-      column += std::countr_zero(differs) / 8;  // the blanks before the first other byte
-    }
+    const int blanks = LeadingBlanks(line + column + 1);
+    column += blanks;
+    if (blanks == 8) continue;
     if (column >= kLineWidth) return kLineWidth;
     if (Classify(line[column + 1]) != CharKind::kBlank) return column;
     ++column;  // a tab

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "services/byte_scan.h"
 #include "services/names.h"
 
 namespace zarn {
@@ -46,9 +47,6 @@ enum class Token : std::uint8_t {
   kPercent = 24,
   kHash = 25,  // # not followed by =
 };
-
-/// Eight blanks, compared a word at a time (the same in either byte order).
-inline constexpr std::uint64_t kEightBlanks = 0x2020202020202020ull;
 
 /// Blanks after column 116 of LineBuffer: the scanner reads eight columns at a time
 /// and stops its name runs there without testing the column.

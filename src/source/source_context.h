@@ -8,6 +8,7 @@
 
 #include "host/host.h"
 #include "services/reporting.h"
+#include "source/diagnostic_output.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/file_search.h"
@@ -19,16 +20,8 @@
 
 namespace zarn {
 
-/// Prefix and number of the current line: the prefix is a blank in the main source
-/// and the letter of a COPY file; pass 2 keeps them, the listing and the cross
-/// reference show them.
-struct LineNumbering {
-  char LinePrefix = ' ';
-  int LineNumber = 0;
-};
-
 struct SourceContext {
-  explicit SourceContext(Host& h) : host(h) {}
+  explicit SourceContext(Host& h) : host(h) { diag.scanner = &scan; }
   SourceContext(const SourceContext&) = delete;
   SourceContext& operator=(const SourceContext&) = delete;
 
@@ -41,11 +34,18 @@ struct SourceContext {
   SourceStack sources;
   Scanner scan;
   Diagnostics diag;
+  DiagnosticLog log;  // the records kept for a json or sarif document
   EvaluatorState eval;
   SymbolTable symbols;
   LocationState loc;
   ModuleState module;
   LineNumbering line;
 };
+
+/// What a lookup records in the current pass and module.
+inline LookupRecording RecordingOf(const SourceContext& as) {
+  const bool pass2 = as.diag.RecordingOn;
+  return {pass2, pass2 && as.module.OptionFlags[kOptX] ? &as.line : nullptr};
+}
 
 }  // namespace zarn

@@ -8,6 +8,15 @@
 
 namespace zarn {
 
+std::size_t CopyLineField(InputFile& file, char* field, std::size_t width, std::size_t room) {
+  std::string_view line;
+  if (!file.nextLine(line)) return kNoLine;
+  const std::size_t n = std::min(line.size(), width);
+  std::memset(field, ' ', room);
+  if (n > 0) std::memcpy(field, line.data(), n);  // an empty view may have no data
+  return n;
+}
+
 namespace {
 
 inline constexpr int kCopyNameLimit = 59;
@@ -21,6 +30,20 @@ void CloseCopySlots(SourceStack& src) {
 }
 
 }  // namespace
+
+int OriginFileIndex(SourceStack& src, const std::string& name) {
+  for (std::size_t i = src.originFiles.size(); i-- > 0;) {
+    if (src.originFiles[i] == name) return static_cast<int>(i);
+  }
+  src.originFiles.push_back(name);
+  return static_cast<int>(src.originFiles.size() - 1);
+}
+
+std::string PlaceFileName(const SourceStack& src, int slot, int originFile) {
+  if (slot > 0) return src.SlotName[slot];
+  if (originFile < 0 || originFile >= static_cast<int>(src.originFiles.size())) return {};
+  return src.originFiles[static_cast<std::size_t>(originFile)];
+}
 
 bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
   SourceStack& src = as.sources;

@@ -1,12 +1,15 @@
 // The source files being read: slot 1 the main source, slots 2..11 nested COPY files.
 #pragma once
 
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/host.h"
+#include "services/byte_scan.h"
 #include "services/names.h"
 #include "source/scanner.h"
 
@@ -16,22 +19,46 @@ struct SourceContext;
 
 inline constexpr int kSourceSlots = 11;
 
+/// Where a stored macro body line was read: a file of SourceStack::originFiles and
+/// the line in it (file -1: not known).
+struct BodyLineOrigin {
+  int file = -1;
+  int line = 0;
+};
+
+/// One macro call being expanded. An outermost call stands in a source slot, a
+/// nested one on a body line of the macro around it.
+struct ExpansionLevel {
+  Name6 name = kBlankName6;
+  int callSlot = 0;           // > 0: the call's source slot; 0: callOrigin.file
+  BodyLineOrigin callOrigin;  // the call's line (its file too when nested)
+  int callColumn = 1;         // the column of the macro's name in the call
+  BodyLineOrigin body;        // the body line being generated
+};
+
 struct SourceStack {
   std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
   std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
   int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
   int CopyLevel = 1;
   int StatementSlot = 1;  // the slot of the line read last: the statement in hand
-  // The macros being expanded, outermost first, and where the outermost call stands
-  // (slot, and line within that slot's file), for placing a generated statement.
-  std::vector<Name6> expansionNames;
-  int callSlot = 0;
-  int callLine = 0;
+  // The macros being expanded, outermost first, each with its call's place and the
+  // place of the body line it is generating; the names of the files that hold the
+  // macro bodies of the run.
+  std::vector<ExpansionLevel> expansions;
+  std::vector<std::string> originFiles;
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
 };
+
+/// The index of `name` in originFiles, added when it is new.
+int OriginFileIndex(SourceStack& src, const std::string& name);
+
+/// The file of a place recorded as a slot (> 0) or as an origin file; empty when
+/// not known.
+std::string PlaceFileName(const SourceStack& src, int slot, int originFile);
 
 /// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
 /// opened, with the reason in MainOpenError.
@@ -46,6 +73,38 @@ inline bool SourceAtEnd(const SourceStack& src) {
   return file == nullptr || file->atEnd();
 }
 
+/// The value of ReadLineField at the end of the file.
+inline constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+
+/// The general way of ReadLineField: the line taken by nextLine, then copied.
+std::size_t CopyLineField(InputFile& file, char* field, std::size_t width, std::size_t room);
+
+/// The next line of `file` as a blank-padded field of `room` characters
+/// (room >= width): the line's first `width` characters without the terminator, then
+/// blanks. Returns how many characters of the line the field holds (at most
+/// `width`); kNoLine, with the field untouched, at the end.
+inline std::size_t ReadLineField(InputFile& file, char* field, std::size_t width,
+                                 std::size_t room) {
+  // A line lying whole in the file's block, LF within the width, goes into the blank
+  // field a chunk at a time while its LF is looked for; any other takes the general
+  // way.
+  const std::size_t reach = width / kLineChunk * kLineChunk;
+  const std::string_view block = file.buffered();
+  if (reach != 0 && block.size() >= reach) {
+    const char* const text = block.data();
+    std::memset(field, ' ', room);
+    for (std::size_t at = 0; at < reach; at += kLineChunk) {
+      const std::size_t k = CopyChunkToLineEnd(text + at, field + at);
+      if (k == kLineChunk) continue;
+      std::size_t n = at + k;
+      if (n > 0 && text[n - 1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
+      file.consume(at + k + 1);
+      return n;
+    }
+  }
+  return CopyLineField(file, field, width, room);
+}
+
 /// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
@@ -54,8 +113,8 @@ inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
   if (file != nullptr) {
     // The line goes from the file's read buffer straight into LineBuffer[1..116],
     // blank-padded there as LoadLine would.
-    const std::size_t n = file->nextLineField(scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
-    if (n != InputFile::kNoLine) {
+    const std::size_t n = ReadLineField(*file, scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
+    if (n != kNoLine) {
       ++src.SlotLine[src.CopyLevel];
       scan.PadFrom = static_cast<int>(n) + 1;
       scan.Column = 0;

@@ -6,7 +6,7 @@
 #include <bit>
 
 #include "services/text.h"
-#include "source/source_context.h"
+#include "source/diagnostics.h"
 
 namespace zarn {
 
@@ -119,10 +119,9 @@ void InitSymbolTable(SymbolTable& table) {
   LinkAtHead(table, table.B);
 }
 
-void InsertSymbol(SourceContext& as, SymbolEntry* entry) {
-  SymbolTable& table = as.symbols;
+void InsertSymbol(SymbolTable& table, Diagnostics& diag, SymbolEntry* entry) {
   if (FindChained(table, entry->Name) != nullptr) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
+    RecordDiagnostic(diag, DiagnosticCode::kDuplicateDefinition);
     return;
   }
   LinkAtHead(table, entry);
@@ -138,17 +137,16 @@ namespace {
 
 /// The pass-2 part of a lookup: an Undefined entry for a name the table lacks, and
 /// the occurrence under option X. `result` as for LookupUncommon.
-[[gnu::noinline]] SymbolEntry* RecordLookup(SourceContext& as, bool isUse, const Name6& name,
-                                            SymbolEntry* result) {
-  SymbolTable& table = as.symbols;
+[[gnu::noinline]] SymbolEntry* RecordLookup(SymbolTable& table, LookupRecording rec, bool isUse,
+                                            const Name6& name, SymbolEntry* result) {
   if (result == nullptr) {
     result = NewSymbol(table, name);
     result->Kind = SymbolKind::kUndefined;
     result->AttrUndf = true;
     LinkAtHead(table, result);
   }
-  if (as.module.OptionFlags[kOptX] && result->Kind != SymbolKind::kRegister) {
-    AddReference(as, result, !isUse);
+  if (rec.occurrencesAt != nullptr && result->Kind != SymbolKind::kRegister) {
+    AddReference(table, *rec.occurrencesAt, result, !isUse);
   }
   return result;
 }
@@ -158,43 +156,44 @@ namespace {
 /// under `name` (nullptr for nothing). Kept out of line so that the common case
 /// saves and restores no registers, and light itself: the work of pass 2 is
 /// further out.
-[[gnu::noinline]] SymbolEntry* LookupUncommon(SourceContext& as, bool isUse, const Name6& name,
-                                              SymbolEntry* result) {
+[[gnu::noinline]] SymbolEntry* LookupUncommon(SymbolTable& table, LookupRecording rec, bool isUse,
+                                              const Name6& name, SymbolEntry* result) {
   if (result == nullptr) {
     std::uint16_t n = 0;
     if (MatchRegisterName(name, n)) {
-      result = as.symbols.RegisterTemplate;
+      result = table.RegisterTemplate;
       result->Name = name;
       result->Value = n;
       result->RegClass = name[0] == 'P' ? 1 : 0;
     }
   }
-  if (!as.diag.RecordingOn || (result != nullptr && !as.module.OptionFlags[kOptX])) return result;
-  return RecordLookup(as, isUse, name, result);
+  if (!rec.enterUndefined || (result != nullptr && rec.occurrencesAt == nullptr)) return result;
+  return RecordLookup(table, rec, isUse, name, result);
 }
 
 }  // namespace
 
-SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name) {
-  SymbolEntry* result = FindChained(as.symbols, name);
+SymbolEntry* LookupSymbol(SymbolTable& table, LookupRecording rec, bool isUse, const Name6& name) {
+  SymbolEntry* result = FindChained(table, name);
   // Nearly every lookup finds the name and has no occurrence to record.
-  if (result != nullptr && !(as.diag.RecordingOn && as.module.OptionFlags[kOptX])) return result;
-  return LookupUncommon(as, isUse, name, result);
+  if (result != nullptr && rec.occurrencesAt == nullptr) return result;
+  return LookupUncommon(table, rec, isUse, name, result);
 }
 
-void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition) {
-  as.symbols.ownedRefs.push_back(std::make_unique<ReferenceEntry>());
-  ReferenceEntry* r = as.symbols.ownedRefs.back().get();
-  r->LinePrefix = as.line.LinePrefix;
-  r->LineNumber = as.line.LineNumber;
+void AddReference(SymbolTable& table, const LineNumbering& line, SymbolEntry* entry,
+                  bool isDefinition) {
+  table.ownedRefs.push_back(std::make_unique<ReferenceEntry>());
+  ReferenceEntry* r = table.ownedRefs.back().get();
+  r->LinePrefix = line.LinePrefix;
+  r->LineNumber = line.LineNumber;
   r->IsDefinition = isDefinition;
   r->Next = entry->References;
   entry->References = r;
 }
 
-void EnterPredefinedSymbols(SourceContext& as) {
-  SymbolTable& table = as.symbols;
-  for (const PredefinedSymbol& p : as.predefined) {
+void EnterPredefinedSymbols(SymbolTable& table, const std::vector<PredefinedSymbol>& predefined,
+                            int pass) {
+  for (const PredefinedSymbol& p : predefined) {
     SymbolEntry* entry = FindChained(table, p.name);
     if (entry == nullptr) {
       entry = NewSymbol(table, p.name);
@@ -209,7 +208,7 @@ void EnterPredefinedSymbols(SourceContext& as) {
     entry->AttrRel = false;
     entry->AttrUndf = false;
     entry->Predefined = true;
-    if (as.Pass == 2) entry->DefMark = true;
+    if (pass == 2) entry->DefMark = true;
   }
 }
 

@@ -13,7 +13,7 @@
 
 namespace zarn {
 
-struct SourceContext;
+struct Diagnostics;
 struct SectionRecord;
 
 enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
@@ -151,26 +151,45 @@ SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name);
 /// Clears every head and creates A (0), B (1) and RegisterTemplate (named B, 2).
 void InitSymbolTable(SymbolTable& table);
 
-/// Enters `entry` at the head of its chain unless the name is present (then 15).
-void InsertSymbol(SourceContext& as, SymbolEntry* entry);
+/// Enters `entry` at the head of its chain unless the name is present (then a
+/// DUPLICATE DEFINITION for the statement).
+void InsertSymbol(SymbolTable& table, Diagnostics& diag, SymbolEntry* entry);
 
 /// A new entry for `name`, which the table does not hold (LookupSymbol found
 /// nothing), entered at the head of its chain.
 SymbolEntry* EnterNewSymbol(SymbolTable& table, const Name6& name);
 
-/// Finds a symbol (or the register template for R n / P n). In pass 2 (recording
-/// on) creates an Undefined entry when absent and, with option X, records a
-/// ReferenceEntry (IsDefinition = !isUse) for non-register results.
-SymbolEntry* LookupSymbol(SourceContext& as, bool isUse, const Name6& name);
+/// Prefix and number of the current line: the prefix is a blank in the main source
+/// and the letter of a COPY file; pass 2 keeps them, the listing and the cross
+/// reference show them.
+struct LineNumbering {
+  char LinePrefix = ' ';
+  int LineNumber = 0;
+};
 
-/// Records a cross-reference occurrence on `entry` at the current listing line.
-void AddReference(SourceContext& as, SymbolEntry* entry, bool isDefinition);
+/// What a lookup records besides finding. Pass 1 records nothing; pass 2 enters a
+/// name the table lacks as Undefined and, when the module lists a cross reference,
+/// records every occurrence at the current line.
+struct LookupRecording {
+  bool enterUndefined = false;
+  const LineNumbering* occurrencesAt = nullptr;  // null: no cross reference
+};
+
+/// Finds a symbol (or the register template for R n / P n), recording as `rec` says;
+/// an occurrence of a non-register name is a ReferenceEntry with
+/// IsDefinition = !isUse.
+SymbolEntry* LookupSymbol(SymbolTable& table, LookupRecording rec, bool isUse, const Name6& name);
+
+/// Records a cross-reference occurrence on `entry` at `line`.
+void AddReference(SymbolTable& table, const LineNumbering& line, SymbolEntry* entry,
+                  bool isDefinition);
 
 /// Enters the command-line symbols at the start of a module, before its first line,
 /// as EQU would. In pass 2 (called after the module header) they count as already
 /// defined (DefMark), so that the source's own definition of such a name is a
 /// DUPLICATE DEFINITION.
-void EnterPredefinedSymbols(SourceContext& as);
+void EnterPredefinedSymbols(SymbolTable& table, const std::vector<PredefinedSymbol>& predefined,
+                            int pass);
 
 /// Empties every chain except the register entries and frees all user symbols and
 /// references (module end). Any pointer to a user symbol is dangling afterwards.

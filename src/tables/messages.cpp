@@ -10,11 +10,12 @@ namespace {
 
 struct MessageRow {
   int number;
+  std::string_view name;  // the enumerator without its k
   std::string_view text;
 };
 
 constexpr std::array<MessageRow, kMessageCount> kRows = {{
-#define ZARN_DIAGNOSTIC_ROW(name, number, text) {number, text},
+#define ZARN_DIAGNOSTIC_ROW(name, number, text) {number, std::string_view(#name).substr(1), text},
     ZARN_DIAGNOSTICS(ZARN_DIAGNOSTIC_ROW)
 #undef ZARN_DIAGNOSTIC_ROW
 }};
@@ -58,6 +59,11 @@ constexpr PaddedText kBlankText = [] {
 }();
 
 }  // namespace
+
+std::string_view DiagnosticName(DiagnosticCode code) {
+  const int n = DiagnosticNumber(code);
+  return n < kMessageCount ? kRows[n].name : std::string_view();
+}
 
 std::string_view MessageText(DiagnosticCode code) {
   const int n = DiagnosticNumber(code);

@@ -89,6 +89,10 @@ constexpr int DiagnosticNumber(DiagnosticCode code) { return static_cast<int>(co
 /// The 32-character text of `code`, trailing blanks included.
 std::string_view MessageText(DiagnosticCode code);
 
+/// The name of `code` as machine-readable outputs give it: the enumerator without its
+/// leading k ("InvalidOpcode").
+std::string_view DiagnosticName(DiagnosticCode code);
+
 /// Codes below 10 are warnings.
 constexpr bool IsWarning(DiagnosticCode code) { return DiagnosticNumber(code) < 10; }
 

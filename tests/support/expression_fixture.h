@@ -25,7 +25,7 @@ class ExpressionFixture : public ::testing::Test {
 
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    InsertSymbol(as, e);
+    InsertSymbol(as.symbols, as.diag, e);
     return e;
   }
 

@@ -16,7 +16,7 @@ SectionRecord* AddSection(Assembly& as, SectionKind kind, std::string_view name)
 SymbolEntry* AddSymbol(Assembly& as, std::string_view name, SymbolKind kind) {
   SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
   e->Kind = kind;
-  InsertSymbol(as, e);
+  InsertSymbol(as.symbols, as.diag, e);
   return e;
 }
 

@@ -1,0 +1,33 @@
+// Where the diagnostic records of a run go besides the listing: each straight to
+// standard error in the gnu form, or kept for the one json or sarif document that
+// the run ends with.
+#pragma once
+
+#include <vector>
+
+#include "host/host.h"
+#include "services/reporting.h"
+#include "source/diagnostic_record.h"
+
+namespace zarn {
+
+struct DiagnosticLog {
+  std::vector<DiagnosticRecord> records;  // json and sarif: every record of the run
+};
+
+/// Hands `record` to the form of `report` (the console form lists nothing here).
+void EmitDiagnostic(Host& host, const Reporting& report, DiagnosticLog& log,
+                    DiagnosticRecord record);
+
+/// A problem of the run itself as a record: "zarnasm: error: TEXT" in the gnu form,
+/// a record without a place in the json and sarif forms, the text on the console in
+/// the console form.
+void EmitRunProblem(Host& host, const Reporting& report, DiagnosticLog& log, Severity severity,
+                    std::string text, std::string reason = {});
+
+/// The json or sarif document of the log, to standard error or the diagnostics file;
+/// false (and reported) when the file cannot be written.
+bool WriteDiagnosticDocument(Host& host, const Reporting& report, const DiagnosticLog& log,
+                             std::string_view version);
+
+}  // namespace zarn
