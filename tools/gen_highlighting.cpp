@@ -120,14 +120,16 @@ inline constexpr std::string_view kString = "'(?:[^']|'')*'";
 
 /// The words as one alternative group, '$' escaped.
 std::string Alternatives(const std::vector<std::string>& words) {
-  return "(?:" + Join(words, "|", [](const std::string& word) {
-           std::string out;
-           for (char c : word) {
-             if (c == '$') out += '\\';
-             out += c;
-           }
-           return out;
-         }) +
+  return "(?:" +
+         Join(words, "|",
+              [](const std::string& word) {
+                std::string out;
+                for (char c : word) {
+                  if (c == '$') out += '\\';
+                  out += c;
+                }
+                return out;
+              }) +
          ")";
 }
 
@@ -140,8 +142,8 @@ std::string S(std::string_view v) { return std::string(v); }
 
 /// A statement whose mnemonic reads no operand: (label) (mnemonic) (comment).
 std::string BareStatement(const Words& w) {
-  return "^(" + S(kLabel) + ")?" + S(kBlanks) + "(" + Alternatives(w.bare) + ")(?![^ \t])(?:" +
-         S(kBlanks) + "(.*))?$";
+  return "^(" + S(kLabel) + ")?" + S(kBlanks) + "(" + Alternatives(w.bare) +
+         ")(?![^ \t])(?:" + S(kBlanks) + "(.*))?$";
 }
 /// Any other statement: (label) (mnemonic) (operands) (comment).
 std::string Statement() {
