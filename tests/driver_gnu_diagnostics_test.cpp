@@ -10,7 +10,8 @@
 #include "driver/dialogue.h"
 #include "driver/driver.h"
 #include "host/memory_host.h"
-#include "services/services.h"
+#include "services/fatal_halt.h"
+#include "services/packets.h"
 #include "support/harness.h"
 
 namespace zarn::test {

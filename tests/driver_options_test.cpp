@@ -112,7 +112,7 @@ TEST(OptionMode, NamesAndDefaults) {
        2,
        {},
        "",
-       "zarnasm: error: Unable to open missing.asm\n"},
+       "zarnasm: error: Unable to open missing.asm: No such file or directory\n"},
       {"a missing source in the console form",
        {"--diagnostics=console", "missing.asm"},
        2,
@@ -307,7 +307,12 @@ TEST(OptionMode, NulNamesAreOrdinaryFiles) {
        {},
        "nul.mpo: nul.asm\n",
        ""},
-      {{"-q", "nul.asm"}, "", 2, {}, "", "zarnasm: error: Unable to open nul.asm\n"},
+      {{"-q", "nul.asm"},
+       "",
+       2,
+       {},
+       "",
+       "zarnasm: error: Unable to open nul.asm: No such file or directory\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.back() + " " + c.args[c.args.size() - 2]);

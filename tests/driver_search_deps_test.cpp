@@ -43,10 +43,11 @@ TEST(FileSearch, CopyLooksInTheCurrentDirectoryThenBesideThenEachIncludeDirector
     for (const std::string& f : c.copies) files[f] = "       NOP\n";
     MemoryHost host = RunWith(
         files, {"-M", "-MT", "t", "-I", "one", "-Itwo", "--no-source-line", "src/m.asm"}, c.status);
-    EXPECT_EQ(host.console,
-              c.found.empty() ? "t: src/m.asm\n" : "t: src/m.asm \\\n " + c.found + "\n");
-    EXPECT_EQ(host.errors,
-              c.found.empty() ? "src/m.asm:1:13: error: COPY FILE OPEN ERROR 'x.asm'\n" : "");
+    // A file found nowhere stops the run, and no rule is written.
+    EXPECT_EQ(host.console, c.found.empty() ? "" : "t: src/m.asm \\\n " + c.found + "\n");
+    EXPECT_EQ(host.errors, c.found.empty() ? "src/m.asm:1:13: fatal error: COPY FILE OPEN ERROR "
+                                             "'x.asm': No such file or directory\n"
+                                           : "");
   }
 }
 
@@ -57,10 +58,16 @@ TEST(FileSearch, NestedFilesAreLookedForBesideTheirOwnFile) {
       {"src/lvl1/a.asm", "       COPY lvl2/B.ASM\n"},
       {"src/lvl1/lvl2/b.asm", "       COPY /abs/none.asm\n"},
   };
-  MemoryHost host = RunWith(files, {"-M", "--no-source-line", "src/m.asm"}, 1);
-  EXPECT_EQ(host.console, "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n");
+  // The console form goes on past the missing file, as the dialogue does.
+  MemoryHost host = RunWith(files, {"-M", "--diagnostics=console", "src/m.asm"}, 1);
+  const std::string rule = "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n";
+  ASSERT_GE(host.console.size(), rule.size());
+  EXPECT_EQ(host.console.substr(host.console.size() - rule.size()), rule);
   // An absolute name is looked for only as it is.
-  EXPECT_EQ(host.errors, "src/lvl1/lvl2/B.ASM:1:13: error: COPY FILE OPEN ERROR '/abs/none.asm'\n");
+  MemoryHost gnu = RunWith(files, {"-M", "--no-source-line", "src/m.asm"}, 1);
+  EXPECT_EQ(gnu.errors,
+            "src/lvl1/lvl2/B.ASM:1:13: fatal error: COPY FILE OPEN ERROR '/abs/none.asm': No such "
+            "file or directory\n");
 }
 
 TEST(FileSearch, TheDialogueLooksInTheCurrentDirectoryOnly) {

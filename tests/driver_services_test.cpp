@@ -6,7 +6,10 @@
 #include <string>
 
 #include "host/memory_host.h"
-#include "services/services.h"
+#include "services/fatal_halt.h"
+#include "services/packets.h"
+#include "services/records.h"
+#include "services/text.h"
 
 namespace zarn {
 namespace {

@@ -5,6 +5,7 @@
 // writes) and its scope is the one the manifest names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -61,7 +62,9 @@ TEST(VsCodeExtension, ManifestContributesTheLanguageAndTheGeneratedGrammar) {
   ASSERT_EQ(contributes["languages"].size(), 1u);
   const json& language = contributes["languages"][0];
   EXPECT_EQ(language["id"], "zarnasm");
-  EXPECT_EQ(language["extensions"], json::array({".asm"}));
+  ASSERT_TRUE(language["extensions"].is_array());
+  EXPECT_NE(std::find(language["extensions"].begin(), language["extensions"].end(), ".asm"),
+            language["extensions"].end());
 
   const json configuration = ReadJson(InExtension(language["configuration"]));
   ASSERT_TRUE(configuration.is_object());

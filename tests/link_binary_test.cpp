@@ -129,11 +129,12 @@ TEST_F(LinkBinary, AFailedLinkLeavesTheFolderAsItWas) {
   Write("keep.hex", "old\n");
   const std::set<std::string> before = Names();
   EXPECT_EQ(Link({"-o", "keep.hex", "-m", "keep.map", "-s", "keep.sym", "u1.mpo"}), 1);
-  EXPECT_EQ(errors, "u1.mpo:1: undefined symbol UNDEF (referred to by U1 (u1.mpo))\n");
+  EXPECT_EQ(errors, "u1.mpo:1: error: undefined symbol UNDEF (referred to by U1 (u1.mpo))\n");
   EXPECT_EQ(Link({"-o", "keep.hex", "demo.mpo", "absent.mpo"}), 2);
-  EXPECT_EQ(errors, "zarnlink: cannot open absent.mpo\n");
+  EXPECT_EQ(errors, "zarnlink: fatal error: cannot open absent.mpo: No such file or directory\n");
   EXPECT_EQ(Link({"-o", "no/such/dir/x.hex", "demo.mpo", "ext.mpo"}), 2);
-  EXPECT_EQ(errors, "zarnlink: cannot write no/such/dir/x.hex: No such file or directory\n");
+  EXPECT_EQ(errors,
+            "zarnlink: fatal error: cannot write no/such/dir/x.hex: No such file or directory\n");
   EXPECT_EQ(Names(), before);
   EXPECT_EQ(Read("keep.hex"), "old\n");
 

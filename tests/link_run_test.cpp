@@ -175,12 +175,12 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
   EXPECT_EQ(
       RunLinker({"-o", "a.hex", "-m", "out.map", "-s", "out.sym", "demo.mpo", "ext.mpo"}, host),
       link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out.sym: Permission denied\n");
+  EXPECT_EQ(host.errors, "zarnlink: fatal error: cannot write out.sym: Permission denied\n");
   EXPECT_EQ(host.files, before);
   host.errors.clear();
   EXPECT_EQ(RunLinker({"-o", "out.hex", "-m", "out2.map", "demo.mpo", "ext.mpo"}, host),
             link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot write out2.map: No space left on device\n");
+  EXPECT_EQ(host.errors, "zarnlink: fatal error: cannot write out2.map: No space left on device\n");
   EXPECT_FALSE(host.files.count("out2.map"));
 
   // The default output is a.hex, replaced as a whole.
@@ -207,7 +207,7 @@ TEST(LinkRun, TwoOutputsOfOneNameAreRefused) {
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"demo.mpo", "ext.mpo"});
     EXPECT_EQ(RunLinker(args, host), link::kLinkFailure) << c.message;
-    EXPECT_EQ(host.errors, "zarnlink: " + c.message + "\n");
+    EXPECT_EQ(host.errors, "zarnlink: fatal error: " + c.message + "\n");
     EXPECT_EQ(host.files, before) << c.message;
   }
   // A device is written in place, so two outputs may share one.
@@ -253,11 +253,12 @@ TEST(LinkRun, NulNamesAreOrdinaryFiles) {
   // one file.
   host.errors.clear();
   EXPECT_EQ(RunLinker({"-o", "x.hex", "absent/nul.mpo"}, host), link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: cannot open absent/nul.mpo\n");
+  EXPECT_EQ(host.errors,
+            "zarnlink: fatal error: cannot open absent/nul.mpo: No such file or directory\n");
   host.errors.clear();
   EXPECT_EQ(RunLinker({"-o", "nul.hex", "-m", "nul.hex", "nul.mpo", "sub/NUL.MPO"}, host),
             link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: -o nul.hex and -m nul.hex name the same file\n");
+  EXPECT_EQ(host.errors, "zarnlink: fatal error: -o nul.hex and -m nul.hex name the same file\n");
 }
 
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
@@ -269,7 +270,7 @@ TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
   // The absolute module carries the date and time, which cannot be honoured.
   EXPECT_EQ(RunLinker({"-o", "one.mpo", "-m", "one.map", "demo.mpo", "ext.mpo"}, host),
             link::kLinkFailure);
-  EXPECT_EQ(host.errors, "zarnlink: " + host.clockProblem + "\n");
+  EXPECT_EQ(host.errors, "zarnlink: fatal error: " + host.clockProblem + "\n");
   EXPECT_EQ(host.files, before);
   // The other formats carry no date.
   host.errors.clear();
@@ -287,9 +288,9 @@ TEST(LinkOptions, BadUsageIsOneLineAndStatus2) {
       {{"-q"}, "no input files (see zarnlink --help)"},
       {{"-x", "a.mpo"}, "unknown option '-x' (see zarnlink --help)"},
       {{"--output=a", "a.mpo"}, "unknown option '--output' (see zarnlink --help)"},
-      {{"a.mpo", "-o"}, "option '-o' needs an argument"},
-      {{"a.mpo", "--fill"}, "option '--fill' needs an argument"},
-      {{"--help=1"}, "option '--help' takes no argument"},
+      {{"a.mpo", "-o"}, "option '-o' needs an argument (see zarnlink --help)"},
+      {{"a.mpo", "--fill"}, "option '--fill' needs an argument (see zarnlink --help)"},
+      {{"--help=1"}, "option '--help' takes no argument (see zarnlink --help)"},
       {{"-f", "elf", "a.mpo"}, "unknown output format 'elf' (ihex, srec, bin or mpo)"},
       {{"-T", "program=0x10000", "a.mpo"}, "-T '0x10000' is above 0xFFFF"},
       {{"-T", "program=", "a.mpo"}, "bad number '' for -T (0xF000, 61440, 0170000 or >F000)"},
@@ -312,7 +313,7 @@ TEST(LinkOptions, BadUsageIsOneLineAndStatus2) {
     MemoryHost host = MakeHost();
     host.files["a.mpo"] = ReadTestData("link/two_modules/demo.mpo");
     EXPECT_EQ(RunLinker(c.args, host), link::kLinkFailure) << c.message;
-    EXPECT_EQ(host.errors, "zarnlink: " + c.message + "\n");
+    EXPECT_EQ(host.errors, "zarnlink: error: " + c.message + "\n");
     EXPECT_EQ(host.files.size(), 1u) << c.message;
   }
 }

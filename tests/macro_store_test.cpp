@@ -9,6 +9,7 @@
 #include "host/memory_host.h"
 #include "macro/macro.h"
 #include "macro/macro_internal.h"
+#include "services/records.h"
 #include "source/scanner.h"
 #include "support/fixtures.h"
 

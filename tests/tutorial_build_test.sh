@@ -97,14 +97,16 @@ rebuilt rom.hex || fail "rom.hex was not linked again after board.inc changed"
 cmp -s out/main.mpo main.before && fail "main.mpo did not change with the LED port"
 cmp -s out/io.mpo io.before || fail "io.mpo changed though its code did not"
 
-# A removed COPY file is no make error thanks to -MP; the assembler reports it.
+# A removed COPY file is no make error thanks to -MP; the assembler stops at it and
+# leaves no object.
 age
 rm include/board.inc
 out=$(build) && fail "the build passed without board.inc"
 case $out in
-  *"src/main.asm:4:13: error: COPY FILE OPEN ERROR 'board.inc'"*) ;;
+  *"src/main.asm:4:13: fatal error: COPY FILE OPEN ERROR 'board.inc': No such file or directory"*) ;;
   *) fail "no diagnostic for the missing COPY file: $out" ;;
 esac
+[ -e out/main.mpo ] && fail "an object was left after the fatal error"
 
 # The object of an assembly with errors is not taken as up to date: the next make
 # fails again instead of linking it.

@@ -11,12 +11,20 @@ bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::st
   std::string reason;
   file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul, &reason);
   if (file != nullptr) return true;
-  ReportRunProblem(as.host, as.report, "Unable to create " + name, reason);
+  ReportRunError(as, "Unable to create " + name, reason);
   as.outputFailed = true;
   return false;
 }
 
 }  // namespace
+
+void ReportRunError(Assembly& as, const std::string& text, const std::string& reason) {
+  if (as.report.form == DiagnosticForm::kJson || as.report.form == DiagnosticForm::kSarif) {
+    EmitRunProblem(as.host, as.report, as.log, Severity::kError, text, reason);
+  } else {
+    ReportRunProblem(as.host, as.report, text, reason);
+  }
+}
 
 bool StartAssembly(Assembly& as) {
   if (!CreateOutput(as, as.object.file, as.names.object)) return false;

@@ -27,6 +27,11 @@ struct Assembly : Pass2Context {
   bool outputFailed = false;  // an output file could not be created or written
 };
 
+/// A problem of the run itself (a file that cannot be opened, created or written):
+/// on the console in the console form (without the reason), "zarnasm: error: TEXT:
+/// REASON" in the gnu form, a record without a place in the json and sarif forms.
+void ReportRunError(Assembly& as, const std::string& text, const std::string& reason = {});
+
 /// Creates the object file, (the in-memory) $TEMP.DAT and the listing file, clears
 /// the tables, builds the mnemonic rows, NoSuchMnemonic and the register symbols.
 /// False when an output file could not be created (a console line says which).

@@ -6,9 +6,11 @@
 #include "driver/assembly.h"
 #include "driver/dialogue.h"
 #include "driver/options.h"
+#include "listing/listing.h"
 #include "pass1/pass_one.h"
 #include "pass2/pass_two.h"
-#include "services/services.h"
+#include "services/fatal_halt.h"
+#include "services/records.h"
 #include "services/text.h"
 #include "source/diagnostic_output.h"
 #include "source/source_stack.h"
@@ -31,11 +33,24 @@ std::string CommandLineText(const std::vector<std::string>& args) {
   return text;
 }
 
+/// A listing composed for a watcher and read by nobody: unlike the null device it is
+/// composed, and nothing is ever put under a name.
+class UnreadOutput final : public OutputFile {
+ public:
+  bool close() override { return true; }
+  void discard() override {}
+
+ private:
+  void append(std::string_view) override {}
+};
+
+std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadOutput>(); }
+
 /// Puts one output in place; a failed close is reported and fails the run.
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name, file->failureReason());
+    ReportRunError(as, "Unable to write " + name, file->failureReason());
     as.outputFailed = true;
   }
   file.reset();
@@ -49,6 +64,70 @@ void DiscardOutputs(Assembly& as) {
   }
 }
 
+/// The host of an option-mode run: the banner goes out before the first console
+/// text, so that a run that fails before it writes anything there shows none.
+class BannerFirstHost final : public Host {
+ public:
+  BannerFirstHost(Host& host, bool banner) : host_(host), pending_(banner) {}
+
+  /// Writes the banner now unless it has been written.
+  void writeBanner() {
+    if (!pending_) return;
+    pending_ = false;
+    host_.consoleWrite(kBanner);
+    host_.consoleWrite("\n\n");
+  }
+
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+                                      std::string* reason) override {
+    return host_.openRead(name, nul, why, reason);
+  }
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason) override {
+    return host_.create(name, nul, reason);
+  }
+  bool sameFile(const std::string& a, const std::string& b, NulName nul) override {
+    return host_.sameFile(a, b, nul);
+  }
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override {
+    return host_.removeFile(name, nul, reason);
+  }
+  void consoleWrite(std::string_view text) override {
+    writeBanner();
+    host_.consoleWrite(text);
+  }
+  bool flushConsole() override { return host_.flushConsole(); }
+  void errorWrite(std::string_view text) override { host_.errorWrite(text); }
+  bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
+  std::tm now() override { return host_.now(); }
+  std::string clockFault() override { return host_.clockFault(); }
+  bool errorIsTerminal() override { return host_.errorIsTerminal(); }
+  bool environmentVariable(const std::string& name, std::string& value) override {
+    return host_.environmentVariable(name, value);
+  }
+  std::string existingName(const std::string& name, NulName nul) override {
+    return host_.existingName(name, nul);
+  }
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
+    return host_.listFiles(dir, limit);
+  }
+
+ private:
+  Host& host_;
+  bool pending_;
+};
+
+/// Removes what an earlier run left under the object's name.
+void DropObject(Assembly& as) {
+  const std::string& name = as.names.object;
+  if (name.empty()) return;
+  std::string reason;
+  if (!as.host.removeFile(name, as.names.nul, &reason)) {
+    ReportRunError(as, "Unable to remove " + name, reason);
+    as.outputFailed = true;
+  }
+}
+
 /// True (and reported) when the output `output` would overwrite the file `other`
 /// (described by `role`), which the run reads or writes as well.
 bool Clashes(Assembly& as, const std::string& output, const std::string& other,
@@ -57,8 +136,7 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
   if (IsNullDevice(other, otherNul) || !as.host.sameFile(output, other, as.names.nul)) {
     return false;
   }
-  ReportRunProblem(as.host, as.report,
-                   "Unable to write " + output + ": the same file as " + role + " " + other);
+  ReportRunError(as, "Unable to write " + output + ": the same file as " + role + " " + other);
   return true;
 }
 
@@ -101,6 +179,8 @@ struct RunExtras {
   std::string dependencyFile;  // empty: standard output
   std::vector<std::string> targets;
   bool phony = false;
+  BannerFirstHost* banner = nullptr;  // option mode: the banner, once a run gets that far
+  bool objectDespiteErrors = true;    // false: a run with errors leaves no object
 };
 
 /// True (and reported) when the make rule would overwrite the source, an output or
@@ -169,7 +249,7 @@ class ScratchDirectory {
 void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
   std::string reason;
   if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
-    ReportRunProblem(as.host, as.report, "Unable to write " + name, reason);
+    ReportRunError(as, "Unable to write " + name, reason);
     as.outputFailed = true;
   }
 }
@@ -186,10 +266,15 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   Host& host = as.host;
   if (!OpenMainSource(as, as.names.source, as.names.nul)) {
     // Nothing is created when the source cannot be read.
-    ReportRunProblem(
-        host, as.report,
-        "Unable to open " + as.names.source +
-            (as.sources.MainOpenError == OpenError::kNotRegular ? ": not a regular file" : ""));
+    // The console keeps its words; the other forms give the system's reason.
+    const bool notRegular = as.sources.MainOpenError == OpenError::kNotRegular;
+    if (as.report.form == DiagnosticForm::kConsole) {
+      ReportRunProblem(
+          host, as.report,
+          "Unable to open " + as.names.source + (notRegular ? ": not a regular file" : ""));
+    } else {
+      ReportRunError(as, "Unable to open " + as.names.source, as.sources.MainOpenReason);
+    }
     host.flushConsole();
     return kExitFailure;
   }
@@ -213,6 +298,9 @@ int Assemble(Assembly& as, const RunExtras& extras) {
       as.outputFailed = true;
       startFailed = aborted = true;
     } else {
+      // A watcher sees the bytes and locations of every listed line, so the listing
+      // is composed for it even when nobody reads it.
+      if (as.observer != nullptr && !Composed(as.listing)) as.listing.file = MakeUnreadOutput();
       PassOne(as);
       if (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
           ScratchFilesClash(as, extras, true)) {
@@ -220,13 +308,20 @@ int Assemble(Assembly& as, const RunExtras& extras) {
       } else {
         RebuildMnemonicTable(as.mnemonics);
         if (!RunPass2(as)) {
-          ReportRunProblem(host, as.report, "Unable to read " + as.names.source + " again");
+          ReportRunError(as, "Unable to read " + as.names.source + " again");
           aborted = true;
         }
       }
     }
   } catch (const FatalHaltError&) {
     halted = true;
+  } catch (const FatalDiagnostic&) {
+    // A fatal diagnostic (a missing COPY file) leaves no output, nor an old object.
+    DiscardOutputs(as);
+    DropObject(as);
+    WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION);
+    host.flushConsole();
+    return kExitErrors;
   } catch (const std::bad_alloc&) {
     // An exhausted heap stops the run like an over-long packet request.
     if (as.report.form == DiagnosticForm::kConsole) {
@@ -254,11 +349,20 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     if (as.object.file != nullptr) LeaveFile(as, scratch.path(kTempFileName), as.temp.data);
     if (as.macros.NlibCreated) LeaveFile(as, scratch.path(kNlibFileName), NlibBytes(as.macros));
   }
+  // As compilers do, a run with errors leaves no object (nor one of an earlier run),
+  // unless asked to; the listing shows the errors.
+  const bool dropObject = !extras.objectDespiteErrors && !halted && !as.names.object.empty() &&
+                          as.listing.RunErrorCount > 0;
+  if (dropObject) {
+    if (as.object.file) as.object.file->discard();
+    as.object.file.reset();
+    DropObject(as);
+  }
   CloseOutput(as, as.object.file, as.names.object);
   CloseOutput(as, as.listing.file, as.names.listing);
 
   // The rule describes a finished object; a halted or failed run leaves none.
-  if (extras.dependencies && !halted && !as.outputFailed) {
+  if (extras.dependencies && !halted && !as.outputFailed && !dropObject) {
     std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
     if (extras.dependencyFile.empty()) {
       host.consoleWrite(rule);
@@ -268,6 +372,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   }
 
   if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
+  // A run that got to its end shows the banner even when it wrote nothing else.
+  if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->writeBanner();
   if (!host.flushConsole()) {
     host.errorWrite("Unable to write the console output\n");
     return kExitFailure;
@@ -305,12 +411,21 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
   return Assemble(as, RunExtras{});
 }
 
-int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& limits) {
+}  // namespace
+
+int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits& limits,
+                  AssemblyObserver* observer) {
+  BannerFirstHost host(outside, !s.report.quiet && !s.deps.only);
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
   as.macros.limits = limits;
+  as.observer = observer;
+  as.search.recording = observer != nullptr;  // a watcher learns every file read
   as.report = s.report;
   as.report.colour = ColourWanted(s.colour, host);
+  // The console form reports as the dialogue does, and a watcher (an editor) wants
+  // every diagnostic; the command line's other forms stop at a missing COPY file.
+  as.report.copyFatal = s.report.form != DiagnosticForm::kConsole && observer == nullptr;
   as.search.extended = true;
   as.search.directories = s.includeDirs;
   as.predefined = s.defines;
@@ -341,14 +456,10 @@ int RunOptionMode(const OptionSettings& s, Host& host, const ExpansionLimits& li
     }
   }
 
-  if (!as.report.quiet) {
-    host.consoleWrite(kBanner);
-    host.consoleWrite("\n\n");
-  }
+  extras.banner = &host;
+  extras.objectDespiteErrors = s.keepObject;
   return Assemble(as, extras);
 }
-
-}  // namespace
 
 int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
@@ -378,7 +489,7 @@ int RunAssembler(const std::vector<std::string>& args, Host& host, const Expansi
     WriteProgramLine(host, fault);
     return kExitFailure;
   }
-  return optionMode ? RunOptionMode(parsed.settings, host, limits)
+  return optionMode ? RunOptionMode(parsed.settings, host, limits, nullptr)
                     : RunDialogueMode(args, host, limits);
 }
 

@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/options.h"
 #include "host/host.h"
 #include "macro/macro_state.h"
+#include "source/observer.h"
 
 namespace zarn {
 
@@ -23,5 +25,11 @@ inline constexpr int kExitUsage = kExitFailure;
 int RunAssembler(const std::vector<std::string>& args, Host& host);
 /// The same with other limits on macro calls than the usual ones.
 int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits);
+
+/// Option mode on settings already parsed (the source's name is set): what
+/// `zarnasm -...` runs with no watcher, and what the library interface (api/) runs
+/// with `observer` set, so that the command line and an editor cannot disagree.
+int RunOptionMode(const OptionSettings& settings, Host& host, const ExpansionLimits& limits,
+                  AssemblyObserver* observer);
 
 }  // namespace zarn

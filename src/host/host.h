@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace zarn {
 
@@ -211,9 +212,10 @@ class Host {
   bool replaceFile(const std::string& name, NulName nul, std::string_view data,
                    std::string* reason = nullptr);
 
-  /// Removes the file `name` (an output an earlier run left); true when it is gone
-  /// or was never there. The null device is never removed.
-  virtual bool removeFile(const std::string& name, NulName nul) = 0;
+  /// Removes the regular file `name` (an output an earlier run left); true when it is
+  /// gone or was never there, false with the reason in `reason` when given. Anything
+  /// but a regular file (the null device, a device, a FIFO, a link) stays.
+  virtual bool removeFile(const std::string& name, NulName nul, std::string* reason = nullptr) = 0;
 
   /// Console output (standard output), no line end added.
   virtual void consoleWrite(std::string_view text) = 0;
@@ -255,6 +257,15 @@ class Host {
   /// the name matching it ignoring case; empty when there is none. The null device
   /// is returned as it was written.
   virtual std::string existingName(const std::string& name, NulName nul) = 0;
+
+  /// The regular files below the directory `dir` ("" is the current one), at any
+  /// depth but inside folders whose name begins with '.', at most `limit` of them,
+  /// as names openRead takes. A host that cannot list gives none.
+  virtual std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) {
+    (void)dir;
+    (void)limit;
+    return {};
+  }
 };
 
 /// The reason a host gives for a failed open, create, write or rename: the system's

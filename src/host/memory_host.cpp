@@ -182,6 +182,19 @@ bool MemoryHost::consoleReadLine(std::string& line) {
   return true;
 }
 
+std::vector<std::string> MemoryHost::listFiles(const std::string& dir, std::size_t limit) {
+  std::vector<std::string> out;
+  const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
+  for (const auto& [name, data] : files) {
+    if (out.size() >= limit) break;
+    if (name.compare(0, prefix.size(), prefix) != 0 || notRegular.count(name) != 0) continue;
+    const std::string rest = name.substr(prefix.size());
+    if (rest.empty() || rest[0] == '.' || rest.find("/.") != std::string::npos) continue;
+    out.push_back(name);
+  }
+  return out;
+}
+
 bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
   auto it = environment.find(name);
   if (it == environment.end()) return false;
@@ -189,9 +202,14 @@ bool MemoryHost::environmentVariable(const std::string& name, std::string& value
   return true;
 }
 
-bool MemoryHost::removeFile(const std::string& name, NulName nul) {
-  if (IsNullDevice(name, nul)) return true;
-  files.erase(HostPathName(name));
+bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+  const std::string path = HostPathName(name);
+  if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
+  if (unwritable.count(path) || unwritable.count(name)) {
+    if (reason != nullptr) *reason = FailureReason(EACCES);
+    return false;
+  }
+  files.erase(path);
   return true;
 }
 

@@ -40,8 +40,9 @@ class MemoryHost : public Host {
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override { return errorTerminal; }
-  bool removeFile(const std::string& name, NulName nul) override;
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
   bool environmentVariable(const std::string& name, std::string& value) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -431,10 +432,14 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
-bool PosixHost::removeFile(const std::string& name, NulName nul) {
+bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
   if (IsNullDevice(name, nul)) return true;
   const std::string path = HostPathName(name);
-  return ::unlink(path.c_str()) == 0 || errno == ENOENT;
+  struct stat st;
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
+  if (reason != nullptr) *reason = FailureReason(errno);
+  return false;
 }
 
 bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
@@ -466,5 +471,24 @@ PosixHost::PosixHost() {
 }
 
 PosixHost::~PosixHost() { std::fflush(stdout); }
+
+std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> out;
+  std::error_code ec;
+  const fs::path root = dir.empty() ? fs::path(".") : fs::path(dir);
+  fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name[0] == '.') {
+      if (it->is_directory(ec)) it.disable_recursion_pending();
+      continue;
+    }
+    if (!it->is_regular_file(ec)) continue;
+    out.push_back(it->path().string());
+    if (out.size() >= limit) break;
+  }
+  return out;
+}
 
 }  // namespace zarn

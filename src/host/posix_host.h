@@ -30,8 +30,9 @@ class PosixHost : public Host {
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override;
-  bool removeFile(const std::string& name, NulName nul) override;
+  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
   bool environmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 

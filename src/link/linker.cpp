@@ -254,10 +254,11 @@ class Linker {
                                      &Module::programSize, "program");
     cursor = placeEach(options_.dataBase ? *options_.dataBase : cursor, &Module::dataBase,
                        &Module::dataSize, "data");
-    gatherCommons();
+    const std::vector<std::pair<const Module*, int>> sizedBy = gatherCommons();
     cursor = options_.commonBase ? *options_.commonBase : cursor;
     std::unordered_set<const CommonBase*> givenUsed;
-    for (Common& common : link_.commons) {
+    for (std::size_t c = 0; c < link_.commons.size(); ++c) {
+      Common& common = link_.commons[c];
       const CommonBase* given = givenBase(common.name);
       common.base = given ? given->address : cursor;
       if (given) {
@@ -266,7 +267,10 @@ class Linker {
         cursor += common.size;
       }
       if (RunsPastTop(common.base, common.size)) {
-        overflow("common " + Trimmed(common.name), common.base, common.size, "zarnlink: ");
+        const auto& [module, line] = sizedBy[c];
+        report_.error(at(*module, line) + Text(Message::kCommonOverflow,
+                                               {Trimmed(common.name), AddressText(common.base),
+                                                std::to_string(common.size), label(*module)}));
       }
     }
     for (const CommonBase& given : options_.commonBases) {
@@ -277,17 +281,27 @@ class Linker {
   }
 
   /// One common per distinct name, as large as the largest size given for it.
-  void gatherCommons() {
+  /// The link's commons, each as large as its largest M record; returns for each the
+  /// module and line of the M record that gave it its size (the first of the largest).
+  std::vector<std::pair<const Module*, int>> gatherCommons() {
     std::unordered_map<std::string, int> byName;
+    std::vector<std::pair<const Module*, int>> sizedBy;
     for (Module& module : link_.modules) {
       for (ModuleCommon& common : module.commons) {
         auto [it, added] = byName.emplace(common.name, static_cast<int>(link_.commons.size()));
-        if (added) link_.commons.push_back({common.name, 0, 0});
+        if (added) {
+          link_.commons.push_back({common.name, 0, 0});
+          sizedBy.emplace_back(&module, common.line);
+        }
         Common& global = link_.commons[it->second];
-        if (common.size > global.size) global.size = common.size;
+        if (common.size > global.size) {
+          global.size = common.size;
+          sizedBy[static_cast<std::size_t>(it->second)] = {&module, common.line};
+        }
         common.global = it->second;
       }
     }
+    return sizedBy;
   }
 
   const CommonBase* givenBase(const std::string& name) const {
@@ -648,9 +662,13 @@ class Linker {
     noteAbsolute_ = !options_.memoryFile.empty() || !options_.reportFile.empty() ||
                     !options_.sizeDiffFile.empty();
     if (!options_.sizeDiffFile.empty()) {
-      std::unique_ptr<InputFile> in = host_.openRead(options_.sizeDiffFile, NulName::kOrdinary);
+      std::string reason;
+      std::unique_ptr<InputFile> in =
+          host_.openRead(options_.sizeDiffFile, NulName::kOrdinary, nullptr, &reason);
       if (!in) {
-        host_.errorWrite("zarnlink: " + Text(Message::kCannotOpen, {options_.sizeDiffFile}) + "\n");
+        host_.errorWrite(
+            "zarnlink: " + WithReason(Text(Message::kCannotOpen, {options_.sizeDiffFile}), reason) +
+            "\n");
         return false;
       }
       std::string_view line;
@@ -851,7 +869,7 @@ int RunLinker(const std::vector<std::string>& args, Host& host) {
   // honoured stops the run before anything is read or written.
   if (options.format == Format::kMpo) {
     if (const std::string fault = host.clockFault(); !fault.empty()) {
-      host.errorWrite("zarnlink: " + fault + "\n");
+      host.errorWrite("zarnlink: " + Text(Message::kClockFault, {fault}) + "\n");
       return kLinkFailure;
     }
   }

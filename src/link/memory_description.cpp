@@ -409,9 +409,10 @@ int RegionAt(const MemoryDescription& description, std::uint32_t address) {
 bool ReadMemoryDescription(Host& host, const std::string& name, MemoryDescription& description,
                            std::vector<std::string>& errors) {
   description.file = name;
-  std::unique_ptr<InputFile> in = host.openRead(name, NulName::kOrdinary);
+  std::string reason;
+  std::unique_ptr<InputFile> in = host.openRead(name, NulName::kOrdinary, nullptr, &reason);
   if (!in) {
-    errors.push_back("zarnlink: " + Text(Message::kCannotOpen, {name}));
+    errors.push_back("zarnlink: " + WithReason(Text(Message::kCannotOpen, {name}), reason));
     return false;
   }
   std::vector<Statement> statements;

@@ -1,4 +1,7 @@
-// Every message of the linker by name, with its text in one table.
+// Every message of the linker by name, with its word and text in one table: a usage
+// error and a link error say "error:", a cause of status 2 other than usage (a file
+// that cannot be read or written, a malformed module) "fatal error:", a warning
+// "warning:".
 #pragma once
 
 #include <initializer_list>
@@ -25,6 +28,8 @@ enum class Message {
   kSameOutput,
   kEmptyFile,
   kEndsInsideModule,
+  kMalformedLine,
+  kClockFault,
   // Module structure (status 2).
   kDataSectionTwice,
   kSectionZeroNotData,
@@ -39,6 +44,7 @@ enum class Message {
   kOverlap,
   kOverlapSelf,
   kSectionOverflow,
+  kCommonOverflow,
   kCodeOverflow,
   kTwoEntryPoints,
   kEntryUndefined,
@@ -100,7 +106,8 @@ enum class Message {
   kMemCommonUnused,
 };
 
-/// The text of `message` with each `{}` filled from `args` in order.
+/// The word of `message` and its text with each `{}` filled from `args` in order:
+/// "error: TEXT", "fatal error: TEXT" or "warning: TEXT".
 std::string Text(Message message, std::initializer_list<std::string_view> args = {});
 
 }  // namespace zarn::link

@@ -27,7 +27,7 @@ class ModuleBuilder {
         module_.headerLine = line;
         return true;
       case Tag::kSection:
-        return section(field, name6, error);
+        return section(field, name6, line, error);
       case Tag::kLoadName:
         module_.loadNames.push_back({field.tag, name6, 0, 0, line});
         return true;
@@ -89,7 +89,7 @@ class ModuleBuilder {
   }
 
  private:
-  bool section(const Field& field, const std::string& name6, std::string& error) {
+  bool section(const Field& field, const std::string& name6, int line, std::string& error) {
     if (field.second == 0) {
       if (name6 != objfmt::kDataSectionName) {
         error = Text(Message::kSectionZeroNotData, {Trimmed(name6)});
@@ -109,7 +109,7 @@ class ModuleBuilder {
         return false;
       }
     }
-    module_.commons.push_back({field.second, name6, field.first, -1});
+    module_.commons.push_back({field.second, name6, field.first, -1, line});
     return true;
   }
 
@@ -157,9 +157,10 @@ std::string Trimmed(const std::string& name) {
 
 bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<Module>& modules,
                     InputReport& report) {
-  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary);
+  std::string reason;
+  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary, nullptr, &reason);
   if (!input) {
-    report.errors.push_back("zarnlink: " + Text(Message::kCannotOpen, {name}));
+    report.errors.push_back("zarnlink: " + WithReason(Text(Message::kCannotOpen, {name}), reason));
     return false;
   }
   const size_t firstModule = modules.size();
@@ -179,7 +180,7 @@ bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<M
     const std::string_view moduleName =
         sequence > 1 ? std::string_view(modules.back().name) : std::string_view();
     const objfmt::LineResult result = objfmt::ReadLine(line, sequence, moduleName, fields);
-    if (!result.ok) return fail(result.message);
+    if (!result.ok) return fail(Text(Message::kMalformedLine, {result.message}));
     if (result.trailer) {
       sequence = 0;
       builder.reset();

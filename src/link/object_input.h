@@ -33,6 +33,7 @@ struct ModuleCommon {
   std::string name;  // 6 characters
   std::uint16_t size = 0;
   int global = -1;  // index into the link's commons once placed
+  int line = 0;     // the line of its M record
 };
 
 struct Module {

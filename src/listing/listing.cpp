@@ -54,11 +54,6 @@ char* PutRightAligned(char* out, std::string_view text, std::size_t width) {
   return PutText(out, text);
 }
 
-std::string_view WithoutTrailingBlanks(std::string_view text) {
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  return text;
-}
-
 std::string RightAligned(std::string_view text, size_t width) {
   std::string out;
   if (text.size() < width) out.assign(width - text.size(), ' ');
@@ -163,9 +158,30 @@ namespace {
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
+/// The watcher's view of a listed line: the bytes or the location it shows.
+[[gnu::noinline]] void TellListed(ListingContext& as, LineColumns kind, const ExprResult& value) {
+  const std::uint16_t location = as.loc.LocationCounter;
+  const auto v = static_cast<std::uint16_t>(value.Value);
+  switch (kind) {
+    case LineColumns::kLocation:
+      as.observer->bytesListed(as, location, 0, 0);
+      break;
+    case LineColumns::kWord:
+      as.observer->bytesListed(as, location, 2, v);
+      break;
+    case LineColumns::kByte:
+      as.observer->bytesListed(as, location, 1, v & 0xFF);
+      break;
+    case LineColumns::kValue:
+    case LineColumns::kBlank:
+      break;
+  }
+}
+
 }  // namespace
 
 void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+  if (as.observer != nullptr) TellListed(as, kind, value);
   // A line nobody reads that echoes nothing on the console leaves no trace.
   if (!Composed(as.listing) && !(withSource && as.diag.DiagnosticCount > 0)) return;
   PlaceLine(as, withSource, kind, value);
@@ -199,47 +215,16 @@ void NewPage(ListingContext& as) {
   ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
-DiagnosticRecord StatementRecord(const ListingContext& as, int i) {
-  const SourceStack& src = as.sources;
-  const DiagnosticCode code = as.diag.DiagnosticList[i];
-  const DiagnosticMark& mark = as.diag.Marks[i];
-  DiagnosticRecord record;
-  record.severity = SeverityOf(code);
-  record.hasCode = true;
-  record.code = code;
-  record.message = WithoutTrailingBlanks(MessageText(code));
-  record.subject = mark.subject;
-  // A generated statement stands on the body line that produced it.
-  if (src.expansions.empty()) {
-    record.place.file = src.SlotName[src.StatementSlot];
-    record.place.line = src.SlotLine[src.StatementSlot];
-  } else {
-    const BodyLineOrigin& body = src.expansions.back().body;
-    record.place.file = PlaceFileName(src, 0, body.file);
-    record.place.line = body.line;
-  }
-  record.place.column = mark.column;
-  record.place.endColumn = mark.endColumn;
-  record.sourceLine.assign(as.scan.LineBuffer + 1,
-                           static_cast<std::size_t>(LineTextLength(as.scan)));
-  for (auto level = src.expansions.rbegin(); level != src.expansions.rend(); ++level) {
-    const std::string_view name = WithoutTrailingBlanks(View(level->name));
-    DiagnosticNote note;
-    note.message = "in expansion of macro " + std::string(name);
-    note.place.file = PlaceFileName(src, level->callSlot, level->callOrigin.file);
-    note.place.line = level->callOrigin.line;
-    note.place.column = level->callColumn;
-    note.place.endColumn = level->callColumn + static_cast<int>(name.size());
-    record.notes.push_back(std::move(note));
-  }
-  return record;
-}
-
 void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 1; i <= diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
+    // One record for every form that reports beside the listing.
+    const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;
+    DiagnosticRecord record;
+    if (recorded) record = StatementRecord(as, code, diag.Marks[i]);
+    if (as.observer != nullptr) as.observer->diagnosticListed(as, record);
     if (ls.PageLineCount >= kPageLength) NewPage(as);
     if (IsWarning(code)) {
       ++ls.WarningCount;
@@ -254,7 +239,7 @@ void ListDiagnostics(ListingContext& as) {
     if (as.report.form == DiagnosticForm::kConsole) {
       as.host.consoleWrite(line);
     } else {
-      EmitDiagnostic(as.host, as.report, as.log, StatementRecord(as, i));
+      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
     }
     ++ls.PageLineCount;
   }

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "host/host.h"
-#include "source/diagnostic_record.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
@@ -72,10 +71,6 @@ inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
 }
 void ListDiagnostics(ListingContext& as);
 
-/// Diagnostic `i` (1-based) of the statement in hand as a record: at the statement's
-/// own file and line (a generated statement at the body line that produced it),
-/// with one note per macro call, innermost first.
-DiagnosticRecord StatementRecord(const ListingContext& as, int i);
 void NewPage(ListingContext& as);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the

@@ -7,7 +7,7 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
+#include "services/packets.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -34,21 +34,10 @@ bool EndsCondition(Token kind) {
   return kind == Token::kBlank || kind == Token::kRParen || kind == Token::kComma;
 }
 
-bool CanStartOperand(Token kind) {
-  switch (kind) {
-    case Token::kNumber:
-    case Token::kName:
-    case Token::kPlus:
-    case Token::kMinus:
-    case Token::kMinusMinus:
-    case Token::kLParen:
-    case Token::kGrave:
-    case Token::kLocation:
-    case Token::kHash:
-      return true;
-    default:
-      return false;
-  }
+/// A condition's operand starts as an expression does, or with the "--" of a
+/// negated attribute test.
+bool CanStartCondition(Token kind) {
+  return kind == Token::kMinusMinus || CanStartExpression(kind);
 }
 
 /// Classifies the character at Column again after raw reading (Column 0 or past the
@@ -201,7 +190,7 @@ void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
 
 bool EvaluateCondition(MacroContext& as) {
   Scanner& scan = as.scan;
-  if (!CanStartOperand(scan.TokenKind)) {
+  if (!CanStartCondition(scan.TokenKind)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
       NextToken(scan, as.diag);

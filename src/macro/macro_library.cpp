@@ -10,7 +10,6 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
@@ -239,6 +238,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
       if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
             scan.TokenName == MakeName6("$MACRO"))) {
         break;  // not a definition
+      }
+      if (as.observer != nullptr && as.Pass == 2) {
+        as.observer->macroDefined(as, scan.LabelName, openedAs, origin.line, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;

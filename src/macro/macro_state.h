@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "services/names.h"
-#include "services/services.h"
+#include "services/records.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"

@@ -8,7 +8,7 @@
 #include "macro/macro.h"
 #include "macro/macro_context.h"
 #include "macro/macro_internal.h"
-#include "services/services.h"
+#include "services/records.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"

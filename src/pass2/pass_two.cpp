@@ -35,6 +35,7 @@ void ProcessSourceLine(Pass2Context& as) {
   ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
   ++as.line.LineNumber;
+  if (as.observer != nullptr) as.observer->statementRead(as, false);
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
@@ -45,6 +46,7 @@ void ProcessSourceLine(Pass2Context& as) {
     if (!macros.DefinitionMode) {
       if (MnemonicIs(scan, kMacroWord)) {
         if (scan.HasLabel) {
+          if (as.observer != nullptr) as.observer->macroDefined(as, scan.LabelName, "", 0, "");
           scan.InMacroBody = true;
           StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
         } else {
@@ -182,6 +184,7 @@ class Pass2Expansion final : public ExpansionSteps {
     if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
     savedLineNumber_ = as_.line.LineNumber;
     as_.line.LineNumber = 0;
+    if (as_.observer != nullptr) as_.observer->callBegun(as_);
   }
   void BeginLine() override {
     as_.pass2.ListThisLine = true;
@@ -190,10 +193,14 @@ class Pass2Expansion final : public ExpansionSteps {
     as_.macros.MacrosRedefined = false;
   }
   void NotListable() override { as_.pass2.ListThisLine = false; }
-  void StartStatement() override { ++as_.line.LineNumber; }
+  void StartStatement() override {
+    ++as_.line.LineNumber;
+    if (as_.observer != nullptr) as_.observer->statementRead(as_, true);
+  }
   void AssembleStatement() override { AssembleOpenStatementPass2(as_); }
   void EndLine() override { ListStatementPass2(as_); }
   void EndCall() override {
+    if (as_.observer != nullptr) as_.observer->callEnded(as_);
     as_.line.LineNumber = savedLineNumber_;
     // The call line was listed before its expansion.
     as_.pass2.ListThisLine = false;

@@ -3,8 +3,53 @@
 #include <utility>
 
 #include "source/diagnostic_render.h"
+#include "source/source_context.h"
 
 namespace zarn {
+
+namespace {
+
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return text;
+}
+
+}  // namespace
+
+DiagnosticRecord StatementRecord(const SourceContext& as, DiagnosticCode code,
+                                 const DiagnosticMark& mark) {
+  const SourceStack& src = as.sources;
+  DiagnosticRecord record;
+  record.severity = SeverityOf(code);
+  record.hasCode = true;
+  record.code = code;
+  record.message = WithoutTrailingBlanks(MessageText(code));
+  record.subject = mark.subject;
+  // A generated statement stands on the body line that produced it.
+  if (src.expansions.empty()) {
+    record.place.file = src.SlotName[src.StatementSlot];
+    record.place.line = src.SlotLine[src.StatementSlot];
+  } else {
+    const BodyLineOrigin& body = src.expansions.back().body;
+    record.place.file = PlaceFileName(src, 0, body.file);
+    record.place.line = body.line;
+  }
+  record.place.column = mark.column;
+  record.place.endColumn = mark.endColumn;
+  record.sourceLine.assign(as.scan.LineBuffer + 1,
+                           static_cast<std::size_t>(LineTextLength(as.scan)));
+  for (auto level = src.expansions.rbegin(); level != src.expansions.rend(); ++level) {
+    const std::string_view name = WithoutTrailingBlanks(View(level->name));
+    DiagnosticNote note;
+    note.message = "in expansion of macro " + std::string(name);
+    note.place.file = PlaceFileName(src, level->callSlot, level->callOrigin.file);
+    note.place.line = level->callOrigin.line;
+    note.place.column = level->callColumn;
+    note.place.endColumn = level->callColumn + static_cast<int>(name.size());
+    record.notes.push_back(std::move(note));
+  }
+  return record;
+}
 
 void EmitDiagnostic(Host& host, const Reporting& report, DiagnosticLog& log,
                     DiagnosticRecord record) {

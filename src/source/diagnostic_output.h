@@ -11,9 +11,22 @@
 
 namespace zarn {
 
+struct SourceContext;
+struct DiagnosticMark;
+
+/// Thrown after a fatal diagnostic has been emitted: the run stops with status 1
+/// and leaves no object.
+struct FatalDiagnostic {};
+
 struct DiagnosticLog {
   std::vector<DiagnosticRecord> records;  // json and sarif: every record of the run
 };
+
+/// A diagnostic `code` of the statement in hand, marked at `mark`: at the statement's
+/// own file and line (a generated statement at the body line that produced it), with
+/// one note per macro call, innermost first, each at its call.
+DiagnosticRecord StatementRecord(const SourceContext& as, DiagnosticCode code,
+                                 const DiagnosticMark& mark);
 
 /// Hands `record` to the form of `report` (the console form lists nothing here).
 void EmitDiagnostic(Host& host, const Reporting& report, DiagnosticLog& log,

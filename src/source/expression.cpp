@@ -18,22 +18,6 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-bool CanStartOperand(Token kind) {
-  switch (kind) {
-    case Token::kNumber:
-    case Token::kName:
-    case Token::kPlus:
-    case Token::kMinus:
-    case Token::kLParen:
-    case Token::kGrave:
-    case Token::kLocation:
-    case Token::kHash:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool IsRelocated(const ExprResult& r) { return r.Reloc != RelocKind::kAbsolute; }
 
 bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
@@ -310,7 +294,7 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
 [[gnu::noinline]] void EvaluateGeneral(SourceContext& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
-  if (!CanStartOperand(scan.TokenKind)) {
+  if (!CanStartExpression(scan.TokenKind)) {
     RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
     if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
   }
@@ -350,5 +334,21 @@ void Evaluate(SourceContext& as, ExprResult& result) {
 }  // namespace
 
 void EvaluateExpression(SourceContext& as, ExprResult& result) { Evaluate(as, result); }
+
+bool CanStartExpression(Token kind) {
+  switch (kind) {
+    case Token::kNumber:
+    case Token::kName:
+    case Token::kPlus:
+    case Token::kMinus:
+    case Token::kLParen:
+    case Token::kGrave:
+    case Token::kLocation:
+    case Token::kHash:
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace zarn

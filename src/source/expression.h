@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "source/scanner.h"
+
 namespace zarn {
 
 struct SourceContext;
@@ -38,6 +40,10 @@ struct EvaluatorState {
   int RelocCount = 0;
   ReferenceValues* references = nullptr;  // set by the context that owns the macros
 };
+
+/// True when a token of this kind can begin an expression: a number, a name, a sign,
+/// "(", a grave accent, "$" or "#".
+bool CanStartExpression(Token kind);
 
 /// Evaluates the expression starting at the current token into `result`.
 void EvaluateExpression(SourceContext& as, ExprResult& result);

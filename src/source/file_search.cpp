@@ -1,5 +1,7 @@
 #include "source/file_search.h"
 
+#include <cerrno>
+
 namespace zarn {
 
 std::string DirectoryOf(std::string_view path) {
@@ -27,12 +29,20 @@ void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs,
 }
 
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
-                                        std::string_view containingFile, std::string& openedAs) {
+                                        std::string_view containingFile, std::string& openedAs,
+                                        std::string* reason) {
+  // A place where the name exists but cannot be read gives a better reason than the
+  // places where it does not exist.
+  const std::string absent = FailureReason(ENOENT);
   auto attempt = [&](const std::string& candidate) {
-    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kNullDevice);
+    std::string text;
+    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kNullDevice, nullptr,
+                                                    reason != nullptr ? &text : nullptr);
     if (file) {
       openedAs = candidate;
       RecordFileRead(host, search, candidate, NulName::kNullDevice);
+    } else if (reason != nullptr && (reason->empty() || (*reason == absent && text != absent))) {
+      *reason = text;
     }
     return file;
   };

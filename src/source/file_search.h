@@ -36,9 +36,12 @@ std::string JoinDirectory(std::string_view directory, std::string_view name);
 /// the current directory), then, with the extended search and unless `name` is
 /// absolute, in the directory of `containingFile` and in each search directory.
 /// `openedAs` receives the name that was opened. Records the file when recording.
-/// A name written in a source keeps NUL as the null device, in either mode.
+/// A name written in a source keeps NUL as the null device, in either mode. When no
+/// file is opened, `reason` (when given) receives the system's reason: that of the
+/// first place where the name exists but could not be read, else that of `name`.
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
-                                        std::string_view containingFile, std::string& openedAs);
+                                        std::string_view containingFile, std::string& openedAs,
+                                        std::string* reason = nullptr);
 
 /// Adds the file opened as `openedAs` to filesRead (once) when recording.
 void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs, NulName nul);

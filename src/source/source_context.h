@@ -14,6 +14,7 @@
 #include "source/file_search.h"
 #include "source/location.h"
 #include "source/module_state.h"
+#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
@@ -40,12 +41,15 @@ struct SourceContext {
   LocationState loc;
   ModuleState module;
   LineNumbering line;
+  // Told what pass 2 does, statement by statement; null on the command line.
+  AssemblyObserver* observer = nullptr;
 };
 
 /// What a lookup records in the current pass and module.
 inline LookupRecording RecordingOf(const SourceContext& as) {
   const bool pass2 = as.diag.RecordingOn;
-  return {pass2, pass2 && as.module.OptionFlags[kOptX] ? &as.line : nullptr};
+  return {pass2, pass2 && as.module.OptionFlags[kOptX] ? &as.line : nullptr,
+          pass2 && as.observer != nullptr ? &as : nullptr};
 }
 
 }  // namespace zarn

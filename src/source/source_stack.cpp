@@ -3,6 +3,7 @@
 #include "source/source_stack.h"
 
 #include "services/text.h"
+#include "source/diagnostic_output.h"
 #include "source/file_search.h"
 #include "source/source_context.h"
 
@@ -53,7 +54,7 @@ bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
   src.MainNulName = nul;
   src.SlotName[1] = name;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(name, nul, &src.MainOpenError);
+  src.Slot[1] = as.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
   if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name, nul);
   return src.Slot[1] != nullptr;
 }
@@ -64,16 +65,20 @@ bool ReopenMainSource(SourceContext& as) {
   src.CopyLevel = 1;
   src.SlotName[1] = src.MainSourceName;
   src.SlotLine[1] = 0;
-  src.Slot[1] = as.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError);
+  src.Slot[1] = as.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
+                                 &src.MainOpenReason);
   return src.Slot[1] != nullptr;
 }
 
-bool PushSource(SourceContext& as, const std::string& name) {
+bool PushSource(SourceContext& as, const std::string& name, std::string* reason) {
   SourceStack& src = as.sources;
-  if (src.CopyLevel >= kSourceSlots) return false;
+  if (src.CopyLevel >= kSourceSlots) {
+    if (reason != nullptr) *reason = "COPY files nested more than 10 deep";
+    return false;
+  }
   std::string openedAs;
   std::unique_ptr<InputFile> file =
-      OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs);
+      OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs, reason);
   if (file == nullptr) return false;
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
@@ -105,7 +110,20 @@ bool OpenCopyFile(SourceContext& as) {
     if (static_cast<int>(name.size()) < kCopyNameLimit) name += scan.CurrentChar;
     NextChar(scan);
   }
-  if (!PushSource(as, name)) {
+  // Stopping is left to pass 2, so that the diagnostics before the statement come out.
+  const bool fatal = as.report.copyFatal && as.diag.RecordingOn;
+  std::string reason;
+  if (!PushSource(as, name, fatal ? &reason : nullptr)) {
+    if (fatal) {
+      // The follow-on errors of a missing file would say nothing more.
+      DiagnosticRecord record =
+          StatementRecord(as, DiagnosticCode::kCopyOpenError,
+                          MarkDiagnostic(as.scan, DiagnosticCode::kCopyOpenError));
+      record.severity = Severity::kFatal;
+      record.reason = std::move(reason);
+      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
+      throw FatalDiagnostic();
+    }
     if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);
     return false;
   }

@@ -50,6 +50,7 @@ struct SourceStack {
   std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
+  std::string MainOpenReason;                  // and the system's words for it
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name
 };
 
@@ -127,7 +128,7 @@ inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
 /// Opens `name` in the next slot, looked up from the directory of the current file
 /// (see OpenSearched); false, with nothing changed, when every slot is in
 /// use or the file cannot be opened.
-bool PushSource(SourceContext& as, const std::string& name);
+bool PushSource(SourceContext& as, const std::string& name, std::string* reason = nullptr);
 
 /// Closes the current COPY file and returns to the file it was read from; false when
 /// the main source is current (nothing to close).
@@ -135,7 +136,9 @@ bool PopSource(SourceStack& src);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
 /// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
-/// Returns true when the file was opened.
+/// Returns true when the file was opened. With Reporting::copyFatal a file that
+/// cannot be opened is, in pass 2, a fatal error with the system's reason
+/// (FatalDiagnostic is thrown).
 bool OpenCopyFile(SourceContext& as);
 
 }  // namespace zarn

@@ -7,6 +7,7 @@
 
 #include "services/text.h"
 #include "source/diagnostics.h"
+#include "source/source_context.h"
 
 namespace zarn {
 
@@ -148,6 +149,9 @@ namespace {
   if (rec.occurrencesAt != nullptr && result->Kind != SymbolKind::kRegister) {
     AddReference(table, *rec.occurrencesAt, result, !isUse);
   }
+  if (rec.observed != nullptr && result->Kind != SymbolKind::kRegister) {
+    rec.observed->observer->symbolLookedUp(*rec.observed, *result, name, isUse);
+  }
   return result;
 }
 
@@ -167,7 +171,10 @@ namespace {
       result->RegClass = name[0] == 'P' ? 1 : 0;
     }
   }
-  if (!rec.enterUndefined || (result != nullptr && rec.occurrencesAt == nullptr)) return result;
+  if (!rec.enterUndefined ||
+      (result != nullptr && rec.occurrencesAt == nullptr && rec.observed == nullptr)) {
+    return result;
+  }
   return RecordLookup(table, rec, isUse, name, result);
 }
 
@@ -176,7 +183,7 @@ namespace {
 SymbolEntry* LookupSymbol(SymbolTable& table, LookupRecording rec, bool isUse, const Name6& name) {
   SymbolEntry* result = FindChained(table, name);
   // Nearly every lookup finds the name and has no occurrence to record.
-  if (result != nullptr && rec.occurrencesAt == nullptr) return result;
+  if (result != nullptr && rec.occurrencesAt == nullptr && rec.observed == nullptr) return result;
   return LookupUncommon(table, rec, isUse, name, result);
 }
 

@@ -15,6 +15,7 @@ namespace zarn {
 
 struct Diagnostics;
 struct SectionRecord;
+struct SourceContext;
 
 enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
 
@@ -173,6 +174,8 @@ struct LineNumbering {
 struct LookupRecording {
   bool enterUndefined = false;
   const LineNumbering* occurrencesAt = nullptr;  // null: no cross reference
+  // Set when a watcher is told every occurrence (its context's observer).
+  const SourceContext* observed = nullptr;
 };
 
 /// Finds a symbol (or the register template for R n / P n), recording as `rec` says;

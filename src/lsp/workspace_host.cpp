@@ -1,0 +1,66 @@
+#include "lsp/workspace_host.h"
+
+namespace zarn::lsp {
+
+namespace {
+
+/// An output nobody reads.
+class DroppedOutput final : public OutputFile {
+ public:
+  bool close() override { return true; }
+  void discard() override {}
+
+ private:
+  void append(std::string_view) override {}
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> WorkspaceHost::openRead(const std::string& name, NulName nul,
+                                                   OpenError* why, std::string* reason) {
+  if (IsNullDevice(name, nul)) return MakeTextInput("");
+  auto it = buffers.find(HostPathName(name));
+  if (it != buffers.end()) return MakeTextInput(it->second);
+  return files_.openRead(name, nul, why, reason);
+}
+
+std::unique_ptr<OutputFile> WorkspaceHost::create(const std::string&, NulName, std::string*) {
+  return std::make_unique<DroppedOutput>();
+}
+
+bool WorkspaceHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
+  if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
+  return HostPathName(a) == HostPathName(b);
+}
+
+std::tm WorkspaceHost::now() {
+  // The clock goes only into outputs that are dropped: a fixed one keeps runs alike.
+  std::tm t{};
+  t.tm_year = 100;
+  t.tm_mday = 1;
+  return t;
+}
+
+std::string WorkspaceHost::existingName(const std::string& name, NulName nul) {
+  if (buffers.count(HostPathName(name)) != 0) return name;
+  return files_.existingName(name, nul);
+}
+
+bool WorkspaceHost::read(const std::string& name, std::string& text) {
+  auto it = buffers.find(name);
+  if (it != buffers.end()) {
+    text = it->second;
+    return true;
+  }
+  std::unique_ptr<InputFile> file = files_.openRead(name, NulName::kOrdinary, nullptr);
+  if (!file) return false;
+  text.clear();
+  std::string line;
+  while (file->readLine(line)) {
+    text += line;
+    text += '\n';
+  }
+  return true;
+}
+
+}  // namespace zarn::lsp

@@ -1,0 +1,49 @@
+// The files an assembly for the editor reads: the buffers open in the editor first,
+// then the files of the host below. Nothing the assembly writes reaches the host
+// below: outputs, scratch files and messages are dropped, so an assembly for the
+// editor never touches the disk but to read.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "host/host.h"
+
+namespace zarn::lsp {
+
+class WorkspaceHost final : public Host {
+ public:
+  explicit WorkspaceHost(Host& files) : files_(files) {}
+
+  /// The open buffers by file name (as the server names files: absolute paths).
+  std::map<std::string, std::string> buffers;
+
+  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+                                      std::string* reason) override;
+  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+                                     std::string* reason) override;
+  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
+  void consoleWrite(std::string_view) override {}
+  bool flushConsole() override { return true; }
+  void errorWrite(std::string_view) override {}
+  bool consoleReadLine(std::string&) override { return false; }
+  std::tm now() override;
+  std::string clockFault() override { return {}; }
+  bool removeFile(const std::string&, NulName, std::string*) override { return true; }
+  bool errorIsTerminal() override { return false; }
+  // The assemblies for the editor do not depend on the server's environment.
+  bool environmentVariable(const std::string&, std::string&) override { return false; }
+  std::string existingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
+    return files_.listFiles(dir, limit);
+  }
+
+  /// The text of `name`: its buffer, else the file below; false when neither is there.
+  bool read(const std::string& name, std::string& text);
+
+ private:
+  Host& files_;
+};
+
+}  // namespace zarn::lsp

@@ -1,0 +1,5 @@
+       IDT    'ERR'
+       MLIB   'LIB/M'
+       SHOW   >12
+       SHOW   NOSUCH
+       END

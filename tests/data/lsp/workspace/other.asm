@@ -1,0 +1,6 @@
+       IDT    'OTHER'
+       DEF    LOOP
+       REF    START
+LOOP   INC    B
+       BR     @START
+       END
