@@ -13,7 +13,7 @@
 
 #include "driver/driver.h"
 #include "host/memory_host.h"
-#include "services/services.h"
+#include "services/fatal_halt.h"
 #include "support/harness.h"
 #include "support/process.h"
 

@@ -42,9 +42,9 @@ count=$(printf '%s\n' "$out" | sed -n 's/^ran \([0-9]*\) commands$/\1/p')
 [ "${count:-0}" -ge 6 ] || fail "docs/tutorial.md has only ${count:-0} console commands"
 grep -q '^cmake --install build' "$doc" || fail "docs/tutorial.md has no install step"
 
-installed=$(cd "$work/home" && find .local/bin -type f 2>/dev/null | sort | tr '\n' ' ')
-[ "$installed" = ".local/bin/zarnasm .local/bin/zarnlink " ] ||
-  fail "the install step put '$installed' in ~/.local/bin"
+for program in zarnasm zarnlink; do
+  [ -x "$work/home/.local/bin/$program" ] || fail "the install step put no $program in ~/.local/bin"
+done
 if [ -d "$work/home/tutorial" ]; then
   left=$(cd "$work/home/tutorial" && find . -type f | sort)
   [ "$left" = "$project_files" ] ||

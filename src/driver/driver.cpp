@@ -99,6 +99,13 @@ class BannerFirstHost final : public Host {
   bool flushConsole() override { return host_.flushConsole(); }
   void errorWrite(std::string_view text) override { host_.errorWrite(text); }
   bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
+  bool consoleInputIsTerminal() override { return host_.consoleInputIsTerminal(); }
+  std::string makeScratchDirectory(std::string* reason) override {
+    return host_.makeScratchDirectory(reason);
+  }
+  void removeScratchDirectory(const std::string& dir) override {
+    host_.removeScratchDirectory(dir);
+  }
   std::tm now() override { return host_.now(); }
   std::string clockFault() override { return host_.clockFault(); }
   bool errorIsTerminal() override { return host_.errorIsTerminal(); }
