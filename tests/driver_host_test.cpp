@@ -35,6 +35,9 @@ class World {
   virtual void put(const std::string& relative, const std::string& content) = 0;
   /// Every file there, by relative name.
   virtual std::map<std::string, std::string> files() = 0;
+  /// Makes the output of `relative` fail where it is put under its name: called
+  /// before the output is created, and again (`created`) before its close.
+  virtual void failRename(const std::string& relative, bool created) = 0;
 };
 
 class MemoryWorld : public World {
@@ -45,6 +48,9 @@ class MemoryWorld : public World {
     host_.files[relative] = content;
   }
   std::map<std::string, std::string> files() override { return host_.files; }
+  void failRename(const std::string& relative, bool created) override {
+    if (!created) host_.unrenamable[relative] = true;
+  }
 
  private:
   MemoryHost host_;
@@ -77,6 +83,14 @@ class PosixWorld : public World {
       all[fs::relative(e.path(), root_).string()] = s.str();
     }
     return all;
+  }
+  void failRename(const std::string& relative, bool created) override {
+    // The temporary the output is written to goes, so the rename has nothing to move.
+    if (!created) return;
+    const std::string prefix = relative + ".tmp";
+    for (const auto& e : fs::directory_iterator(root_)) {
+      if (e.path().filename().string().rfind(prefix, 0) == 0) fs::remove(e.path());
+    }
   }
 
  private:
@@ -382,6 +396,19 @@ TEST_P(HostTest, BackslashInOutputNames) {
   out->write("obj\n");
   EXPECT_TRUE(out->close());
   EXPECT_EQ(world().files()["out/PROG.MPO"], "obj\n");
+}
+
+TEST_P(HostTest, AnOutputThatCannotBePutUnderItsNameFailsAtItsClose) {
+  world().put("out.txt", "old\n");
+  world().failRename("out.txt", false);
+  std::unique_ptr<OutputFile> out = host().create(world().name("out.txt"), NulName::kOrdinary);
+  ASSERT_TRUE(out);
+  out->write("new\n");
+  world().failRename("out.txt", true);
+  EXPECT_FALSE(out->close());
+  EXPECT_NE(out->failureReason(), "");
+  // The name keeps what it had, and no temporary is left.
+  EXPECT_EQ(world().files(), (std::map<std::string, std::string>{{"out.txt", "old\n"}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),

@@ -17,7 +17,7 @@ if ! out=$(cmake --install "$build" --prefix "$prefix" 2>&1); then
   exit 1
 fi
 
-expected=(bin/zarnasm bin/zarnlink)
+expected=(bin/zarnasm bin/zarnlink bin/zarndis)
 for page in "$repo"/man/*.1; do expected+=("share/man/man1/$(basename "$page")"); done
 for chapter in "$repo"/docs/*.md; do expected+=("share/doc/zarnasm/$(basename "$chapter")"); done
 for file in "${expected[@]}"; do
@@ -34,7 +34,7 @@ for required in share/man/man1/zarnasm.1 share/doc/zarnasm/guide.md share/doc/za
   [ -f "$prefix/$required" ] || { echo "FAIL $required is not installed"; failed=1; }
 done
 
-for program in zarnasm zarnlink; do
+for program in zarnasm zarnlink zarndis; do
   if [ ! -x "$prefix/bin/$program" ] || ! "$prefix/bin/$program" --version >/dev/null 2>&1; then
     echo "FAIL the installed $program does not run"
     failed=1

@@ -112,6 +112,8 @@ class BannerFirstHost final : public Host {
   bool environmentVariable(const std::string& name, std::string& value) override {
     return host_.environmentVariable(name, value);
   }
+  void holdStopSignals() override { host_.holdStopSignals(); }
+  void releaseStopSignals() override { host_.releaseStopSignals(); }
   std::string existingName(const std::string& name, NulName nul) override {
     return host_.existingName(name, nul);
   }
@@ -147,17 +149,20 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
   return true;
 }
 
-/// True (and reported) when `output` would overwrite a COPY file pass 1 read. A name
-/// written in the source keeps NUL as the null device.
+/// True (and reported) when `output` would overwrite a COPY file or a macro-library
+/// file the run read. They are kept under their names on the host.
 bool ClashesWithCopyFile(Assembly& as, const std::string& output) {
   for (const std::string& copied : as.sources.CopiedNames) {
-    if (Clashes(as, output, copied, "the COPY file", NulName::kNullDevice)) return true;
+    if (Clashes(as, output, copied, "the COPY file", NulName::kOrdinary)) return true;
+  }
+  for (const std::string& library : as.search.libraryFiles) {
+    if (Clashes(as, output, library, "the library file", NulName::kOrdinary)) return true;
   }
   return false;
 }
 
-/// An output named like the source, like the other output or (once pass 1 has seen
-/// them) like a COPY file is refused before anything is put under its name.
+/// An output named like the source, like the other output or (once a pass has seen
+/// them) like a COPY or library file is refused before anything is put under its name.
 bool OutputsClash(Assembly& as, bool withCopyFiles) {
   const FileNames& n = as.names;
   if (!withCopyFiles) {
@@ -252,14 +257,29 @@ class ScratchDirectory {
   std::string dir_;
 };
 
-/// Leaves a file of the run in place of any older one.
-void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
+/// A file of the run waiting to be put in place: created and written, not closed.
+struct PendingFile {
+  std::string name;
+  std::unique_ptr<OutputFile> file;
+};
+
+/// Creates `name` with `data` for putting in place later; a file that cannot be
+/// created is reported and fails the run.
+void PrepareFile(Assembly& as, std::vector<PendingFile>& pending, const std::string& name,
+                 std::string_view data) {
   std::string reason;
-  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
+  std::unique_ptr<OutputFile> file = as.host.create(name, as.names.nul, &reason);
+  if (!file) {
     ReportRunError(as, "Unable to write " + name, reason);
     as.outputFailed = true;
+    return;
   }
+  file->write(data);
+  pending.push_back({name, std::move(file)});
 }
+
+/// Puts a prepared file in place; a failure is reported and fails the run.
+void PlaceFile(Assembly& as, PendingFile& pending) { CloseOutput(as, pending.file, pending.name); }
 
 std::string NlibBytes(const MacroState& macros) {
   std::string bytes;
@@ -290,8 +310,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     host.flushConsole();
     return kExitFailure;
   }
-  ScratchDirectory scratch(host);
-  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratch.make(as)) {
+  ScratchDirectory scratchDir(host);
+  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratchDir.make(as)) {
     host.flushConsole();
     return kExitFailure;
   }
@@ -339,11 +359,30 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     halted = true;
   }
 
+  if (!aborted && !halted &&
+      (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
+       ScratchFilesClash(as, extras, true))) {
+    aborted = true;  // a library file first read in the second pass
+  }
+
+  // The rule describes a finished object; a halted or failed run leaves none.
+  std::string rule;
+  if (!aborted && extras.dependencies && !halted) {
+    std::string problem;
+    if (!DependencyRule(extras.targets, as.search.filesRead, extras.phony, rule, problem)) {
+      ReportRunError(as, "Unable to write the make rule: " + problem);
+      aborted = true;
+    }
+  }
+
   if (aborted) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
     if (scratchFiles && startFailed && as.object.file != nullptr) {
-      LeaveFile(as, scratch.path(kTempFileName), as.temp.data);
+      std::vector<PendingFile> scratch;
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+      StopSignalsHeld held(host);
+      for (PendingFile& file : scratch) PlaceFile(as, file);
     }
     DiscardOutputs(as);
     host.flushConsole();
@@ -352,31 +391,45 @@ int Assemble(Assembly& as, const RunExtras& extras) {
 
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
+  // Every file is complete under its temporary name before the first is put in
+  // place, and the stop signals wait until the last one is, so that a run stopped
+  // meanwhile leaves all files old or all new.
+  std::vector<PendingFile> scratch;
   if (scratchFiles) {
-    if (as.object.file != nullptr) LeaveFile(as, scratch.path(kTempFileName), as.temp.data);
-    if (as.macros.NlibCreated) LeaveFile(as, scratch.path(kNlibFileName), NlibBytes(as.macros));
+    if (as.object.file != nullptr)
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+    if (as.macros.NlibCreated)
+      PrepareFile(as, scratch, scratchDir.path(kNlibFileName), NlibBytes(as.macros));
   }
   // As compilers do, a run with errors leaves no object (nor one of an earlier run),
   // unless asked to; the listing shows the errors.
   const bool dropObject = !extras.objectDespiteErrors && !halted && !as.names.object.empty() &&
                           as.listing.RunErrorCount > 0;
-  if (dropObject) {
-    if (as.object.file) as.object.file->discard();
-    as.object.file.reset();
-    DropObject(as);
-  }
-  CloseOutput(as, as.object.file, as.names.object);
-  CloseOutput(as, as.listing.file, as.names.listing);
-
   // The rule describes a finished object; a halted or failed run leaves none.
-  if (extras.dependencies && !halted && !as.outputFailed && !dropObject) {
-    std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
-    if (extras.dependencyFile.empty()) {
-      host.consoleWrite(rule);
-    } else {
-      LeaveFile(as, extras.dependencyFile, rule);
+  std::vector<PendingFile> ruleFile;
+  const bool withRule = extras.dependencies && !halted && !dropObject;
+  if (withRule && !extras.dependencyFile.empty() && !as.outputFailed) {
+    PrepareFile(as, ruleFile, extras.dependencyFile, rule);
+  }
+  {
+    StopSignalsHeld held(host);
+    for (PendingFile& file : scratch) PlaceFile(as, file);
+    if (dropObject) {
+      if (as.object.file) as.object.file->discard();
+      as.object.file.reset();
+      DropObject(as);
+    }
+    CloseOutput(as, as.object.file, as.names.object);
+    CloseOutput(as, as.listing.file, as.names.listing);
+    for (PendingFile& file : ruleFile) {
+      if (as.outputFailed) {
+        file.file->discard();
+      } else {
+        PlaceFile(as, file);
+      }
     }
   }
+  if (withRule && extras.dependencyFile.empty() && !as.outputFailed) host.consoleWrite(rule);
 
   if (!WriteDiagnosticDocument(host, as.report, as.log, ZARN_VERSION)) as.outputFailed = true;
   // A run that got to its end shows the banner even when it wrote nothing else.
@@ -448,8 +501,15 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
     as.search.recording = true;
     extras.dependencies = true;
     // -MT targets are make text (a variable in one is expanded); the object is a name.
-    extras.targets =
-        s.deps.targets.empty() ? std::vector<std::string>{MakeEscaped(object)} : s.deps.targets;
+    extras.targets = s.deps.targets;
+    if (extras.targets.empty()) {
+      std::string problem;
+      extras.targets.push_back(MakeEscaped(object, MakeRole::kTarget, problem));
+      if (!problem.empty()) {
+        ReportRunError(as, "Unable to write the make rule: " + problem);
+        return kExitFailure;
+      }
+    }
     extras.phony = s.deps.phony;
     extras.dependencyFile = s.deps.file;
     if (s.deps.only) {
@@ -472,7 +532,9 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
 
-int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits) {
+// Kept out of line: the instruction guard (bench/guard) counts what runs inside it.
+[[gnu::noinline]] int RunAssembler(const std::vector<std::string>& args, Host& host,
+                                   const ExpansionLimits& limits) {
   ParsedOptions parsed;
   const bool optionMode = IsOptionMode(args);
   if (optionMode) {

@@ -327,13 +327,80 @@ std::size_t ExtensionDot(std::string_view path) {
 
 }  // namespace
 
-std::string MakeEscaped(std::string_view name) {
-  std::string out;
+std::string ShownName(std::string_view name) {
+  std::string shown;
   for (char c : name) {
-    if (IsBlankOrTab(c) || c == '#' || c == ':') out += '\\';
-    if (c == '$') out += '$';
-    out += c;
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += c;
+    }
   }
+  return shown;
+}
+
+std::string MakeEscaped(std::string_view name, MakeRole role, std::string& problem) {
+  const bool target = role == MakeRole::kTarget;
+  auto refuse = [&problem, name](std::string_view why) {
+    problem = "make cannot read the file name '" + ShownName(name) + "' in a rule (" +
+              std::string(why) + ")";
+    return std::string();
+  };
+  if (name.find_first_of("\n\r") != std::string_view::npos) {
+    return refuse("a line end ends the rule");
+  }
+  if (name.find(';') != std::string_view::npos) return refuse("';' starts a recipe");
+  if (name.find('=') != std::string_view::npos) {
+    return refuse("'=' makes the line a variable assignment");
+  }
+  if (target && name.find('\t') != std::string_view::npos) {
+    return refuse("a TAB cannot be part of a target");
+  }
+  if (!name.empty() && name.back() == '\\') {
+    return refuse("a '\\' at the end of a name escapes what follows it");
+  }
+  if (!target && !name.empty() && name.back() == ')' && name.find('(') != std::string_view::npos) {
+    return refuse("NAME(MEMBER) names a member of an archive");
+  }
+  std::string out;
+  if (!name.empty() && name[0] == '~') out += "./";  // not the home folder
+  int slashes = 0;  // backslashes written just before the character in hand
+  for (char c : name) {
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '#':
+        // A blank, TAB or '#' after 2N+1 backslashes is N backslashes and the
+        // character itself.
+        out.append(static_cast<std::size_t>(slashes), '\\');
+        out += '\\';
+        break;
+      case ':':
+      case '*':
+      case '?':
+      case '[':
+        out += '\\';
+        break;
+      case '%':
+        if (target) out += '\\';
+        break;
+      case '|':
+        if (!target) out += '\\';
+        break;
+      case '$':
+        out += '$';
+        break;
+      default:
+        break;
+    }
+    out += c;
+    slashes = c == '\\' ? slashes + 1 : 0;
+  }
+  problem.clear();
   return out;
 }
 
@@ -378,27 +445,31 @@ std::string DependencyFileName(std::string_view object) {
   return std::string(object.substr(0, ExtensionDot(object))) + ".d";
 }
 
-std::string DependencyRule(const std::vector<std::string>& targets,
-                           const std::vector<std::string>& files, bool phony) {
-  std::string rule;
+bool DependencyRule(const std::vector<std::string>& targets, const std::vector<std::string>& files,
+                    bool phony, std::string& rule, std::string& problem) {
+  rule.clear();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (i > 0) rule += ' ';
     rule += targets[i];
   }
   rule += ':';
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = MakeEscaped(files[i], MakeRole::kPrerequisite, problem);
+    if (!problem.empty()) return false;
     rule += i == 0 ? " " : " \\\n ";
-    rule += MakeEscaped(files[i]);
+    rule += name;
   }
   rule += '\n';
   if (phony) {
     for (std::size_t i = 1; i < files.size(); ++i) {
+      const std::string name = MakeEscaped(files[i], MakeRole::kTarget, problem);
+      if (!problem.empty()) return false;
       rule += '\n';
-      rule += MakeEscaped(files[i]);
+      rule += name;
       rule += ":\n";
     }
   }
-  return rule;
+  return true;
 }
 
 }  // namespace zarn

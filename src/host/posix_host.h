@@ -1,6 +1,10 @@
 // The real host: POSIX files, standard input/output, the system clock.
 #pragma once
 
+#include <signal.h>
+
+#include <memory>
+
 #include "host/host.h"
 
 namespace zarn {
@@ -30,6 +34,8 @@ class PosixHost : public Host {
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
   std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override;
   bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
@@ -37,7 +43,11 @@ class PosixHost : public Host {
   ~PosixHost() override;
 
  private:
+  struct FolderCache;
+  std::unique_ptr<FolderCache> folders_;
   bool consoleFailed_ = false;
+  int holds_ = 0;
+  sigset_t heldMask_{};
 };
 
 }  // namespace zarn

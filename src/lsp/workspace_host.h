@@ -16,8 +16,9 @@ class WorkspaceHost final : public Host {
  public:
   explicit WorkspaceHost(Host& files) : files_(files) {}
 
-  /// The open buffers by file name (as the server names files: absolute paths).
-  std::map<std::string, std::string> buffers;
+  /// The open buffers by file name (as the server names files: absolute paths),
+  /// shared with the server's documents: an assembly reads them without a copy.
+  std::map<std::string, std::shared_ptr<const std::string>> buffers;
 
   std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
                                       std::string* reason) override;
@@ -36,6 +37,9 @@ class WorkspaceHost final : public Host {
   std::string clockFault() override { return {}; }
   bool removeFile(const std::string&, NulName, std::string*) override { return true; }
   bool errorIsTerminal() override { return false; }
+  // Nothing is put in place, so there is nothing to hold the signals for.
+  void holdStopSignals() override {}
+  void releaseStopSignals() override {}
   // The assemblies for the editor do not depend on the server's environment.
   bool environmentVariable(const std::string&, std::string&) override { return false; }
   std::string existingName(const std::string& name, NulName nul) override;

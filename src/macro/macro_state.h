@@ -152,6 +152,10 @@ struct ExpansionLimits {
   int perCall = kMaxExpansionsPerCall;  // expansions per call from the source
 };
 
+/// The macro table is a hash chain per head, in definition order, which the library
+/// code walks to hide and replace entries; `index` finds a defined macro by name in
+/// one probe for the lookup every statement makes. BeginDefinition, the library
+/// loader and ResetMacroStore keep both in step.
 struct MacroState {
   MacroEntry* MacroTable[kHashHeads] = {};
   /// The entry of each (non-blank) macro name, so FindMacro needs no chain walk; an

@@ -134,6 +134,13 @@ class SymbolPool {
 
 /// Owns every entry; chains link them. Entries taken off their chain stay owned
 /// until ReleaseUserSymbols, so releasing is O(1) and leak-free.
+///
+/// Two ways in, for two jobs: the hash chains give the order in which the symbols
+/// are written (the scratch file, the object's entries and externals, the end
+/// report, the cross reference walk the heads and each chain newest first, and
+/// those outputs are fixed to that order); the index finds a name without walking
+/// its chain. Every insertion and removal goes through LinkAtHead and the release
+/// functions, which keep both in step.
 struct SymbolTable {
   SymbolEntry* Heads[kHashHeads] = {};
   SymbolEntry* A = nullptr;  // predefined, at the tail of its chain

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "services/names.h"
@@ -44,6 +46,14 @@ enum class DirectiveCode : std::uint8_t {
   kCOPY = 27,
   kMLIB = 29,
 };
+
+/// True for the directives whose statement takes room at the location (BSS, BES,
+/// BYTE, DATA, TEXT): both passes check that they reserve the same room.
+constexpr bool OccupiesBytes(DirectiveCode code) {
+  return code == DirectiveCode::kBSS || code == DirectiveCode::kBES ||
+         code == DirectiveCode::kBYTE || code == DirectiveCode::kDATA ||
+         code == DirectiveCode::kTEXT;
+}
 
 /// The operand shape of an instruction; the number is the class the mnemonic rows
 /// are grouped by.
@@ -88,6 +98,10 @@ struct MnemonicIndex {
   std::array<Slot, kSlots> slots{};
 };
 
+/// Two ways in: the index finds a row by the name it was built with in one probe,
+/// for the lookup of every statement's mnemonic; the chains (newest row first) are
+/// walked only for the blank name, which no row is built with but a hidden row may
+/// match (FindRowOfBlankName). InsertMnemonic fills both.
 struct MnemonicTable {
   MnemonicEntry* Heads[kHashHeads] = {};
   MnemonicIndex index;
@@ -117,6 +131,12 @@ inline MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
     if (slot.key == key) return SameName(slot.row->name, name) ? slot.row : nullptr;
   }
 }
+
+/// Calls `visit` with the name, format class and base opcode of every built-in
+/// instruction row, in building order (for tools that read the vocabulary, such as
+/// the disassembler).
+void ForEachInstructionRow(const std::function<void(std::string_view name, FormatClass format,
+                                                    std::uint16_t opcode)>& visit);
 
 /// Releases every row and builds the built-in rows again (at the start and between
 /// the passes).
