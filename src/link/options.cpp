@@ -108,6 +108,11 @@ bool Range(const std::string& text, Options& options, std::string& error) {
 /// Applies the short option `letter` with its argument.
 bool ShortOption(char letter, const std::string& value, Options& options,
                  std::optional<Format>& format, std::string& error) {
+  // An empty name or word is a slip, never "not given".
+  if (value.empty()) {
+    error = Text(Message::kEmptyArgument, {std::string("-") + letter});
+    return false;
+  }
   switch (letter) {
     case 'o':
       options.output = value;

@@ -58,7 +58,12 @@ std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& 
   if (absent.count(key) != 0) return nullptr;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
-  if (!file) absent.insert(std::move(key));
+  if (!file) {
+    absent.insert(std::move(key));
+  } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    std::string onHost = as.host.existingName(openedAs, NulName::kOrdinary);
+    as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
+  }
   return file;
 }
 

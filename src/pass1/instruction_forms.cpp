@@ -133,7 +133,8 @@ struct SlotValues {
 /// Reads one instruction's operands into an InstructionBytes.
 class FormReader {
  public:
-  FormReader(SourceContext& as, InstructionBytes& in) : as_(as), in_(in) {}
+  FormReader(SourceContext& as, InstructionBytes& in, OperandReading reading)
+      : as_(as), in_(in), sizeOnly_(reading == OperandReading::kSizeOnly) {}
 
   void Read(const MnemonicEntry& row);
 
@@ -142,7 +143,9 @@ class FormReader {
   bool TokenIs(Token kind) const { return as_.scan.TokenKind == kind; }
   void Record(DiagnosticCode code) { RecordDiagnostic(as_.diag, code); }
 
-  int RegisterOperand(int low, int high);
+  /// Whether the register read chooses the length: folded into RegisterValues.
+  enum class Sizing : bool { kNone, kChoosesForm };
+  int RegisterOperand(int low, int high, Sizing sizing);
   void Immediate(int lowest, SlotValues& values);
   bool Index();
   void JumpTarget();
@@ -157,11 +160,13 @@ class FormReader {
 
   SourceContext& as_;
   InstructionBytes& in_;
+  const bool sizeOnly_;
 };
 
 /// A register or port number in low..high; kInvalidExpression (not absolute) or
-/// kInvalidRegister (out of range) give `low`.
-int FormReader::RegisterOperand(int low, int high) {
+/// kInvalidRegister (out of range) give `low`. The size-only reading evaluates the
+/// registers that choose a form, and no others.
+int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
   EvaluateExpression(as_, r);
   if (r.Reloc != RelocKind::kAbsolute) {
@@ -175,13 +180,21 @@ int FormReader::RegisterOperand(int low, int high) {
     n = low;
   }
 #ifndef NDEBUG
-  in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+  if (sizing == Sizing::kChoosesForm)
+    in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+#else
+  (void)sizing;
 #endif
   return n;
 }
 
-/// The 8-bit immediate after "%" (the current token).
+/// The 8-bit immediate after "%" (the current token). Its value never changes the
+/// length: the size-only reading steps over it to the comma or the field's end.
 void FormReader::Immediate(int lowest, SlotValues& values) {
+  if (sizeOnly_) {
+    SkipToFieldEnd(as_.scan, as_.diag);
+    return;
+  }
   Next();
   ExprResult r;
   EvaluateExpression(as_, r);
@@ -200,7 +213,7 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
 bool FormReader::Index() {
   if (!TokenIs(Token::kLParen)) return false;
   Next();
-  RegisterOperand(1, 1);
+  RegisterOperand(1, 1, Sizing::kNone);
   if (TokenIs(Token::kRParen)) {
     Next();
   } else {
@@ -209,10 +222,12 @@ bool FormReader::Index() {
   return true;
 }
 
-/// The displacement byte, relative to the address after the instruction.
+/// The displacement byte, relative to the address after the instruction; the
+/// size-only reading counts it and reads nothing.
 void FormReader::JumpTarget() {
   const LocationState& loc = as_.loc;
   ++in_.ByteCount;  // counted before the displacement is computed
+  if (sizeOnly_) return;
   int displacement = 0;
   if (TokenIs(Token::kBlank)) {
     Record(DiagnosticCode::kInvalidExpression);
@@ -269,15 +284,16 @@ void FormReader::DualOperand(FormatClass format) {
     Immediate(-256, values);
     source = kSourceImmediate;
   } else {
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kChoosesForm);
     source = values.source == 0 ? kSourceA : values.source == 1 ? kSourceB : kSourceRegister;
   }
-  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  values.destination =
+      ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255, Sizing::kChoosesForm) : 0;
   const DualTable& forms = format == FormatClass::kMove ? kMoveForms : kDualForms;
   Apply(forms[source][DestinationKind(values.destination)], values);
 
   if (format == FormatClass::kDualJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
@@ -291,10 +307,10 @@ void FormReader::SingleOperand(const MnemonicEntry& row) {
     return;
   }
   SlotValues values;
-  values.source = RegisterOperand(0, 255);
+  values.source = RegisterOperand(0, 255, Sizing::kChoosesForm);
   Apply(kSingleForms[DestinationKind(values.source)], values);
   if (row.format == FormatClass::kSingleJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
@@ -303,12 +319,19 @@ void FormReader::SingleOperand(const MnemonicEntry& row) {
 void FormReader::Peripheral(FormatClass format) {
   SlotValues values;
   const Form* form = &kAToPort;
+  // MOVP has two bytes whatever its registers: only an immediate adds one.
+  if (format == FormatClass::kMovePeripheral && sizeOnly_) {
+    Apply(TokenIs(Token::kPercent) ? kImmediateToPort : kAToPort, values);
+    return;
+  }
+  // The registers here never change the length (A, B and a port source take the same
+  // bytes); pass 1 still reads them where the design reads them.
   bool portSource = false;
   if (TokenIs(Token::kPercent)) {
     Immediate(-128, values);
     form = &kImmediateToPort;
   } else {
-    const int v = RegisterOperand(0, 511);
+    const int v = RegisterOperand(0, 511, Sizing::kNone);
     if (v == 1) {
       form = &kBToPort;
     } else if (v > 1 && format == FormatClass::kMovePeripheral) {
@@ -321,26 +344,31 @@ void FormReader::Peripheral(FormatClass format) {
   }
 
   if (portSource) {
-    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 1) : 0;
+    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 1, Sizing::kNone) : 0;
     form = d == 0 ? &kPortToA : &kPortToB;
   } else {
-    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(256, 511) : 256;
+    const int d =
+        ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(256, 511, Sizing::kNone) : 256;
     values.destination = d - 256;
   }
   Apply(*form, values);
 
   if (format == FormatClass::kPeripheralJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
 
-// LDA, STA, BR, CMPA, CALL.
+// LDA, STA, BR, CMPA, CALL: two bytes through a register, three with an address.
 void FormReader::Extended() {
   SlotValues values;
+  if (sizeOnly_) {
+    Apply(TokenIs(Token::kStar) ? kIndirect : kDirect, values);
+    return;
+  }
   if (TokenIs(Token::kStar)) {
     Next();
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kNone);
     Apply(kIndirect, values);
     return;
   }
@@ -364,24 +392,31 @@ void FormReader::Extended() {
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
-// MOVD.
+// MOVD: three bytes, four with a 16-bit value.
 void FormReader::DoubleMove() {
   SlotValues values;
   const Form* form = &kRegisterToRegister;
+  if (sizeOnly_) {
+    if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
+    Apply(TokenIs(Token::kPercent) ? kDirectToRegister : kRegisterToRegister, values);
+    return;
+  }
   if (TokenIs(Token::kPercent)) {
     Next();
     EvaluateExpression(as_, in_.AddressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
     if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kNone);
   }
-  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  values.destination =
+      ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255, Sizing::kNone) : 0;
   Apply(*form, values);
 }
 
 // TRAP n is the single byte FF - n.
 void FormReader::Trap() {
+  if (sizeOnly_) return;
   ExprResult r;
   EvaluateExpression(as_, r);
   if (r.Reloc != RelocKind::kAbsolute) {
@@ -444,8 +479,9 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 }  // namespace
 
-void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in) {
-  FormReader(as, in).Read(row);
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in,
+                     OperandReading reading) {
+  FormReader(as, in, reading).Read(row);
 }
 
 namespace {

@@ -114,9 +114,11 @@ void StartModule(Pass1Context& as) {
 }
 
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
-  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
+  // The forms pass 2 encodes with, read only as far as the length needs: an operand
+  // that is only counted is never evaluated, so a macro-time reference in it does
+  // nothing here.
   InstructionBytes in;
-  ReadInstruction(as, row, in);
+  ReadInstruction(as, row, in, OperandReading::kSizeOnly);
   as.loc.StatementSize = in.ReservedBytes();
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
 }
