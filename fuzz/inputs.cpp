@@ -1,9 +1,12 @@
 #include "inputs.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dis/program.h"
 #include "driver/driver.h"
 #include "host/memory_host.h"
 #include "link/linker.h"
@@ -129,7 +132,20 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size) {
   args.push_back(kFormats[options & 0x03]);
   if (options & 0x04) args.insert(args.end(), {"-m", "out.map"});
   if (options & 0x08) args.insert(args.end(), {"-s", "out.sym"});
-  if (options & 0x10) args.insert(args.end(), {"-T", "program=0x8000", "-T", "data=0x0100"});
+  // A part whose first line is "#memory" is a memory description, placing instead
+  // of the -T bases.
+  bool described = false;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (parts[i].substr(0, 8) != "#memory\n") continue;
+    host.files["mem.cfg"] = std::string(parts[i]);
+    args.insert(args.end(), {"-C", "mem.cfg", "--report=out.json", "--print-memory-usage"});
+    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(i));
+    described = true;
+    break;
+  }
+  if ((options & 0x10) && !described) {
+    args.insert(args.end(), {"-T", "program=0x8000", "-T", "data=0x0100"});
+  }
   if (options & 0x20) args.insert(args.end(), {"--fill=0xFF", "--range=0x8000-0x80FF"});
   if (options & 0x40) args.insert(args.end(), {"-e", "START"});
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -145,6 +161,37 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size) {
   }
   LimitOpenings(host);
   return RunLinker(args, host);
+}
+
+int RunDisassembleInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned options = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string_view> parts = SplitParts(text);
+
+  MemoryHost host;
+  static constexpr const char* kFormats[] = {"ihex", "srec", "bin", "mpo"};
+  host.files["IMG"] = std::string(parts[0]);
+  std::vector<std::string> args = {"-o", "out.asm", "-f", kFormats[options & 0x03]};
+  if (parts.size() > 1 && (options & 0x04)) {
+    host.files["IMG.INF"] = std::string(parts[1]);
+    args.insert(args.end(), {"-i", "IMG.INF"});
+  }
+  if (parts.size() > 2 && (options & 0x08)) {
+    host.files["IMG.SYM"] = std::string(parts[2]);
+    args.insert(args.end(), {"-s", "IMG.SYM"});
+  }
+  if (options & 0x10) args.push_back("--entry=0");
+  if (options & 0x20) args.push_back("--entry=0xF000");
+  if (options & 0x40) args.push_back("--addresses");
+  if (options & 0x80) args.push_back("--base=0xF000");
+  args.push_back("IMG");
+  const int status = RunDisassembler(args, host);
+  if (status == dis::kNotReproduced) {
+    std::fputs(host.errors.c_str(), stderr);
+    std::abort();
+  }
+  return status;
 }
 
 }  // namespace zarn::fuzz

@@ -64,9 +64,8 @@ class BinaryOutputs : public ::testing::Test {
 };
 
 TEST_F(BinaryOutputs, ListingWhoseWritesFailIsReportedAndFailsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   put(dir_, "PROG.ASM", " NOP\n END\n");
-  fs::create_symlink("/dev/full", dir_ / "PROG.LST");
+  if (std::string why = test::MakeFullDevice(dir_ / "PROG.LST"); !why.empty()) GTEST_SKIP() << why;
   fs::path out = dir_.string() + ".out";
   int status = finish(start(dir_, "PROG;", out));
   EXPECT_EQ(status, 2);

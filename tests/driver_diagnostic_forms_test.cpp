@@ -12,6 +12,7 @@
 #include "driver/driver.h"
 #include "host/memory_host.h"
 #include "support/harness.h"
+#include "tables/messages.h"
 
 namespace zarn::test {
 namespace {
@@ -204,7 +205,7 @@ TEST(DiagnosticForms, SarifCarriesTheLogTheServicesRead) {
   EXPECT_EQ(driver["name"], "zarnasm");
   EXPECT_EQ(driver["version"], ZARN_VERSION);
   // One rule per diagnostic code, in number order, with its text.
-  ASSERT_EQ(driver["rules"].size(), 63u);
+  ASSERT_EQ(driver["rules"].size(), static_cast<std::size_t>(kMessageCount));
   EXPECT_EQ(driver["rules"][17]["id"], "InvalidOpcode");
   EXPECT_EQ(driver["rules"][17]["shortDescription"]["text"], "INVALID OPCODE");
   EXPECT_EQ(driver["rules"][0]["defaultConfiguration"]["level"], "warning");

@@ -1,8 +1,12 @@
 // The host seam: name rules (the null device, '\', case-insensitive fallback), text
 // lines, output files and scratch-file replacement, on the memory host and on the
-// real host in a temporary directory.
+// real host in a temporary directory; the real host's scratch directory and its
+// test for a terminal on standard input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -31,6 +35,9 @@ class World {
   virtual void put(const std::string& relative, const std::string& content) = 0;
   /// Every file there, by relative name.
   virtual std::map<std::string, std::string> files() = 0;
+  /// Makes the output of `relative` fail where it is put under its name: called
+  /// before the output is created, and again (`created`) before its close.
+  virtual void failRename(const std::string& relative, bool created) = 0;
 };
 
 class MemoryWorld : public World {
@@ -41,6 +48,9 @@ class MemoryWorld : public World {
     host_.files[relative] = content;
   }
   std::map<std::string, std::string> files() override { return host_.files; }
+  void failRename(const std::string& relative, bool created) override {
+    if (!created) host_.unrenamable[relative] = true;
+  }
 
  private:
   MemoryHost host_;
@@ -73,6 +83,14 @@ class PosixWorld : public World {
       all[fs::relative(e.path(), root_).string()] = s.str();
     }
     return all;
+  }
+  void failRename(const std::string& relative, bool created) override {
+    // The temporary the output is written to goes, so the rename has nothing to move.
+    if (!created) return;
+    const std::string prefix = relative + ".tmp";
+    for (const auto& e : fs::directory_iterator(root_)) {
+      if (e.path().filename().string().rfind(prefix, 0) == 0) fs::remove(e.path());
+    }
   }
 
  private:
@@ -380,6 +398,19 @@ TEST_P(HostTest, BackslashInOutputNames) {
   EXPECT_EQ(world().files()["out/PROG.MPO"], "obj\n");
 }
 
+TEST_P(HostTest, AnOutputThatCannotBePutUnderItsNameFailsAtItsClose) {
+  world().put("out.txt", "old\n");
+  world().failRename("out.txt", false);
+  std::unique_ptr<OutputFile> out = host().create(world().name("out.txt"), NulName::kOrdinary);
+  ASSERT_TRUE(out);
+  out->write("new\n");
+  world().failRename("out.txt", true);
+  EXPECT_FALSE(out->close());
+  EXPECT_NE(out->failureReason(), "");
+  // The name keeps what it had, and no temporary is left.
+  EXPECT_EQ(world().files(), (std::map<std::string, std::string>{{"out.txt", "old\n"}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Hosts, HostTest, ::testing::Values("memory", "posix"),
                          [](const auto& test) { return std::string(test.param); });
 
@@ -556,6 +587,70 @@ TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
     EXPECT_EQ(t.tm_year, local.tm_year);
     EXPECT_NEAR(t.tm_hour * 60 + t.tm_min, local.tm_hour * 60 + local.tm_min, 1);
   }
+}
+
+TEST(PosixHost, ScratchDirectoryIsPrivateInTmpdirAndRemovedWithItsFiles) {
+  PosixWorld world;
+  fs::create_directories(world.name("tmp"));
+  PosixHost& host = static_cast<PosixHost&>(world.host());
+  {
+    ScopedEnv tmpdir("TMPDIR", world.name("tmp").c_str());
+    const std::string dir = host.makeScratchDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(fs::path(dir).parent_path(), fs::path(world.name("tmp")));
+    EXPECT_EQ(fs::path(dir).filename().string().rfind("zarnasm-", 0), 0u) << dir;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    // A second run's directory is another one.
+    const std::string other = host.makeScratchDirectory();
+    EXPECT_NE(other, dir);
+    host.removeScratchDirectory(other);
+    ASSERT_TRUE(host.replaceFile(dir + "/$TEMP.DAT", NulName::kOrdinary, "T"));
+    ASSERT_TRUE(host.replaceFile(dir + "/$NLIB.DAT", NulName::kOrdinary, "N"));
+    host.removeScratchDirectory(dir);
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_TRUE(fs::is_empty(world.name("tmp")));
+  }
+  {
+    // A TMPDIR that is no directory gives the name tried and the system's reason.
+    ScopedEnv tmpdir("TMPDIR", world.name("missing").c_str());
+    std::string reason;
+    EXPECT_EQ(host.makeScratchDirectory(&reason), "");
+    EXPECT_EQ(reason, world.name("missing") + "/zarnasm-XXXXXX: No such file or directory");
+  }
+  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    // Unset or empty: /tmp.
+    ScopedEnv tmpdir("TMPDIR", unset);
+    const std::string dir = host.makeScratchDirectory();
+    EXPECT_EQ(dir.rfind("/tmp/zarnasm-", 0), 0u) << dir;
+    host.removeScratchDirectory(dir);
+    EXPECT_FALSE(fs::exists(dir));
+  }
+}
+
+TEST(PosixHost, ConsoleInputIsATerminalOnlyOnATerminal) {
+  PosixHost host;
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  auto standardInput = [&](int fd) {
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+    ::close(fd);
+  };
+  standardInput(::open("/dev/null", O_RDONLY));
+  EXPECT_FALSE(host.consoleInputIsTerminal());
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+    standardInput(::open(::ptsname(master), O_RDWR | O_NOCTTY));
+    EXPECT_TRUE(host.consoleInputIsTerminal());
+  } else {
+    std::cout << "no pseudo-terminal here: the terminal case is not checked\n";
+  }
+  if (master >= 0) ::close(master);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
 }
 
 }  // namespace

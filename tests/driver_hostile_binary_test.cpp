@@ -150,9 +150,8 @@ TEST_F(HostileBinaryTest, AnOutputNamedLikeTheSourceIsRefusedAndTheSourceKept) {
 }
 
 TEST_F(HostileBinaryTest, OutputsOnAFullDiskOrInAMissingFolderFailTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   put("T.ASM", " NOP\n END\n");
-  fs::create_symlink("/dev/full", dir_ / "FULL.LST");
+  if (std::string why = test::MakeFullDevice(dir_ / "FULL.LST"); !why.empty()) GTEST_SKIP() << why;
   auto [status, console] = run("T,FULL,T");
   EXPECT_EQ(status, 2);
   EXPECT_NE(console.find("Unable to write FULL.LST\n"), std::string::npos) << console;
@@ -200,9 +199,9 @@ TEST_F(HostileBinaryTest, ASourceIsReadAsAStream) {
 }
 
 TEST_F(HostileBinaryTest, StandardOutputOnAFullDiskFailsTheRun) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   put("T.ASM", " NOP\n END\n");
-  int fd = open("/dev/full", O_WRONLY);
+  if (std::string why = test::MakeFullDevice(dir_ / "FULL"); !why.empty()) GTEST_SKIP() << why;
+  int fd = open((dir_ / "FULL").c_str(), O_WRONLY);
   ASSERT_GE(fd, 0);
   EXPECT_EQ(finish(start("T;", fd)), 2);
   close(fd);

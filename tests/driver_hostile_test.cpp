@@ -62,7 +62,16 @@ std::vector<Case> Cases() {
        },
        plain, kExitErrors, "COPY FILE OPEN ERROR", " COPY /dev/zero", Outputs::kBoth},
       {"the source as its own COPY file", " NOP\n COPY T.ASM\n END\n", none, plain, kExitErrors,
-       "COPY FILE OPEN ERROR", "", Outputs::kBoth},
+       "RECURSIVE COPY", "", Outputs::kBoth},
+      // Copied into itself at every level, five times per level, it would open 5^10 files.
+      {"a COPY file that copies itself five times", " COPY A.ASM\n COPY B.ASM\n END\n",
+       [](MemoryHost& h) {
+         h.files["A.ASM"] =
+             " NOP\n COPY A.ASM\n COPY A.ASM\n COPY A.ASM\n COPY A.ASM\n COPY a.asm\n";
+         h.files["B.ASM"] = " COPY C.ASM\n";
+         h.files["C.ASM"] = " COPY B.ASM\n NOP\n";
+       },
+       plain, kExitErrors, "RECURSIVE COPY", "0006 ERRORS", Outputs::kBoth},
       {"a library directory naming missing and unreadable members",
        " MLIB 'LIB/P'\n GONE\n LOCKED\n END\n",
        [](MemoryHost& h) {

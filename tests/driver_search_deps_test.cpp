@@ -57,17 +57,46 @@ TEST(FileSearch, NestedFilesAreLookedForBesideTheirOwnFile) {
       {"src/m.asm", "       COPY lvl1/a.asm\n       END\n"},
       {"src/lvl1/a.asm", "       COPY lvl2/B.ASM\n"},
       {"src/lvl1/lvl2/b.asm", "       COPY /abs/none.asm\n"},
+      // Where a search beside the file or in the -I folder would find the absolute
+      // name if it were joined to them.
+      {"src/lvl1/lvl2/abs/none.asm", "       NOP\n"},
+      {"inc/abs/none.asm", "       NOP\n"},
   };
   // The console form goes on past the missing file, as the dialogue does.
-  MemoryHost host = RunWith(files, {"-M", "--diagnostics=console", "src/m.asm"}, 1);
+  MemoryHost host = RunWith(files, {"-M", "--diagnostics=console", "-I", "inc", "src/m.asm"}, 1);
   const std::string rule = "m.mpo: src/m.asm \\\n src/lvl1/a.asm \\\n src/lvl1/lvl2/b.asm\n";
   ASSERT_GE(host.console.size(), rule.size());
   EXPECT_EQ(host.console.substr(host.console.size() - rule.size()), rule);
   // An absolute name is looked for only as it is.
-  MemoryHost gnu = RunWith(files, {"-M", "--no-source-line", "src/m.asm"}, 1);
+  MemoryHost gnu = RunWith(files, {"-M", "--no-source-line", "-I", "inc", "src/m.asm"}, 1);
   EXPECT_EQ(gnu.errors,
             "src/lvl1/lvl2/B.ASM:1:13: fatal error: COPY FILE OPEN ERROR '/abs/none.asm': No such "
             "file or directory\n");
+}
+
+TEST(FileSearch, FoldersAreJoinedToNamesWithOneSlash) {
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::vector<std::string> args;
+    std::string rule;
+  };
+  const Case cases[] = {
+      {"an -I folder given with its slash",
+       {{"m.asm", "       COPY defs.asm\n       END\n"}, {"inc/defs.asm", "       NOP\n"}},
+       {"-M", "-I", "inc/", "m.asm"},
+       "m.mpo: m.asm \\\n inc/defs.asm\n"},
+      {"a source in the root folder, searched beside itself",
+       {{"/m.asm", "       COPY defs.asm\n       END\n"}, {"/defs.asm", "       NOP\n"}},
+       {"-M", "/m.asm"},
+       "m.mpo: /m.asm \\\n /defs.asm\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryHost host = RunWith(c.files, c.args, 0);
+    EXPECT_EQ(host.console, c.rule);
+    EXPECT_EQ(host.errors, "");
+  }
 }
 
 TEST(FileSearch, TheDialogueLooksInTheCurrentDirectoryOnly) {
@@ -103,12 +132,34 @@ TEST(FileSearch, LibrariesAreFoundBesideTheSourceAndInIncludeDirectories) {
             " lib/FAR/RRRRTWO\n");
 }
 
+TEST(FileSearch, ALibraryNamedAgainFromAnotherFolderIsTheOneBesideThatFile) {
+  // The first MLIB finds no directory file beside the source; the same prefix named
+  // from a COPY file in another folder finds the library there: its directory hides
+  // NOP, whose macro gives BYTE 7, and both files enter the rule.
+  const std::map<std::string, std::string> files = {
+      {"src/m.asm",
+       "       MLIB 'LB/Q'\n"
+       "       COPY oth/c.asm\n"
+       "       NOP\n"
+       "       END\n"},
+      {"oth/c.asm", "       MLIB 'LB/Q'\n"},
+      {"oth/LB/QMLIST", "NOP\n"},
+      {"oth/LB/QNOP", "NOP    $MACRO\n       BYTE 7\n       $END\n"},
+  };
+  MemoryHost host = RunWith(files, {"-q", "-l", "m.lst", "-MD", "src/m.asm"}, 0);
+  EXPECT_EQ(host.errors, "");
+  EXPECT_EQ(StatementIn(host.files["m.lst"], "       BYTE 7").object, "07");
+  EXPECT_EQ(host.files["m.d"],
+            "m.mpo: src/m.asm \\\n oth/c.asm \\\n oth/LB/QMLIST \\\n oth/LB/QNOP\n");
+}
+
 TEST(Dependencies, RuleFilesAndTargets) {
   const std::map<std::string, std::string> files = {
       {"src/p.asm", "       COPY defs.asm\n       COPY defs.asm\n       END\n"},
       {"src/defs.asm", "       NOP\n"},
       {"my dir/q.asm", "       COPY sub$/h#1.asm\n       END\n"},
       {"my dir/sub$/h#1.asm", "       NOP\n"},
+      {".prog", "       NOP\n       END\n"},
   };
   struct Case {
     std::vector<std::string> args;
@@ -136,6 +187,9 @@ TEST(Dependencies, RuleFilesAndTargets) {
       {{"-M", "-MF", "p.d", "src/p.asm"}, "p.d", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
       {{"-M", "-MD", "src/p.asm"}, "", "p.mpo: src/p.asm \\\n src/defs.asm\n"},
       {{"-M", "my dir/q.asm"}, "", "q.mpo: my\\ dir/q.asm \\\n my\\ dir/sub$$/h\\#1.asm\n"},
+      // A name whose only '.' starts it has no extension to take off.
+      {{"-MD", ".prog"}, ".prog.d", ".prog.mpo: .prog\n"},
+      {{"-MD", "-o", "out/.x", "src/p.asm"}, "out/.x.d", "out/.x: src/p.asm \\\n src/defs.asm\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file + " " + c.args[c.args.size() - 2]);
@@ -154,18 +208,39 @@ TEST(Dependencies, RuleFilesAndTargets) {
     if (only) {
       EXPECT_EQ(written, 0u);
     } else {
-      EXPECT_EQ(written, 3u);  // object, $TEMP.DAT, $NLIB.DAT
+      EXPECT_EQ(written, 1u);  // the object: the scratch files went to a removed directory
     }
   }
 }
 
-TEST(Dependencies, NoRuleWhenTheObjectCannotBeWritten) {
-  MemoryHost host = MakeHost();
-  host.files["p.asm"] = "       NOP\n       END\n";
-  host.unwritable["p.mpo"] = true;
-  EXPECT_EQ(RunAssembler({"-q", "-MD", "p.asm"}, host), kExitFailure);
-  EXPECT_EQ(host.files.count("p.d"), 0u);
-  EXPECT_EQ(host.errors, "zarnasm: error: Unable to create p.mpo: Permission denied\n");
+TEST(Dependencies, NoRuleWhenTheObjectOrTheListingCannotBeWritten) {
+  using Marks = std::map<std::string, bool> MemoryHost::*;
+  struct Case {
+    const char* file;
+    Marks fault;        // not created, failing at its close, or not put under its name
+    std::string error;  // the start of the message, before the system's reason
+  };
+  const Case cases[] = {
+      {"p.mpo", &MemoryHost::unwritable, "zarnasm: error: Unable to create p.mpo"},
+      {"p.mpo", &MemoryHost::unclosable, "zarnasm: error: Unable to write p.mpo"},
+      {"p.lst", &MemoryHost::unclosable, "zarnasm: error: Unable to write p.lst"},
+      {"p.mpo", &MemoryHost::unrenamable, "zarnasm: error: Unable to write p.mpo"},
+      {"p.lst", &MemoryHost::unrenamable, "zarnasm: error: Unable to write p.lst"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    MemoryHost host = MakeHost();
+    host.files["p.asm"] = "       NOP\n       END\n";
+    (host.*c.fault)[c.file] = true;
+    EXPECT_EQ(RunAssembler({"-q", "-MD", "-l", "p.lst", "p.asm"}, host), kExitFailure);
+    EXPECT_EQ(host.files.count("p.d"), 0u);
+    EXPECT_EQ(host.files.count(c.file), 0u);
+    EXPECT_EQ(host.errors.rfind(c.error, 0), 0u) << host.errors;
+    // A name that could not be put in place says why.
+    if (c.fault == &MemoryHost::unrenamable) {
+      EXPECT_NE(host.errors.find("Device or resource busy"), std::string::npos) << host.errors;
+    }
+  }
 }
 
 TEST(Dependencies, RuleFileNeverOverwritesTheSourceAnOutputOrACopyFile) {

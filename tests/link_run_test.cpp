@@ -182,6 +182,13 @@ TEST(LinkRun, NothingIsCreatedOrChangedUnlessTheLinkSucceeds) {
             link::kLinkFailure);
   EXPECT_EQ(host.errors, "zarnlink: fatal error: cannot write out2.map: No space left on device\n");
   EXPECT_FALSE(host.files.count("out2.map"));
+  // So does one whose rename into place fails, with the reason.
+  host.unrenamable["out3.hex"] = true;
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "out3.hex", "demo.mpo", "ext.mpo"}, host), link::kLinkFailure);
+  EXPECT_NE(host.errors.find("cannot write out3.hex: Device or resource busy"), std::string::npos)
+      << host.errors;
+  EXPECT_FALSE(host.files.count("out3.hex"));
 
   // The default output is a.hex, replaced as a whole.
   EXPECT_EQ(RunLinker({"demo.mpo", "ext.mpo"}, host), link::kLinked);
@@ -259,6 +266,14 @@ TEST(LinkRun, NulNamesAreOrdinaryFiles) {
   EXPECT_EQ(RunLinker({"-o", "nul.hex", "-m", "nul.hex", "nul.mpo", "sub/NUL.MPO"}, host),
             link::kLinkFailure);
   EXPECT_EQ(host.errors, "zarnlink: fatal error: -o nul.hex and -m nul.hex name the same file\n");
+
+  // So is a file named "-": linked when it is there, a missing input when not.
+  host.errors.clear();
+  EXPECT_EQ(RunLinker({"-o", "dash.hex", "-", "sub/NUL.MPO"}, host), link::kLinkFailure);
+  EXPECT_NE(host.errors.find("cannot open -"), std::string::npos) << host.errors;
+  host.files["-"] = reference.files["demo.mpo"];
+  EXPECT_EQ(RunLinker({"-o", "dash.hex", "-", "sub/NUL.MPO"}, host), link::kLinked);
+  EXPECT_EQ(host.files["dash.hex"], reference.files["a.hex"]);
 }
 
 TEST(LinkRun, AMalformedSourceDateEpochStopsAnAbsoluteModuleOnly) {
@@ -370,6 +385,12 @@ TEST(LinkOptions, NumbersFormatsAndOptionPlacement) {
   EXPECT_EQ(spaced.fill, 0);
   EXPECT_EQ(spaced.range, (std::pair<std::uint16_t, std::uint16_t>{0xF000, 0xFFFF}));
   EXPECT_EQ(spaced.inputs, std::vector<std::string>{"a.mpo"});
+
+  // A lone "-" is a file of that name among the others: the linker never reads
+  // standard input, and drops no input.
+  link::Options dash;
+  ASSERT_TRUE(link::ParseOptions({"a.mpo", "-", "-q", "b.mpo"}, dash, error)) << error;
+  EXPECT_EQ(dash.inputs, (std::vector<std::string>{"a.mpo", "-", "b.mpo"}));
 }
 
 TEST(LinkOptions, HelpAndVersionGoToStandardOutput) {

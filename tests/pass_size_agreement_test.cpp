@@ -202,6 +202,14 @@ TEST(SizeAgreement, MoveAndArithmetic) {
     bitTest.push_back({f.operands + ",FWD", f.arithmetic + 1});
   }
   CheckForms({"MOV"}, move);
+  // Pass 1 steps over an immediate token by token, pass 2 evaluates it: a reference
+  // whose raw bytes take the comma (a damaged one, or one with a damaged qualifier)
+  // leaves the passes at different commas, as the design has it.
+  CheckForms({"MOV"}, {
+                          {" %`!,R5", 3},
+                          {" %`,A,R5", 2, 3},
+                          {" %`\x80.,A,R5", 2, 3},
+                      });
   CheckForms(kArithmetic, arithmetic);
   CheckForms(kBitTest, bitTest);
   CheckForms(kBitTest, {

@@ -34,7 +34,7 @@ TEST(Messages, Texts) {
       {44, "CANNOT INDEX BY REGISTER ZERO   "}, {52, "$IF LEVEL EXCEEDED              "},
       {53, "$ENDIF/$ELSE WITHOUT $IF        "}, {59, "MACRO PROGRAM ERROR 6           "},
       {60, "LIBRARY MACRO NOT DEFINED       "}, {61, "LIBRARY MACRO $END MISSING      "},
-      {62, "INVALID LIBRARY PATH            "},
+      {62, "INVALID LIBRARY PATH            "}, {63, "RECURSIVE COPY                  "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.code));
@@ -63,6 +63,7 @@ TEST(Messages, NamesCarryTheirNumberAndText) {
       {DiagnosticCode::kMacroProgramError1, 54, "MACRO PROGRAM ERROR 1"},
       {DiagnosticCode::kMacroProgramError6, 59, "MACRO PROGRAM ERROR 6"},
       {DiagnosticCode::kInvalidLibraryPath, 62, "INVALID LIBRARY PATH"},
+      {DiagnosticCode::kRecursiveCopy, 63, "RECURSIVE COPY"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("code " + std::to_string(c.number));

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
-# Both programs print the one version of the project, the VERSION of project() in the
+# The programs print the one version of the project, the VERSION of project() in the
 # top CMakeLists.txt, in the GNU form ("zarnasm 1.1.0" on the first line); -h and -V
 # are --help and --version in both; every version quoted in the README, the docs and
 # the man pages is that one.
 #
-#   tests/versions_test.sh REPO_DIR ZARNASM ZARNLINK
+#   tests/versions_test.sh REPO_DIR ZARNASM ZARNLINK [ZARNDIS]
 set -uo pipefail
 repo=${1:?usage: versions_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnasm=${2:?usage: versions_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnlink=${3:?usage: versions_test.sh REPO_DIR ZARNASM ZARNLINK}
+zarndis=${4:-}
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
 
 version=$(sed -n 's/^project(zarnasm VERSION \([0-9][0-9.]*\)[ )].*/\1/p' "$repo/CMakeLists.txt")
 [[ $version =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || { echo "FAIL no project(zarnasm VERSION X.Y.Z ...) in CMakeLists.txt"; exit 1; }
 
-for program in zarnasm zarnlink; do
+programs=(zarnasm zarnlink)
+[ -n "$zarndis" ] && programs+=(zarndis)
+for program in "${programs[@]}"; do
   binary=$zarnasm
   [ "$program" = zarnlink ] && binary=$zarnlink
+  [ "$program" = zarndis ] && binary=$zarndis
   for option in --version -V; do
     out=$("$binary" "$option" 2>&1) || fail "$program $option exits with $?"
     first=$(printf '%s\n' "$out" | head -n 1)
@@ -36,7 +40,7 @@ banner=$(sed -n 's/^inline constexpr std::string_view kBanner = "\(.*\)";$/\1/p'
 # A version quoted in the documentation is the project's.
 while IFS= read -r quoted; do
   [ "${quoted#* }" = "$version" ] || fail "the documentation quotes '$quoted', the version is $version"
-done < <(cd "$repo" && grep -ohE 'zarn(asm|link) [0-9]+\.[0-9]+\.[0-9]+' README.md docs/*.md man/*.1)
+done < <(cd "$repo" && grep -ohE 'zarn(asm|link|dis) [0-9]+\.[0-9]+\.[0-9]+' README.md docs/*.md man/*.1)
 
-[ "$failed" = 0 ] && echo "ok   zarnasm and zarnlink print version $version"
+[ "$failed" = 0 ] && echo "ok   ${programs[*]} print version $version"
 exit $failed

@@ -99,12 +99,21 @@ class BannerFirstHost final : public Host {
   bool flushConsole() override { return host_.flushConsole(); }
   void errorWrite(std::string_view text) override { host_.errorWrite(text); }
   bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
+  bool consoleInputIsTerminal() override { return host_.consoleInputIsTerminal(); }
+  std::string makeScratchDirectory(std::string* reason) override {
+    return host_.makeScratchDirectory(reason);
+  }
+  void removeScratchDirectory(const std::string& dir) override {
+    host_.removeScratchDirectory(dir);
+  }
   std::tm now() override { return host_.now(); }
   std::string clockFault() override { return host_.clockFault(); }
   bool errorIsTerminal() override { return host_.errorIsTerminal(); }
   bool environmentVariable(const std::string& name, std::string& value) override {
     return host_.environmentVariable(name, value);
   }
+  void holdStopSignals() override { host_.holdStopSignals(); }
+  void releaseStopSignals() override { host_.releaseStopSignals(); }
   std::string existingName(const std::string& name, NulName nul) override {
     return host_.existingName(name, nul);
   }
@@ -140,17 +149,20 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
   return true;
 }
 
-/// True (and reported) when `output` would overwrite a COPY file pass 1 read. A name
-/// written in the source keeps NUL as the null device.
+/// True (and reported) when `output` would overwrite a COPY file or a macro-library
+/// file the run read. They are kept under their names on the host.
 bool ClashesWithCopyFile(Assembly& as, const std::string& output) {
   for (const std::string& copied : as.sources.CopiedNames) {
-    if (Clashes(as, output, copied, "the COPY file", NulName::kNullDevice)) return true;
+    if (Clashes(as, output, copied, "the COPY file", NulName::kOrdinary)) return true;
+  }
+  for (const std::string& library : as.search.libraryFiles) {
+    if (Clashes(as, output, library, "the library file", NulName::kOrdinary)) return true;
   }
   return false;
 }
 
-/// An output named like the source, like the other output or (once pass 1 has seen
-/// them) like a COPY file is refused before anything is put under its name.
+/// An output named like the source, like the other output or (once a pass has seen
+/// them) like a COPY or library file is refused before anything is put under its name.
 bool OutputsClash(Assembly& as, bool withCopyFiles) {
   const FileNames& n = as.names;
   if (!withCopyFiles) {
@@ -161,13 +173,20 @@ bool OutputsClash(Assembly& as, bool withCopyFiles) {
   return ClashesWithCopyFile(as, n.listing) || ClashesWithCopyFile(as, n.object);
 }
 
-/// The scratch files a run leaves in the current directory.
+/// The names of the scratch files, in the current directory or a scratch directory.
 constexpr const char* kTempFileName = "$TEMP.DAT";
 constexpr const char* kNlibFileName = "$NLIB.DAT";
 
+/// Where the scratch files of a run go.
+enum class ScratchPlace {
+  kNone,              // nowhere (-M: nothing is written)
+  kCurrentDirectory,  // left in the current directory (the dialogue, --save-temps)
+  kOwnDirectory,      // a private directory under TMPDIR, removed when the run ends
+};
+
 /// What happens after the passes, besides the object and the listing.
 struct RunExtras {
-  bool scratchFiles = true;    // leave $TEMP.DAT and $NLIB.DAT
+  ScratchPlace scratch = ScratchPlace::kCurrentDirectory;
   bool dependencies = false;   // write the make rule
   std::string dependencyFile;  // empty: standard output
   std::vector<std::string> targets;
@@ -190,9 +209,9 @@ bool RuleFileClashes(Assembly& as, const RunExtras& extras, bool withCopyFiles) 
 
 /// The scratch files replace whatever is under their names when the run ends, so
 /// neither may be the source, an output, the make rule or (once pass 1 has seen
-/// them) a COPY file.
+/// them) a COPY file. In a directory of their own they meet none of these.
 bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles) {
-  if (!extras.scratchFiles) return false;
+  if (extras.scratch != ScratchPlace::kCurrentDirectory) return false;
   const FileNames& n = as.names;
   for (const char* scratch : {kTempFileName, kNlibFileName}) {
     if (withCopyFiles) {
@@ -210,14 +229,57 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
   return false;
 }
 
-/// Leaves a file of the run in place of any older one.
-void LeaveFile(Assembly& as, const std::string& name, std::string_view data) {
+/// The scratch directory of a run: made when the run needs one, removed with the
+/// files in it when the run ends, whatever its outcome.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(Host& host) : host_(host) {}
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    if (!dir_.empty()) host_.removeScratchDirectory(dir_);
+  }
+  /// Makes the directory; false (and reported) when it cannot.
+  bool make(Assembly& as) {
+    std::string reason;
+    dir_ = host_.makeScratchDirectory(&reason);
+    if (dir_.empty()) {
+      ReportRunProblem(host_, as.report, "Unable to create a scratch directory", reason);
+    }
+    return !dir_.empty();
+  }
+  /// The path of the scratch file `name`: in the directory once made, else in the
+  /// current directory.
+  std::string path(const char* name) const { return dir_.empty() ? name : dir_ + "/" + name; }
+
+ private:
+  Host& host_;
+  std::string dir_;
+};
+
+/// A file of the run waiting to be put in place: created and written, not closed.
+struct PendingFile {
+  std::string name;
+  std::unique_ptr<OutputFile> file;
+};
+
+/// Creates `name` with `data` for putting in place later; a file that cannot be
+/// created is reported and fails the run.
+void PrepareFile(Assembly& as, std::vector<PendingFile>& pending, const std::string& name,
+                 std::string_view data) {
   std::string reason;
-  if (!as.host.replaceFile(name, as.names.nul, data, &reason)) {
+  std::unique_ptr<OutputFile> file = as.host.create(name, as.names.nul, &reason);
+  if (!file) {
     ReportRunError(as, "Unable to write " + name, reason);
     as.outputFailed = true;
+    return;
   }
+  file->write(data);
+  pending.push_back({name, std::move(file)});
 }
+
+/// Puts a prepared file in place; a failure is reported and fails the run.
+void PlaceFile(Assembly& as, PendingFile& pending) { CloseOutput(as, pending.file, pending.name); }
 
 std::string NlibBytes(const MacroState& macros) {
   std::string bytes;
@@ -248,6 +310,12 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     host.flushConsole();
     return kExitFailure;
   }
+  ScratchDirectory scratchDir(host);
+  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratchDir.make(as)) {
+    host.flushConsole();
+    return kExitFailure;
+  }
+  const bool scratchFiles = extras.scratch != ScratchPlace::kNone;
 
   bool halted = false;
   bool aborted = false;  // no output is kept
@@ -290,11 +358,30 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     halted = true;
   }
 
+  if (!aborted && !halted &&
+      (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
+       ScratchFilesClash(as, extras, true))) {
+    aborted = true;  // a library file first read in the second pass
+  }
+
+  // The rule describes a finished object; a halted or failed run leaves none.
+  std::string rule;
+  if (!aborted && extras.dependencies && !halted) {
+    std::string problem;
+    if (!DependencyRule(extras.targets, as.search.filesRead, extras.phony, rule, problem)) {
+      ReportRunError(as, "Unable to write the make rule: " + problem);
+      aborted = true;
+    }
+  }
+
   if (aborted) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
-    if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
-      LeaveFile(as, kTempFileName, as.temp.data);
+    if (scratchFiles && startFailed && as.object.file != nullptr) {
+      std::vector<PendingFile> scratch;
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+      StopSignalsHeld held(host);
+      for (PendingFile& file : scratch) PlaceFile(as, file);
     }
     DiscardOutputs(as);
     host.flushConsole();
@@ -303,31 +390,45 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
 
   // Whatever was written so far is kept, as at a normal end. $TEMP.DAT is created
   // right after the object file, so a run whose object could not be created has none.
-  if (extras.scratchFiles) {
-    if (as.object.file != nullptr) LeaveFile(as, kTempFileName, as.temp.data);
-    if (as.macros.NlibCreated) LeaveFile(as, kNlibFileName, NlibBytes(as.macros));
+  // Every file is complete under its temporary name before the first is put in
+  // place, and the stop signals wait until the last one is, so that a run stopped
+  // meanwhile leaves all files old or all new.
+  std::vector<PendingFile> scratch;
+  if (scratchFiles) {
+    if (as.object.file != nullptr)
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+    if (as.macros.NlibCreated)
+      PrepareFile(as, scratch, scratchDir.path(kNlibFileName), NlibBytes(as.macros));
   }
   // As compilers do, a run with errors leaves no object (nor one of an earlier run),
   // unless asked to; the listing shows the errors.
   const bool dropObject = !extras.objectDespiteErrors && !halted && !as.names.object.empty() &&
                           as.listing.RunErrorCount > 0;
-  if (dropObject) {
-    if (as.object.file) as.object.file->discard();
-    as.object.file.reset();
-    DropObject(as);
-  }
-  CloseOutput(as, as.object.file, as.names.object);
-  CloseOutput(as, as.listing.file, as.names.listing);
-
   // The rule describes a finished object; a halted or failed run leaves none.
-  if (extras.dependencies && !halted && !as.outputFailed && !dropObject) {
-    std::string rule = DependencyRule(extras.targets, as.search.filesRead, extras.phony);
-    if (extras.dependencyFile.empty()) {
-      host.consoleWrite(rule);
-    } else {
-      LeaveFile(as, extras.dependencyFile, rule);
+  std::vector<PendingFile> ruleFile;
+  const bool withRule = extras.dependencies && !halted && !dropObject;
+  if (withRule && !extras.dependencyFile.empty() && !as.outputFailed) {
+    PrepareFile(as, ruleFile, extras.dependencyFile, rule);
+  }
+  {
+    StopSignalsHeld held(host);
+    for (PendingFile& file : scratch) PlaceFile(as, file);
+    if (dropObject) {
+      if (as.object.file) as.object.file->discard();
+      as.object.file.reset();
+      DropObject(as);
+    }
+    CloseOutput(as, as.object.file, as.names.object);
+    CloseOutput(as, as.listing.file, as.names.listing);
+    for (PendingFile& file : ruleFile) {
+      if (as.outputFailed) {
+        file.file->discard();
+      } else {
+        PlaceFile(as, file);
+      }
     }
   }
+  if (withRule && extras.dependencyFile.empty() && !as.outputFailed) host.consoleWrite(rule);
 
   // A run that got to its end shows the banner even when it wrote nothing else.
   if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->writeBanner();
@@ -360,6 +461,10 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
   as.macros.limits = limits;
+  // A person who typed host paths learns of option mode before the first prompt.
+  if (host.consoleInputIsTerminal()) {
+    if (std::string hint = OptionModeHint(args); !hint.empty()) host.errorWrite(hint);
+  }
   as.names = RunDialogue(host, CommandLineText(args));
   if (as.names.refused) {
     WriteProgramLine(host,
@@ -391,6 +496,7 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
   as.predefined = s.defines;
 
   RunExtras extras;
+  extras.scratch = s.saveTemps ? ScratchPlace::kCurrentDirectory : ScratchPlace::kOwnDirectory;
   const std::string object = s.object.empty() ? DefaultObjectName(s.source) : s.object;
   as.names.nul = NulName::kOrdinary;  // typed paths: nul.asm is a file like any other
   as.names.source = s.source;
@@ -400,8 +506,15 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
     as.search.recording = true;
     extras.dependencies = true;
     // -MT targets are make text (a variable in one is expanded); the object is a name.
-    extras.targets =
-        s.deps.targets.empty() ? std::vector<std::string>{MakeEscaped(object)} : s.deps.targets;
+    extras.targets = s.deps.targets;
+    if (extras.targets.empty()) {
+      std::string problem;
+      extras.targets.push_back(MakeEscaped(object, MakeRole::kTarget, problem));
+      if (!problem.empty()) {
+        ReportRunError(as, "Unable to write the make rule: " + problem);
+        return kExitFailure;
+      }
+    }
     extras.phony = s.deps.phony;
     extras.dependencyFile = s.deps.file;
     if (s.deps.only) {
@@ -409,7 +522,7 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
       as.names.object.clear();
       as.names.listing.clear();
       as.report.quiet = true;
-      extras.scratchFiles = false;
+      extras.scratch = ScratchPlace::kNone;
     } else if (extras.dependencyFile.empty()) {
       extras.dependencyFile = DependencyFileName(object);
     }
@@ -424,7 +537,9 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
 
-int RunAssembler(const std::vector<std::string>& args, Host& host, const ExpansionLimits& limits) {
+// Kept out of line: the instruction guard (bench/guard) counts what runs inside it.
+[[gnu::noinline]] int RunAssembler(const std::vector<std::string>& args, Host& host,
+                                   const ExpansionLimits& limits) {
   ParsedOptions parsed;
   const bool optionMode = IsOptionMode(args);
   if (optionMode) {

@@ -41,6 +41,9 @@ const char* const kUsage =
     "  --keep-object        keep the object file after errors (by default a run with\n"
     "                       errors writes none and removes an old one)\n"
     "  -q                   no banner and no summary on standard output\n"
+    "  --save-temps         leave the scratch files $TEMP.DAT and $NLIB.DAT in the\n"
+    "                       current directory (default: a private directory in\n"
+    "                       TMPDIR, removed when the run ends)\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version and the banner\n"
     "COPY and MLIB files are looked for in the current directory, then in the\n"
@@ -61,7 +64,8 @@ const char* const kUsage =
     "  zarnasm 'PROG;'        PROG.ASM -> PROG.LST and PROG.MPO\n"
     "  zarnasm PROG,,OBJ      PROG.ASM -> no listing (NUL.LST), OBJ.MPO\n"
     "\n"
-    "The scratch files $TEMP.DAT and $NLIB.DAT are left in the current directory.\n"
+    "The dialogue leaves the scratch files $TEMP.DAT and $NLIB.DAT in the current\n"
+    "directory.\n"
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC) fixes the date and time of the\n"
     "outputs.\n"
     "\n"
@@ -242,6 +246,8 @@ class Parser {
       } else {
         fail("unknown diagnostics form " + Quoted(form) + ", use gnu, console, json or sarif");
       }
+    } else if (a == "--save-temps") {
+      s.saveTemps = true;
     } else if (a == "--diagnostics") {
       fail("option '--diagnostics' needs =gnu, =console, =json or =sarif");
     } else if (StartsWith(a, "--diagnostics-file=") && a.size() > 19) {
@@ -321,13 +327,80 @@ std::size_t ExtensionDot(std::string_view path) {
 
 }  // namespace
 
-std::string MakeEscaped(std::string_view name) {
-  std::string out;
+std::string ShownName(std::string_view name) {
+  std::string shown;
   for (char c : name) {
-    if (IsBlankOrTab(c) || c == '#' || c == ':') out += '\\';
-    if (c == '$') out += '$';
-    out += c;
+    if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else {
+      shown += c;
+    }
   }
+  return shown;
+}
+
+std::string MakeEscaped(std::string_view name, MakeRole role, std::string& problem) {
+  const bool target = role == MakeRole::kTarget;
+  auto refuse = [&problem, name](std::string_view why) {
+    problem = "make cannot read the file name '" + ShownName(name) + "' in a rule (" +
+              std::string(why) + ")";
+    return std::string();
+  };
+  if (name.find_first_of("\n\r") != std::string_view::npos) {
+    return refuse("a line end ends the rule");
+  }
+  if (name.find(';') != std::string_view::npos) return refuse("';' starts a recipe");
+  if (name.find('=') != std::string_view::npos) {
+    return refuse("'=' makes the line a variable assignment");
+  }
+  if (target && name.find('\t') != std::string_view::npos) {
+    return refuse("a TAB cannot be part of a target");
+  }
+  if (!name.empty() && name.back() == '\\') {
+    return refuse("a '\\' at the end of a name escapes what follows it");
+  }
+  if (!target && !name.empty() && name.back() == ')' && name.find('(') != std::string_view::npos) {
+    return refuse("NAME(MEMBER) names a member of an archive");
+  }
+  std::string out;
+  if (!name.empty() && name[0] == '~') out += "./";  // not the home folder
+  int slashes = 0;  // backslashes written just before the character in hand
+  for (char c : name) {
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '#':
+        // A blank, TAB or '#' after 2N+1 backslashes is N backslashes and the
+        // character itself.
+        out.append(static_cast<std::size_t>(slashes), '\\');
+        out += '\\';
+        break;
+      case ':':
+      case '*':
+      case '?':
+      case '[':
+        out += '\\';
+        break;
+      case '%':
+        if (target) out += '\\';
+        break;
+      case '|':
+        if (!target) out += '\\';
+        break;
+      case '$':
+        out += '$';
+        break;
+      default:
+        break;
+    }
+    out += c;
+    slashes = c == '\\' ? slashes + 1 : 0;
+  }
+  problem.clear();
   return out;
 }
 
@@ -347,31 +420,56 @@ std::string DefaultObjectName(std::string_view source) {
   return std::string(name.substr(0, dot)) + ".mpo";
 }
 
+std::string OptionModeHint(const std::vector<std::string>& args) {
+  bool hostPath = false;
+  for (const std::string& a : args) {
+    if (a.find_first_of(",;") != std::string::npos) return {};
+    if (a.find_first_of("abcdefghijklmnopqrstuvwxyz/") != std::string::npos) hostPath = true;
+  }
+  if (!hostPath) return {};
+  std::string command = "zarnasm -l LISTING SOURCE";
+  // A name the shell takes as it is can be shown in the command to type.
+  const std::string& only = args.front();
+  if (args.size() == 1 &&
+      only.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                             "._+/-") == std::string::npos) {
+    const std::string object = DefaultObjectName(only);
+    command = "zarnasm -l " + object.substr(0, object.size() - 4) + ".lst " + only;
+  }
+  return "zarnasm: note: this is the file-name dialogue (names upper-cased, no directories); "
+         "for option mode type " +
+         command + " (see zarnasm --help)\n";
+}
+
 std::string DependencyFileName(std::string_view object) {
   return std::string(object.substr(0, ExtensionDot(object))) + ".d";
 }
 
-std::string DependencyRule(const std::vector<std::string>& targets,
-                           const std::vector<std::string>& files, bool phony) {
-  std::string rule;
+bool DependencyRule(const std::vector<std::string>& targets, const std::vector<std::string>& files,
+                    bool phony, std::string& rule, std::string& problem) {
+  rule.clear();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     if (i > 0) rule += ' ';
     rule += targets[i];
   }
   rule += ':';
   for (std::size_t i = 0; i < files.size(); ++i) {
+    const std::string name = MakeEscaped(files[i], MakeRole::kPrerequisite, problem);
+    if (!problem.empty()) return false;
     rule += i == 0 ? " " : " \\\n ";
-    rule += MakeEscaped(files[i]);
+    rule += name;
   }
   rule += '\n';
   if (phony) {
     for (std::size_t i = 1; i < files.size(); ++i) {
+      const std::string name = MakeEscaped(files[i], MakeRole::kTarget, problem);
+      if (!problem.empty()) return false;
       rule += '\n';
-      rule += MakeEscaped(files[i]);
+      rule += name;
       rule += ":\n";
     }
   }
-  return rule;
+  return true;
 }
 
 }  // namespace zarn

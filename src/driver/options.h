@@ -40,6 +40,7 @@ struct OptionSettings {
   Reporting report = OptionModeReporting();
   ColourMode colour = ColourMode::kAuto;
   bool keepObject = false;  // --keep-object: the object stays after errors
+  bool saveTemps = false;   // --save-temps: the scratch files stay in the current directory
 };
 
 struct ParsedOptions {
@@ -54,6 +55,13 @@ bool IsOptionMode(const std::vector<std::string>& args);
 /// where they stand; the first usage error does too.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
 
+/// The line written to standard error when the dialogue starts with a terminal on
+/// standard input and the command line looks like host paths (an argument with a
+/// lower-case letter or a '/', none with the dialogue's ',' or ';'), which points
+/// to option mode; empty when the command line does not look so. For one plain
+/// argument the line shows the option-mode command for it.
+std::string OptionModeHint(const std::vector<std::string>& args);
+
 /// The object file of a source: its file name without the directory and without the
 /// last extension, plus ".mpo" ("src/prog.asm" gives "prog.mpo").
 std::string DefaultObjectName(std::string_view source);
@@ -62,14 +70,27 @@ std::string DefaultObjectName(std::string_view source);
 /// ("out/prog.mpo" gives "out/prog.d"; a name without extension gets ".d" added).
 std::string DependencyFileName(std::string_view object);
 
-/// A file name as make reads it in a rule: blanks, '#' and ':' escaped, '$' doubled.
-std::string MakeEscaped(std::string_view name);
+/// Where a file name stands in a make rule: make reads a target (before the colon)
+/// and a prerequisite (after it) a little differently.
+enum class MakeRole { kTarget, kPrerequisite };
+
+/// A file name written so that GNU make reads it back as that name in `role`:
+/// blanks, TABs, '#', ':' and the wildcard characters escaped with '\' (the
+/// backslashes before a blank or '#' doubled), '$' doubled, '%' escaped in a target,
+/// '|' in a prerequisite, a leading '~' written as "./~". Empty, with the reason in
+/// `problem`, for a name no rule can hold: a line end, ';' or '=' anywhere, a TAB in
+/// a target, a '\' at the end, or a prerequisite of the form NAME(MEMBER).
+std::string MakeEscaped(std::string_view name, MakeRole role, std::string& problem);
+
+/// `name` readable in a message: line ends and TABs written as \n, \r and \t.
+std::string ShownName(std::string_view name);
 
 /// The make rule: "TARGET: SOURCE FILE..." with one continuation line per file, and
 /// with `phony` an empty rule for every file after the first. The targets are
-/// written as given (a target that is a file name comes through MakeEscaped).
-std::string DependencyRule(const std::vector<std::string>& targets,
-                           const std::vector<std::string>& files, bool phony);
+/// written as given (a target that is a file name comes through MakeEscaped). False,
+/// with the reason in `problem`, when a file name cannot be written in a rule.
+bool DependencyRule(const std::vector<std::string>& targets, const std::vector<std::string>& files,
+                    bool phony, std::string& rule, std::string& problem);
 
 /// The text of --help.
 extern const char* const kUsage;

@@ -55,6 +55,15 @@ bool InputFile::refill() {
   return !block.empty();
 }
 
+std::string InputFile::readRest() {
+  std::string rest;
+  do {
+    if (next_ != end_) rest.append(next_, static_cast<std::size_t>(end_ - next_));
+    next_ = end_;
+  } while (refill());
+  return rest;
+}
+
 bool InputFile::gatherLine(std::string_view& line) {
   if (next_ == end_ && !refill()) return false;
   gathered_.clear();

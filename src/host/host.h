@@ -64,6 +64,10 @@ class InputFile {
   /// Marks the first `n` characters of buffered() as read.
   void consume(std::size_t n) { next_ += n; }
 
+  /// The rest of the file byte for byte, line ends included (for binary inputs);
+  /// the file is then at its end.
+  std::string readRest();
+
   /// As nextLine, with the line copied into `line`.
   bool readLine(std::string& line) {
     std::string_view view;
@@ -172,12 +176,12 @@ enum class OpenError {
 };
 
 /// How a name whose last component has the base name NUL (before the first '.',
-/// any case) is taken. The dialogue's name grammar, and the names written inside a
-/// source, reserve it for the null device; a path typed as an option or to the
-/// linker is an ordinary file name.
+/// any case), and a '\' in it, are taken. The dialogue's name grammar, and the names written inside
+/// a source, reserve it for the null device; a path typed as an option or to the linker is an
+/// ordinary file name.
 enum class NulName {
-  kNullDevice,  // reads as an empty file, writes nothing, creates nothing
-  kOrdinary,    // a file like any other
+  kNullDevice,  // reads as an empty file, writes nothing, creates nothing; '\' is '/'
+  kOrdinary,    // a file like any other, its name used as typed
 };
 
 class Host {
@@ -186,10 +190,10 @@ class Host {
 
   /// Opens a file for reading; nullptr when it cannot be opened, with the kind of
   /// failure in `why` and its text (see FailureReason) in `reason` when given. Only
-  /// regular files are read. Under NulName::kNullDevice a
-  /// name whose last component has the base name NUL reads as an empty file. A '\'
-  /// in the name is a path separator. When the exact name does not exist, a name
-  /// matching it ignoring case, component by component, is used.
+  /// regular files are read. Under NulName::kNullDevice a name whose last component
+  /// has the base name NUL reads as an empty file, and a '\' in the name is a path
+  /// separator; under NulName::kOrdinary the name is used as typed. When the exact name does not
+  /// exist, a name matching it ignoring case, component by component, is used.
   virtual std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
                                               OpenError* why = nullptr,
                                               std::string* reason = nullptr) = 0;
@@ -202,8 +206,9 @@ class Host {
                                              std::string* reason = nullptr) = 0;
 
   /// True when the names `a` and `b` (as openRead and create take them, both under
-  /// `nul`) reach the same file: the same existing file, or the same name when it
-  /// does not exist yet. The null device is never the same as anything.
+  /// `nul`) reach the same file: the same existing file, or, for a file not there
+  /// yet, the same name in the same folder however either is spelt (`./x`, `sub/../x`,
+  /// an absolute path, a link). The null device is never the same as anything.
   virtual bool sameFile(const std::string& a, const std::string& b, NulName nul) = 0;
 
   /// Puts `data` under the name `name` through create() and close(), the one way
@@ -226,6 +231,17 @@ class Host {
   virtual void errorWrite(std::string_view text) = 0;
   /// Reads one console line (without its terminator); false when input has ended.
   virtual bool consoleReadLine(std::string& line) = 0;
+  /// True when the console input is a terminal, where a person types the replies.
+  virtual bool consoleInputIsTerminal() = 0;
+
+  /// Makes a new directory for the scratch files of one run, which only its owner can
+  /// enter: a unique name in the directory TMPDIR names (/tmp when TMPDIR is unset or
+  /// empty). Returns its name; empty when it cannot be made, with the name tried and
+  /// the reason in `reason` when given ("/tmp/zarnasm-XXXXXX: Permission denied").
+  virtual std::string makeScratchDirectory(std::string* reason = nullptr) = 0;
+  /// Removes the files in the directory `dir` that makeScratchDirectory made, then
+  /// `dir` itself. Reports nothing: what cannot be removed stays.
+  virtual void removeScratchDirectory(const std::string& dir) = 0;
 
   /// The date and time of day of the run: local time, or, when the environment
   /// variable SOURCE_DATE_EPOCH is set, that instant in UTC.
@@ -236,6 +252,12 @@ class Host {
   /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
   virtual std::string clockFault() = 0;
 
+  /// Holds the signals that stop a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) until the
+  /// matching releaseStopSignals(). The outputs of a run are put in place one after
+  /// another in between, so that a stopped run leaves them all old or all new; a
+  /// signal that came meanwhile takes effect at the release. Holds nest.
+  virtual void holdStopSignals() = 0;
+  virtual void releaseStopSignals() = 0;
   /// True when standard error is a terminal (for colours).
   virtual bool errorIsTerminal() = 0;
 
@@ -270,6 +292,18 @@ std::string WithReason(std::string_view message, std::string_view reason);
 /// The reason given for a name that exists and is no regular file where one is
 /// needed (a directory, a FIFO or a device to be read).
 inline constexpr std::string_view kNotRegularReason = "not a regular file";
+
+/// The stop signals held for one scope (see Host::holdStopSignals).
+class StopSignalsHeld {
+ public:
+  explicit StopSignalsHeld(Host& host) : host_(host) { host_.holdStopSignals(); }
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+  ~StopSignalsHeld() { host_.releaseStopSignals(); }
+
+ private:
+  Host& host_;
+};
 
 /// True when the last path component of `name` has the base name NUL (before the
 /// first '.'), compared ignoring case.

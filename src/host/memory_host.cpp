@@ -1,6 +1,7 @@
 #include "host/memory_host.h"
 
 #include <cerrno>
+#include <vector>
 
 namespace zarn {
 
@@ -15,9 +16,19 @@ bool Marked(const std::map<std::string, bool>& marks, const std::string& name,
   return false;
 }
 
-/// The key of `files` that `path` reads: itself, else one equal to it ignoring case.
+/// `path` with each run of slashes taken as one, as every host reads a name.
+std::string SingleSlashes(const std::string& path) {
+  std::string out;
+  for (char c : path) {
+    if (c != '/' || out.empty() || out.back() != '/') out += c;
+  }
+  return out;
+}
+
+/// The key of `files` that `name` reads: itself, else one equal to it ignoring case.
 std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std::string>& files,
-                                                      const std::string& path) {
+                                                      const std::string& name) {
+  const std::string path = SingleSlashes(name);
   auto it = files.find(path);
   if (it != files.end()) return it;
   for (auto f = files.begin(); f != files.end(); ++f) {
@@ -27,11 +38,16 @@ std::map<std::string, std::string>::iterator FindFile(std::map<std::string, std:
 }
 
 /// Writes straight into the host's map entry; std::map keeps the entry in place.
-/// A failed close or a discard gives the entry back what it held before.
+/// A failed close or a discard gives the entry back what it held before. `closeFailure`
+/// is the reason close() fails with, empty when it succeeds.
 class MemoryOutput : public OutputFile {
  public:
-  MemoryOutput(std::map<std::string, std::string>& files, const std::string& path, bool failClose)
-      : OutputFile(Buffering::kEachWrite), files_(files), path_(path), failClose_(failClose) {
+  MemoryOutput(MemoryHost& host, const std::string& path, std::string closeFailure)
+      : OutputFile(Buffering::kEachWrite),
+        host_(host),
+        files_(host.files),
+        path_(path),
+        closeFailure_(std::move(closeFailure)) {
     auto it = files_.find(path_);
     existed_ = it != files_.end();
     if (existed_) before_ = std::move(it->second);
@@ -43,10 +59,12 @@ class MemoryOutput : public OutputFile {
   bool close() override {
     if (!closed_) {
       closed_ = true;
-      result_ = !failClose_;
+      result_ = closeFailure_.empty();
       if (!result_) {
-        noteFailure(FailureReason(ENOSPC));
+        noteFailure(closeFailure_);
         restore();
+      } else {
+        host_.placed.push_back({path_, host_.stopSignalsHeld > 0});
       }
     }
     return result_;
@@ -73,15 +91,46 @@ class MemoryOutput : public OutputFile {
     }
   }
 
+  MemoryHost& host_;
   std::map<std::string, std::string>& files_;
   std::string path_;
   std::string* target_ = nullptr;
   std::string before_;
   bool existed_ = false;
-  bool failClose_;
+  std::string closeFailure_;
   bool closed_ = false;
   bool result_ = true;
 };
+
+/// The name as the host takes it: '\\' is '/' under NulName::kNullDevice.
+std::string PathOf(const std::string& name, NulName nul) {
+  return nul == NulName::kNullDevice ? HostPathName(name) : name;
+}
+
+/// `path` with "." components and "x/.." pairs taken out, for comparing spellings of
+/// one name ("./a", "sub/../a" and "a" are one file).
+std::string Normalized(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t pos = 0;
+  while (pos <= path.size()) {
+    std::size_t slash = path.find('/', pos);
+    if (slash == std::string::npos) slash = path.size();
+    std::string part = path.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string result = !path.empty() && path[0] == '/' ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) result += '/';
+    result += parts[i];
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -107,7 +156,7 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
     if (reason != nullptr) reason->assign(text);
     return nullptr;
   };
-  std::string path = HostPathName(name);
+  std::string path = PathOf(name, nul);
   auto it = FindFile(files, path);
   if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {
     return fail(OpenError::kMissing, FailureReason(ENOENT));
@@ -121,16 +170,19 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
 
 std::string MemoryHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  auto it = FindFile(files, HostPathName(name));
-  return it == files.end() ? std::string() : it->first;
+  const std::string path = PathOf(name, nul);
+  auto it = FindFile(files, path);
+  if (it == files.end()) return {};
+  // A name that exists as written is returned as written, its slashes included.
+  return SingleSlashes(path) == it->first ? path : it->first;
 }
 
 bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
   if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
-  auto key = [this](const std::string& name) {
-    std::string path = HostPathName(name);
+  auto key = [this, nul](const std::string& name) {
+    std::string path = PathOf(name, nul);
     auto it = FindFile(files, path);
-    return it == files.end() ? path : it->first;
+    return Normalized(it == files.end() ? path : it->first);
   };
   return key(a) == key(b);
 }
@@ -139,16 +191,44 @@ std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName 
                                                std::string* reason) {
   if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
-  std::string path = HostPathName(name);
+  std::string path = PathOf(name, nul);
   if (Marked(unwritable, name, path)) {
     if (reason != nullptr) *reason = FailureReason(EACCES);
     return nullptr;
   }
-  return std::make_unique<MemoryOutput>(files, path, Marked(unclosable, name, path));
+  // A file that cannot be written to the end, or not put under its name at the end.
+  std::string closeFailure = Marked(unclosable, name, path)    ? FailureReason(ENOSPC)
+                             : Marked(unrenamable, name, path) ? FailureReason(EBUSY)
+                                                               : std::string();
+  return std::make_unique<MemoryOutput>(*this, path, std::move(closeFailure));
 }
 
 void MemoryHost::consoleWrite(std::string_view text) {
   if (!consoleBroken) console.append(text);
+}
+
+std::string MemoryHost::makeScratchDirectory(std::string* reason) {
+  if (reason != nullptr) reason->clear();
+  std::string scratchRoot;
+  if (!environmentVariable("TMPDIR", scratchRoot) || scratchRoot.empty()) scratchRoot = "/tmp";
+  if (Marked(unwritable, scratchRoot, scratchRoot)) {
+    if (reason != nullptr)
+      *reason = WithReason(scratchRoot + "/zarnasm-XXXXXX", FailureReason(EACCES));
+    return {};
+  }
+  std::string dir = scratchRoot + "/zarnasm-" + std::to_string(scratchDirectoriesMade.size() + 1);
+  scratchDirectories.insert(dir);
+  scratchDirectoriesMade.push_back(dir);
+  return dir;
+}
+
+void MemoryHost::removeScratchDirectory(const std::string& dir) {
+  const std::string prefix = dir + "/";
+  for (auto it = files.lower_bound(prefix); it != files.end() && it->first.rfind(prefix, 0) == 0;) {
+    removedFiles[it->first] = std::move(it->second);
+    it = files.erase(it);
+  }
+  scratchDirectories.erase(dir);
 }
 
 bool MemoryHost::consoleReadLine(std::string& line) {
@@ -179,7 +259,7 @@ bool MemoryHost::environmentVariable(const std::string& name, std::string& value
 }
 
 bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
-  const std::string path = HostPathName(name);
+  const std::string path = PathOf(name, nul);
   if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
   if (unwritable.count(path) || unwritable.count(name)) {
     if (reason != nullptr) *reason = FailureReason(EACCES);

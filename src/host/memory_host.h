@@ -9,17 +9,18 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 
 namespace zarn {
 
-/// Names follow the rules of every host: the base name NUL is the null device under
-/// NulName::kNullDevice, '\' is '/', and a name to be read that is not in `files` falls back to a
-/// key equal to it ignoring case. A created file appears in `files` at once (empty) and grows as it
-/// is written, so a test can read it back before or after close(); when it is discarded instead,
-/// the entry gets back what it held before (or goes), as a file written under a temporary name
-/// leaves the final name untouched.
+/// Names follow the rules of every host: the base name NUL is the null device and '\' is '/'
+/// under NulName::kNullDevice, and a name to be read (a run of slashes in it counts as one) that
+/// is not in `files` falls back to a key equal to it ignoring case. A created file appears in
+/// `files` at once (empty) and grows as it is written, so a test can read it back before or after
+/// close(); when it is discarded instead, the entry gets back what it held before (or goes), as a
+/// file written under a temporary name leaves the final name untouched.
 class MemoryHost : public Host {
  public:
   MemoryHost();
@@ -33,9 +34,14 @@ class MemoryHost : public Host {
   bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
+  bool consoleInputIsTerminal() override { return inputIsTerminal; }
+  std::string makeScratchDirectory(std::string* reason) override;
+  void removeScratchDirectory(const std::string& dir) override;
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
+  void holdStopSignals() override { ++stopSignalsHeld; }
+  void releaseStopSignals() override { --stopSignalsHeld; }
   std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override { return errorTerminal; }
   bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
@@ -49,6 +55,10 @@ class MemoryHost : public Host {
   /// Names whose close() fails after the writes (to test "Unable to write"); the
   /// reason given is FailureReason(ENOSPC).
   std::map<std::string, bool> unclosable;
+  /// Names whose output is written completely and cannot be put under its name at
+  /// close(), as when the rename of a real host fails; the reason given is
+  /// FailureReason(EBUSY).
+  std::map<std::string, bool> unrenamable;
   /// Names that exist but are no regular file (a directory, a FIFO, a device); to be
   /// read they give kNotRegularReason. A missing name gives FailureReason(ENOENT).
   std::set<std::string> notRegular;
@@ -65,6 +75,23 @@ class MemoryHost : public Host {
   std::string clockProblem;                        // what clockFault() reports; empty = none
   bool errorTerminal = false;                      // what errorIsTerminal() reports
   std::map<std::string, std::string> environment;  // the variables of the run
+  bool inputIsTerminal = false;                    // what consoleInputIsTerminal() says
+  /// The scratch directories that exist now (made in TMPDIR of `environment`, else
+  /// /tmp; none can be made there when it is marked in `unwritable`), and every one
+  /// ever made, in order.
+  std::set<std::string> scratchDirectories;
+  std::vector<std::string> scratchDirectoriesMade;
+  /// The files removeScratchDirectory removed, with what they held then.
+  std::map<std::string, std::string> removedFiles;
+  /// How many holds of the stop signals are open.
+  int stopSignalsHeld = 0;
+  /// Every output put under its name by a successful close(), in order, and whether
+  /// the stop signals were held meanwhile.
+  struct Placed {
+    std::string name;
+    bool signalsHeld;
+  };
+  std::vector<Placed> placed;
 };
 
 }  // namespace zarn

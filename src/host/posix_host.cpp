@@ -16,6 +16,8 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zarn {
@@ -33,59 +35,117 @@ std::string JoinPath(const std::string& dir, const std::string& component) {
   return dir + "/" + component;
 }
 
-/// The entry of `dir` whose name equals `component` ignoring case; the smallest such
-/// name when there are several, so the choice does not depend on directory order.
-bool FindIgnoringCase(const std::string& dir, const std::string& component, std::string& found) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (d == nullptr) return false;
-  bool any = false;
-  while (dirent* e = ::readdir(d)) {
-    std::string entry = e->d_name;
-    if (SameNameIgnoringCase(entry, component) && (!any || entry < found)) {
-      found = entry;
-      any = true;
-    }
-  }
-  ::closedir(d);
-  return any;
+/// The folder part of `path` ("" for the current folder) and its last component.
+std::pair<std::string, std::string> SplitLeaf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {std::string(), path};
+  return {slash == 0 ? std::string("/") : path.substr(0, slash), path.substr(slash + 1)};
 }
 
-/// `path` itself when it exists, else the existing path that matches it ignoring the
-/// case of each component; empty when there is none.
-std::string ResolveExisting(const std::string& path) {
-  if (path.empty()) return {};
-  if (Exists(path)) return path;
-  std::string resolved = path[0] == '/' ? "/" : "";
-  std::size_t pos = 0;
-  while (pos <= path.size()) {
-    std::size_t slash = path.find('/', pos);
-    if (slash == std::string::npos) slash = path.size();
-    std::string component = path.substr(pos, slash - pos);
-    pos = slash + 1;
-    if (component.empty()) continue;
-    std::string exact = JoinPath(resolved, component);
-    if (component == "." || component == ".." || Exists(exact)) {
-      resolved = exact;
-      continue;
-    }
-    std::string match;
-    if (!FindIgnoringCase(resolved, component, match)) return {};
-    resolved = JoinPath(resolved, match);
+std::string UpperName(std::string_view name) {
+  std::string upper(name);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
-  return resolved;
+  return upper;
 }
 
-/// The name under which a file is created: the directory part may be matched ignoring
-/// case like a name to be read; the last component is kept exactly.
-std::string CreationPath(const std::string& name) {
-  std::string path = HostPathName(name);
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos || slash == 0) return path;
-  std::string dir = path.substr(0, slash);
-  if (Exists(dir)) return path;
-  std::string resolved = ResolveExisting(dir);
-  if (resolved.empty()) return path;
-  return resolved + path.substr(slash);
+}  // namespace
+
+/// The entries of the folders searched for a name that matches ignoring case, each
+/// folder read once: an entry is read again only when the folder is no longer the
+/// one read (another inode, or its modification time changed), or after this host
+/// created or renamed a file in it.
+struct PosixHost::FolderCache {
+  struct Folder {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    struct timespec changed {};
+    std::unordered_map<std::string, std::string> byUpperName;  // the smallest entry of each
+  };
+  std::unordered_map<std::string, Folder> folders;
+
+  /// The entry of `dir` whose name equals `component` ignoring case; the smallest such
+  /// name when there are several, so the choice does not depend on directory order.
+  bool find(const std::string& dir, const std::string& component, std::string& found) {
+    const std::string key = dir.empty() ? "." : dir;
+    struct stat st;
+    if (::stat(key.c_str(), &st) != 0) return false;
+    auto it = folders.find(key);
+    if (it == folders.end() || it->second.dev != st.st_dev || it->second.ino != st.st_ino ||
+        it->second.changed.tv_sec != st.st_mtim.tv_sec ||
+        it->second.changed.tv_nsec != st.st_mtim.tv_nsec) {
+      Folder folder;
+      folder.dev = st.st_dev;
+      folder.ino = st.st_ino;
+      folder.changed = st.st_mtim;
+      DIR* d = ::opendir(key.c_str());
+      if (d == nullptr) return false;
+      while (dirent* e = ::readdir(d)) {
+        std::string entry = e->d_name;
+        auto [slot, added] = folder.byUpperName.emplace(UpperName(entry), entry);
+        if (!added && entry < slot->second) slot->second = entry;
+      }
+      ::closedir(d);
+      it = folders.insert_or_assign(key, std::move(folder)).first;
+    }
+    auto match = it->second.byUpperName.find(UpperName(component));
+    if (match == it->second.byUpperName.end()) return false;
+    found = match->second;
+    return true;
+  }
+
+  /// Forgets the folder of `path`, in which a file was created or renamed.
+  void changed(const std::string& path) {
+    const std::string dir = SplitLeaf(path).first;
+    folders.erase(dir.empty() ? "." : dir);
+  }
+
+  /// `path` itself when it exists, else the existing path that matches it ignoring
+  /// the case of each component; empty when there is none.
+  std::string resolveExisting(const std::string& path) {
+    if (path.empty()) return {};
+    if (Exists(path)) return path;
+    std::string resolved = path[0] == '/' ? "/" : "";
+    std::size_t pos = 0;
+    while (pos <= path.size()) {
+      std::size_t slash = path.find('/', pos);
+      if (slash == std::string::npos) slash = path.size();
+      std::string component = path.substr(pos, slash - pos);
+      pos = slash + 1;
+      if (component.empty()) continue;
+      std::string exact = JoinPath(resolved, component);
+      if (component == "." || component == ".." || Exists(exact)) {
+        resolved = exact;
+        continue;
+      }
+      std::string match;
+      if (!find(resolved, component, match)) return {};
+      resolved = JoinPath(resolved, match);
+    }
+    return resolved;
+  }
+
+  /// The name under which a file is created: the folder part may be matched ignoring
+  /// case like a name to be read; the last component is kept exactly.
+  std::string creationPath(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0) return path;
+    std::string dir = path.substr(0, slash);
+    if (Exists(dir)) return path;
+    std::string resolved = resolveExisting(dir);
+    if (resolved.empty()) return path;
+    return resolved + path.substr(slash);
+  }
+};
+
+namespace {
+
+/// The path a host name stands for: under NulName::kNullDevice (names written in a
+/// source, or settled by the dialogue) '\' is the path separator; a name typed as an
+/// option or to the linker is used as typed.
+std::string PathOf(const std::string& name, NulName nul) {
+  return nul == NulName::kNullDevice ? HostPathName(name) : name;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -115,6 +175,9 @@ struct PendingTemporary {
   char path[kPendingPathSize];
 };
 PendingTemporary gPendingTemporaries[kPendingSlots];
+// The scratch directory of the run, removed by the handler as well (it is empty until
+// the scratch files are put into it at the end of the run).
+PendingTemporary gScratchDirectory;
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -122,6 +185,7 @@ extern "C" void RemoveTemporariesAndDie(int sig) {
   for (PendingTemporary& slot : gPendingTemporaries) {
     if (slot.used) ::unlink(slot.path);
   }
+  if (gScratchDirectory.used) ::rmdir(gScratchDirectory.path);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -141,13 +205,31 @@ class SignalBlock {
   sigset_t old_;
 };
 
+/// The longest file name the folder of `path` takes (255 where it cannot be asked).
+std::size_t NameLimit(const std::string& path) {
+  const std::string dir = SplitLeaf(path).first;
+  const long limit = ::pathconf(dir.empty() ? "." : dir.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+}
+
 /// Creates a unique temporary file beside `path` with the mode an ordinary creation
-/// would give and registers it for the clean-up; -1 when it cannot be created.
+/// would give and registers it for the clean-up; -1 (errno set) when it cannot be
+/// created. Its name is the final one with `.tmp` and six characters added, the final
+/// name cut short where that would pass the folder's limit of a name's length.
 /// `slot` is the registration (-1 when every slot is taken).
 int CreateTemporary(const std::string& path, std::string& temp, int& slot) {
-  std::vector<char> name(path.begin(), path.end());
-  const char suffix[] = ".tmpXXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);  // with the final NUL
+  constexpr std::string_view kSuffix = ".tmpXXXXXX";
+  const auto [dir, leaf] = SplitLeaf(path);
+  const std::size_t limit = NameLimit(path);
+  if (leaf.size() > limit) {
+    errno = ENAMETOOLONG;  // the final name itself could never be given
+    return -1;
+  }
+  std::string stem = leaf.substr(0, std::min(leaf.size(), limit - kSuffix.size()));
+  std::string pattern = (dir.empty() ? std::string() : JoinPath(dir, "")) + stem;
+  pattern += kSuffix;
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
   SignalBlock block;
   int fd = ::mkstemp(name.data());
   if (fd < 0) return -1;
@@ -174,6 +256,31 @@ void ReleaseSlot(int slot) {
   if (slot >= 0) gPendingTemporaries[slot].used = 0;
 }
 
+/// The file a name leads to: a symbolic link is followed (a chain of them too, and
+/// a link to a name that does not exist yet), so that the link stays and its target
+/// gets the new text. False (errno set) for a chain too long or a link unreadable.
+bool FollowLinks(std::string& path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return true;
+    std::vector<char> target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 2);
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    if (n < 0) return false;
+    std::string next(target.data(), static_cast<std::size_t>(n));
+    if (next.empty()) {
+      errno = ENOENT;
+      return false;
+    }
+    if (next[0] != '/') {
+      const std::string dir = SplitLeaf(path).first;
+      if (!dir.empty()) next = JoinPath(dir, next);
+    }
+    path = next;
+  }
+  errno = ELOOP;
+  return false;
+}
+
 /// Written to a temporary name and renamed into place by close(); a name that is
 /// not a regular file (a terminal, /dev/null, a FIFO) is written directly.
 class PosixOutput : public OutputFile {
@@ -189,9 +296,17 @@ class PosixOutput : public OutputFile {
     if (::close(fd_) != 0) fail(errno);
     fd_ = -1;
     if (temp_.empty()) return ok_;
-    ReleaseSlot(slot_);
+    // A rename replaces only a regular file or nothing: a device, FIFO or link put
+    // under the name since the file was started is left as it is.
+    struct stat st;
+    if (ok_ && ::lstat(final_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+      noteFailure(std::string(kNotRegularReason));
+      ok_ = false;
+    }
+    SignalBlock block;  // the temporary is forgotten only once it has its name
     if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) fail(errno);
     if (!ok_) ::unlink(temp_.c_str());
+    ReleaseSlot(slot_);
     return ok_;
   }
 
@@ -202,8 +317,9 @@ class PosixOutput : public OutputFile {
     ::close(fd_);
     fd_ = -1;
     if (temp_.empty()) return;
-    ReleaseSlot(slot_);
+    SignalBlock block;
     ::unlink(temp_.c_str());
+    ReleaseSlot(slot_);
   }
 
  protected:
@@ -264,11 +380,11 @@ std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName 
   auto failSystem = [&fail](int errorNumber) {
     return fail(OpenError::kMissing, FailureReason(errorNumber));
   };
-  std::string path = ResolveExisting(HostPathName(name));
+  const std::string exact = PathOf(name, nul);
+  std::string path = folders_->resolveExisting(exact);
   if (path.empty()) {
     // The reason the exact name gives (a missing folder, a name too long, no access).
     struct stat st;
-    const std::string exact = HostPathName(name);
     const int error = exact.empty() ? ENOENT : ::stat(exact.c_str(), &st) != 0 ? errno : ENOENT;
     return failSystem(error);
   }
@@ -294,11 +410,25 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName n
     if (reason != nullptr) *reason = FailureReason(errorNumber);
     return nullptr;
   };
-  std::string path = CreationPath(name);
+  std::string path = folders_->creationPath(PathOf(name, nul));
+  if (path.empty()) return fail(ENOENT);
+  // A link keeps pointing where it did: the file it leads to takes the new text.
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-    // A device or FIFO is written in place (a directory fails to open); a FIFO
-    // without a reader fails at once instead of blocking.
+  const bool exists = ::stat(path.c_str(), &st) == 0;
+  if (exists && S_ISREG(st.st_mode)) {
+    struct stat link;
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      char* real = ::realpath(path.c_str(), nullptr);
+      if (real == nullptr) return fail(errno);
+      path = real;
+      std::free(real);
+    }
+  } else if (!exists && !FollowLinks(path)) {
+    return fail(errno);  // a link to a name not there yet names the file it creates
+  }
+  if (exists && !S_ISREG(st.st_mode)) {
+    // A device or FIFO is written in place, never replaced (a directory fails to
+    // open); a FIFO without a reader fails at once instead of blocking.
     int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) return fail(errno);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -308,20 +438,65 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName n
   int slot = -1;
   int fd = CreateTemporary(path, temp, slot);
   if (fd < 0) return fail(errno);
+  folders_->changed(path);
   return std::make_unique<PosixOutput>(fd, path, temp, slot);
 }
 
+namespace {
+
+/// What a name reaches: an existing file by its device and inode; a file not there
+/// yet by its folder's device and inode and its own last component.
+struct FileKey {
+  bool exists = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string leaf;
+
+  bool operator==(const FileKey& other) const {
+    return exists == other.exists && dev == other.dev && ino == other.ino && leaf == other.leaf;
+  }
+};
+
+}  // namespace
+
 bool PosixHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
   if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
-  std::string pa = ResolveExisting(HostPathName(a));
-  std::string pb = ResolveExisting(HostPathName(b));
-  struct stat sa;
-  struct stat sb;
-  const bool ea = !pa.empty() && ::stat(pa.c_str(), &sa) == 0;
-  const bool eb = !pb.empty() && ::stat(pb.c_str(), &sb) == 0;
-  if (ea && eb) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-  if (ea || eb) return false;
-  return CreationPath(a) == CreationPath(b);
+  auto keyOf = [this, nul](const std::string& name) {
+    FileKey key;
+    struct stat st;
+    const std::string existing = folders_->resolveExisting(PathOf(name, nul));
+    if (!existing.empty() && ::stat(existing.c_str(), &st) == 0) {
+      key.exists = true;
+      key.dev = st.st_dev;
+      key.ino = st.st_ino;
+      return key;
+    }
+    std::string path = folders_->creationPath(PathOf(name, nul));
+    FollowLinks(path);  // a dangling link names the file it would create
+    auto [dir, leaf] = SplitLeaf(path);
+    key.leaf = leaf;
+    if (::stat(dir.empty() ? "." : dir.c_str(), &st) == 0) {
+      key.dev = st.st_dev;
+      key.ino = st.st_ino;
+    } else {
+      key.leaf = path;  // no folder to tell them apart by: the names as written
+    }
+    return key;
+  };
+  return keyOf(a) == keyOf(b);
+}
+
+void PosixHost::holdStopSignals() {
+  if (holds_++ > 0) return;
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : kCleanupSignals) sigaddset(&set, sig);
+  ::sigprocmask(SIG_BLOCK, &set, &heldMask_);
+}
+
+void PosixHost::releaseStopSignals() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  ::sigprocmask(SIG_SETMASK, &heldMask_, nullptr);
 }
 
 void PosixHost::consoleWrite(std::string_view text) {
@@ -336,6 +511,41 @@ bool PosixHost::flushConsole() {
 void PosixHost::errorWrite(std::string_view text) {
   std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool PosixHost::consoleInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::string PosixHost::makeScratchDirectory(std::string* reason) {
+  if (reason != nullptr) reason->clear();
+  std::string root;
+  if (!environmentVariable("TMPDIR", root) || root.empty()) root = "/tmp";
+  std::string pattern = JoinPath(root, "zarnasm-XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  SignalBlock block;
+  if (::mkdtemp(name.data()) == nullptr) {  // mode 0700: private to the user
+    if (reason != nullptr) *reason = WithReason(pattern, FailureReason(errno));
+    return {};
+  }
+  std::string dir = name.data();
+  if (!gScratchDirectory.used && dir.size() < kPendingPathSize) {
+    std::memcpy(gScratchDirectory.path, dir.c_str(), dir.size() + 1);
+    gScratchDirectory.used = 1;
+  }
+  return dir;
+}
+
+void PosixHost::removeScratchDirectory(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string entry = e->d_name;
+      if (entry != "." && entry != "..") ::unlink(JoinPath(dir, entry).c_str());
+    }
+    ::closedir(d);
+  }
+  SignalBlock block;
+  ::rmdir(dir.c_str());
+  if (gScratchDirectory.used && dir == gScratchDirectory.path) gScratchDirectory.used = 0;
 }
 
 bool PosixHost::consoleReadLine(std::string& line) {
@@ -395,9 +605,10 @@ std::string PosixHost::clockFault() {
 
 bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
   if (IsNullDevice(name, nul)) return true;
-  const std::string path = HostPathName(name);
+  const std::string path = PathOf(name, nul);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
+  folders_->changed(path);
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
   if (reason != nullptr) *reason = FailureReason(errno);
   return false;
@@ -414,10 +625,10 @@ bool PosixHost::environmentVariable(const std::string& name, std::string& value)
 
 std::string PosixHost::existingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  return ResolveExisting(HostPathName(name));
+  return folders_->resolveExisting(PathOf(name, nul));
 }
 
-PosixHost::PosixHost() {
+PosixHost::PosixHost() : folders_(std::make_unique<FolderCache>()) {
   // A closed pipe on standard output is a failed console write, not the end of the run.
   ::signal(SIGPIPE, SIG_IGN);
   struct sigaction action {};
@@ -431,7 +642,10 @@ PosixHost::PosixHost() {
   }
 }
 
-PosixHost::~PosixHost() { std::fflush(stdout); }
+PosixHost::~PosixHost() {
+  while (holds_ > 0) releaseStopSignals();
+  std::fflush(stdout);
+}
 
 std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
   namespace fs = std::filesystem;

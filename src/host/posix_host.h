@@ -1,12 +1,17 @@
 // The real host: POSIX files, standard input/output, the system clock.
 #pragma once
 
+#include <signal.h>
+
+#include <memory>
+
 #include "host/host.h"
 
 namespace zarn {
 
 /// Creating one installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove
-/// the temporary files of unfinished outputs before the signal ends the process, and
+/// the temporary files of unfinished outputs (and an empty scratch directory) before
+/// the signal ends the process, and
 /// ignores SIGPIPE (a closed standard output then fails the run like a full disk).
 class PosixHost : public Host {
  public:
@@ -23,9 +28,14 @@ class PosixHost : public Host {
   bool flushConsole() override;
   void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
+  bool consoleInputIsTerminal() override;
+  std::string makeScratchDirectory(std::string* reason = nullptr) override;
+  void removeScratchDirectory(const std::string& dir) override;
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;
+  void holdStopSignals() override;
+  void releaseStopSignals() override;
   std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
   bool errorIsTerminal() override;
   bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
@@ -33,7 +43,11 @@ class PosixHost : public Host {
   ~PosixHost() override;
 
  private:
+  struct FolderCache;
+  std::unique_ptr<FolderCache> folders_;
   bool consoleFailed_ = false;
+  int holds_ = 0;
+  sigset_t heldMask_{};
 };
 
 }  // namespace zarn

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -136,8 +137,23 @@ class Linker {
     return !host_.openRead(name, NulName::kOrdinary, &why) && why == OpenError::kNotRegular;
   }
 
-  /// Two outputs under one name would leave only the one renamed last.
+  /// An output over an input would lose the input, and two outputs under one name
+  /// would leave only the one renamed last.
   bool outputsClash() {
+    const std::pair<const char*, const std::string*> written[] = {
+        {"-o", &options_.output}, {"-m", &options_.mapFile}, {"-s", &options_.symbolFile}};
+    for (const auto& [option, output] : written) {
+      if (output->empty() || notRegularFile(*output)) continue;
+      for (const auto& [inputs, role] :
+           {std::pair{&options_.inputs, "input"}, std::pair{&options_.libraries, "library"}}) {
+        for (const std::string& input : *inputs) {
+          if (!host_.sameFile(*output, input, NulName::kOrdinary)) continue;
+          host_.errorWrite("zarnlink: " +
+                           Text(Message::kOutputOverInput, {option, *output, role, input}) + "\n");
+          return true;
+        }
+      }
+    }
     const std::pair<const char*, const std::string*> outputs[] = {
         {"-o", &options_.output}, {"-m", &options_.mapFile}, {"-s", &options_.symbolFile}};
     for (size_t i = 0; i < std::size(outputs); ++i) {
@@ -182,13 +198,17 @@ class Linker {
   }
 
   // ---- Library search ----------------------------------------------------------
-  void take(Module&& module) {
+  /// Loads `module`; the names it is the first to want go to `newlyWanted`.
+  void take(Module&& module, std::vector<std::string>* newlyWanted = nullptr) {
     const int index = static_cast<int>(link_.modules.size());
     for (const NamedRecord& entry : module.entries) defined_.emplace(entry.name, index);
+    auto want = [this, newlyWanted](const std::string& name) {
+      if (wanted_.insert(name).second && newlyWanted != nullptr) newlyWanted->push_back(name);
+    };
     for (const NamedRecord& external : module.externals) {
-      if (external.tag == Tag::kReference) wanted_.insert(external.name);
+      if (external.tag == Tag::kReference) want(external.name);
     }
-    for (const NamedRecord& load : module.loadNames) wanted_.insert(load.name);
+    for (const NamedRecord& load : module.loadNames) want(load.name);
     link_.modules.push_back(std::move(module));
   }
 
@@ -199,6 +219,12 @@ class Linker {
     return false;
   }
 
+  /// Loads the library modules the link needs, in the order of scanning every
+  /// library in turn, module by module, and scanning again from the first library
+  /// until a whole scan loads nothing: a module pulled in late may need one from a
+  /// library named before its own. The scans are not made module by module: the
+  /// modules are indexed by the names they define, and a module is looked at only
+  /// once a name it defines is wanted, taking the modules in that same order.
   void searchLibraries() {
     for (Module& module : loaded_) take(std::move(module));
     // A define= symbol is defined by the description: no library module is pulled
@@ -209,20 +235,52 @@ class Linker {
       }
     }
     loaded_.clear();
-    std::vector<std::vector<bool>> taken;
-    for (const auto& library : libraries_) taken.emplace_back(library.size(), false);
-    // Scan every library in order until a whole scan loads nothing: a module pulled
-    // in late may need one from a library named before its own.
-    for (bool again = true; again;) {
-      again = false;
-      for (size_t l = 0; l < libraries_.size(); ++l) {
-        for (size_t m = 0; m < libraries_[l].size(); ++m) {
-          if (taken[l][m] || !needed(libraries_[l][m])) continue;
-          taken[l][m] = true;
-          take(std::move(libraries_[l][m]));
-          again = true;
+    // Each library module by its place in a scan, and the places by defined name.
+    std::vector<std::pair<size_t, size_t>> places;
+    std::unordered_map<std::string, std::vector<size_t>> byEntry;
+    for (size_t l = 0; l < libraries_.size(); ++l) {
+      for (size_t m = 0; m < libraries_[l].size(); ++m) {
+        for (const NamedRecord& entry : libraries_[l][m].entries) {
+          byEntry[entry.name].push_back(places.size());
         }
+        places.emplace_back(l, m);
       }
+    }
+    std::vector<bool> taken(places.size(), false);
+    // The places that may be needed: every untaken module defining a name that was
+    // wanted while it was undefined. One found not needed when the scan reaches it
+    // can become needed again only through a name wanted later, which adds it again.
+    std::set<size_t> candidates;
+    auto wantName = [&](const std::string& name) {
+      if (defined_.count(name) != 0) return;
+      auto it = byEntry.find(name);
+      if (it == byEntry.end()) return;
+      for (size_t place : it->second) {
+        if (!taken[place]) candidates.insert(place);
+      }
+    };
+    for (const std::string& name : wanted_) wantName(name);
+    size_t cursor = 0;    // the place the current scan has reached
+    bool loaded = false;  // whether the current scan has loaded a module
+    std::vector<std::string> newlyWanted;
+    for (;;) {
+      auto next = candidates.lower_bound(cursor);
+      if (next == candidates.end()) {
+        if (!loaded) break;
+        loaded = false;
+        cursor = 0;
+        continue;
+      }
+      const size_t place = *next;
+      candidates.erase(next);
+      cursor = place + 1;
+      const auto [l, m] = places[place];
+      if (!needed(libraries_[l][m])) continue;
+      taken[place] = true;
+      newlyWanted.clear();
+      take(std::move(libraries_[l][m]), &newlyWanted);
+      for (const std::string& name : newlyWanted) wantName(name);
+      loaded = true;
     }
   }
 
@@ -644,6 +702,9 @@ class Linker {
       }
       files.back()->write(text);
     }
+    // The stop signals wait until every output is in place: a link stopped meanwhile
+    // leaves the outputs all old or all new.
+    StopSignalsHeld held(host_);
     for (size_t i = 0; i < files.size(); ++i) {
       if (!files[i]->close()) {
         host_.errorWrite(
@@ -697,8 +758,8 @@ class Linker {
     return memoryOutputsClear();
   }
 
-  /// The region images and the report neither share a name with another output nor
-  /// replace the description or the earlier report.
+  /// The region images and the report share no name with another output, and no
+  /// output replaces the description or the earlier report.
   bool memoryOutputsClear() {
     std::vector<std::pair<std::string, std::string>> outputs = {
         {"-o", options_.output}, {"-m", options_.mapFile}, {"-s", options_.symbolFile}};
@@ -709,10 +770,11 @@ class Linker {
     if (!options_.reportFile.empty()) outputs.emplace_back("--report", options_.reportFile);
     const std::pair<std::string, std::string> inputs[] = {{"-C", options_.memoryFile},
                                                           {"--size-diff", options_.sizeDiffFile}};
-    for (size_t i = ours; i < outputs.size(); ++i) {
+    for (size_t i = 0; i < outputs.size(); ++i) {
       const auto& [option, name] = outputs[i];
-      for (size_t j = 0; j < outputs.size(); ++j) {
-        if (j == i || (j > i && j >= ours) || outputs[j].second.empty() ||
+      if (name.empty()) continue;
+      for (size_t j = 0; j < i && i >= ours; ++j) {
+        if (outputs[j].second.empty() ||
             !host_.sameFile(name, outputs[j].second, NulName::kOrdinary) || notRegularFile(name))
           continue;
         host_.errorWrite(
@@ -725,6 +787,17 @@ class Linker {
         host_.errorWrite(
             "zarnlink: " + Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
         return false;
+      }
+      // An object file or library under a region image or the report.
+      for (const std::vector<std::string>* objects : {&options_.inputs, &options_.libraries}) {
+        for (const std::string& input : *objects) {
+          if (i < ours || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
+          host_.errorWrite("zarnlink: " +
+                           Text(Message::kSameOutput, {objects == &options_.inputs ? "input" : "-l",
+                                                       input, option, name}) +
+                           "\n");
+          return false;
+        }
       }
     }
     return true;

@@ -22,10 +22,12 @@ enum class Message {
   kBadSectionBase,
   kCommonNameTooLong,
   kNoInput,
+  kEmptyArgument,
   // Files (status 2).
   kCannotOpen,
   kCannotWrite,
   kSameOutput,
+  kOutputOverInput,
   kEmptyFile,
   kEndsInsideModule,
   kMalformedLine,

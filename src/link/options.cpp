@@ -105,26 +105,14 @@ bool Range(const std::string& text, Options& options, std::string& error) {
   return true;
 }
 
-bool ParseFormat(const std::string& text, Format& format, std::string& error) {
-  const std::string name = Lower(text);
-  if (name == "ihex") {
-    format = Format::kIhex;
-  } else if (name == "srec") {
-    format = Format::kSrec;
-  } else if (name == "bin") {
-    format = Format::kBin;
-  } else if (name == "mpo") {
-    format = Format::kMpo;
-  } else {
-    error = Text(Message::kBadFormat, {text});
-    return false;
-  }
-  return true;
-}
-
 /// Applies the short option `letter` with its argument.
 bool ShortOption(char letter, const std::string& value, Options& options,
                  std::optional<Format>& format, std::string& error) {
+  // An empty name or word is a slip, never "not given".
+  if (value.empty()) {
+    error = Text(Message::kEmptyArgument, {std::string("-") + letter});
+    return false;
+  }
   switch (letter) {
     case 'o':
       options.output = value;
@@ -284,6 +272,23 @@ bool ParseNumber(const std::string& text, std::uint32_t max, std::uint32_t& valu
     if (total > max) return false;
   }
   value = static_cast<std::uint32_t>(total);
+  return true;
+}
+
+bool ParseFormat(const std::string& text, Format& format, std::string& error) {
+  const std::string name = Lower(text);
+  if (name == "ihex") {
+    format = Format::kIhex;
+  } else if (name == "srec") {
+    format = Format::kSrec;
+  } else if (name == "bin") {
+    format = Format::kBin;
+  } else if (name == "mpo") {
+    format = Format::kMpo;
+  } else {
+    error = Text(Message::kBadFormat, {text});
+    return false;
+  }
   return true;
 }
 

@@ -58,6 +58,10 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
 /// `text` is no such number or it is above `max`.
 bool ParseNumber(const std::string& text, std::uint32_t max, std::uint32_t& value);
 
+/// The format named `text` (ihex, srec, bin or mpo, ignoring case); false with a
+/// one-line `error` for any other name.
+bool ParseFormat(const std::string& text, Format& format, std::string& error);
+
 /// The format for an output name by its extension (ignoring case); ihex when unknown.
 Format FormatForName(const std::string& name);
 

@@ -58,7 +58,12 @@ std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& 
   if (absent.count(key) != 0) return nullptr;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, containingFile, openedAs);
-  if (!file) absent.insert(std::move(key));
+  if (!file) {
+    absent.insert(std::move(key));
+  } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    std::string onHost = as.host.existingName(openedAs, NulName::kOrdinary);
+    as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
+  }
   return file;
 }
 
@@ -66,9 +71,7 @@ bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
   return a.length == b.length && std::memcmp(a.path, b.path, sizeof a.path) == 0;
 }
 
-bool IsEndStatement(const Scanner& scan) {
-  return scan.TokenKind == Token::kName && scan.TokenName == MakeName6("$END");
-}
+bool IsEndStatement(const Scanner& scan) { return MnemonicIs(scan, kEndWord); }
 
 /// Takes `entry` off its chain of the macro table.
 void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
@@ -237,8 +240,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     NextChar(scan);
     ParseStatementHead(scan, as.diag);
     if (!begun) {
-      if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
-            scan.TokenName == MakeName6("$MACRO"))) {
+      if (!(scan.HasLabel && MnemonicIs(scan, kMacroWord))) {
         break;  // not a definition
       }
       if (as.observer != nullptr && as.Pass == 2) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -92,6 +93,10 @@ constexpr Form kRegisterToRegister = Add(0x90, kS, kD);
 
 constexpr std::uint16_t kPushBase = 0x08;
 
+// TRAP n is the single byte FF - n, n from 0 to 23.
+constexpr int kTrapNumbers = 24;
+constexpr std::uint8_t TrapByte(int n) { return static_cast<std::uint8_t>(0xFF - n); }
+
 /// Apply stops at the first unused slot.
 constexpr bool SlotsInUseFirst(const Form& form) {
   for (std::size_t i = 1; i < form.slots.size(); ++i) {
@@ -128,7 +133,8 @@ struct SlotValues {
 /// Reads one instruction's operands into an InstructionBytes.
 class FormReader {
  public:
-  FormReader(SourceContext& as, InstructionBytes& in) : as_(as), in_(in) {}
+  FormReader(SourceContext& as, InstructionBytes& in, OperandReading reading)
+      : as_(as), in_(in), sizeOnly_(reading == OperandReading::kSizeOnly) {}
 
   void Read(const MnemonicEntry& row);
 
@@ -137,7 +143,9 @@ class FormReader {
   bool TokenIs(Token kind) const { return as_.scan.TokenKind == kind; }
   void Record(DiagnosticCode code) { RecordDiagnostic(as_.diag, code); }
 
-  int RegisterOperand(int low, int high);
+  /// Whether the register read chooses the length: folded into RegisterValues.
+  enum class Sizing : bool { kNone, kChoosesForm };
+  int RegisterOperand(int low, int high, Sizing sizing);
   void Immediate(int lowest, SlotValues& values);
   bool Index();
   void JumpTarget();
@@ -152,11 +160,13 @@ class FormReader {
 
   SourceContext& as_;
   InstructionBytes& in_;
+  const bool sizeOnly_;
 };
 
 /// A register or port number in low..high; kInvalidExpression (not absolute) or
-/// kInvalidRegister (out of range) give `low`.
-int FormReader::RegisterOperand(int low, int high) {
+/// kInvalidRegister (out of range) give `low`. The size-only reading evaluates the
+/// registers that choose a form, and no others.
+int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
   EvaluateExpression(as_, r);
   if (r.Reloc != RelocKind::kAbsolute) {
@@ -170,13 +180,21 @@ int FormReader::RegisterOperand(int low, int high) {
     n = low;
   }
 #ifndef NDEBUG
-  in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+  if (sizing == Sizing::kChoosesForm)
+    in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+#else
+  (void)sizing;
 #endif
   return n;
 }
 
-/// The 8-bit immediate after "%" (the current token).
+/// The 8-bit immediate after "%" (the current token). Its value never changes the
+/// length: the size-only reading steps over it to the comma or the field's end.
 void FormReader::Immediate(int lowest, SlotValues& values) {
+  if (sizeOnly_) {
+    SkipToFieldEnd(as_.scan, as_.diag);
+    return;
+  }
   Next();
   ExprResult r;
   EvaluateExpression(as_, r);
@@ -195,7 +213,7 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
 bool FormReader::Index() {
   if (!TokenIs(Token::kLParen)) return false;
   Next();
-  RegisterOperand(1, 1);
+  RegisterOperand(1, 1, Sizing::kNone);
   if (TokenIs(Token::kRParen)) {
     Next();
   } else {
@@ -204,10 +222,12 @@ bool FormReader::Index() {
   return true;
 }
 
-/// The displacement byte, relative to the address after the instruction.
+/// The displacement byte, relative to the address after the instruction; the
+/// size-only reading counts it and reads nothing.
 void FormReader::JumpTarget() {
   const LocationState& loc = as_.loc;
   ++in_.ByteCount;  // counted before the displacement is computed
+  if (sizeOnly_) return;
   int displacement = 0;
   if (TokenIs(Token::kBlank)) {
     Record(DiagnosticCode::kInvalidExpression);
@@ -264,15 +284,16 @@ void FormReader::DualOperand(FormatClass format) {
     Immediate(-256, values);
     source = kSourceImmediate;
   } else {
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kChoosesForm);
     source = values.source == 0 ? kSourceA : values.source == 1 ? kSourceB : kSourceRegister;
   }
-  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  values.destination =
+      ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255, Sizing::kChoosesForm) : 0;
   const DualTable& forms = format == FormatClass::kMove ? kMoveForms : kDualForms;
   Apply(forms[source][DestinationKind(values.destination)], values);
 
   if (format == FormatClass::kDualJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
@@ -286,10 +307,10 @@ void FormReader::SingleOperand(const MnemonicEntry& row) {
     return;
   }
   SlotValues values;
-  values.source = RegisterOperand(0, 255);
+  values.source = RegisterOperand(0, 255, Sizing::kChoosesForm);
   Apply(kSingleForms[DestinationKind(values.source)], values);
   if (row.format == FormatClass::kSingleJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
@@ -298,12 +319,19 @@ void FormReader::SingleOperand(const MnemonicEntry& row) {
 void FormReader::Peripheral(FormatClass format) {
   SlotValues values;
   const Form* form = &kAToPort;
+  // MOVP has two bytes whatever its registers: only an immediate adds one.
+  if (format == FormatClass::kMovePeripheral && sizeOnly_) {
+    Apply(TokenIs(Token::kPercent) ? kImmediateToPort : kAToPort, values);
+    return;
+  }
+  // The registers here never change the length (A, B and a port source take the same
+  // bytes); pass 1 still reads them where the design reads them.
   bool portSource = false;
   if (TokenIs(Token::kPercent)) {
     Immediate(-128, values);
     form = &kImmediateToPort;
   } else {
-    const int v = RegisterOperand(0, 511);
+    const int v = RegisterOperand(0, 511, Sizing::kNone);
     if (v == 1) {
       form = &kBToPort;
     } else if (v > 1 && format == FormatClass::kMovePeripheral) {
@@ -316,26 +344,31 @@ void FormReader::Peripheral(FormatClass format) {
   }
 
   if (portSource) {
-    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 1) : 0;
+    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 1, Sizing::kNone) : 0;
     form = d == 0 ? &kPortToA : &kPortToB;
   } else {
-    const int d = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(256, 511) : 256;
+    const int d =
+        ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(256, 511, Sizing::kNone) : 256;
     values.destination = d - 256;
   }
   Apply(*form, values);
 
   if (format == FormatClass::kPeripheralJump) {
-    ExpectCommaOperand(as_.scan, as_.diag);
+    if (!sizeOnly_) ExpectCommaOperand(as_.scan, as_.diag);
     JumpTarget();
   }
 }
 
-// LDA, STA, BR, CMPA, CALL.
+// LDA, STA, BR, CMPA, CALL: two bytes through a register, three with an address.
 void FormReader::Extended() {
   SlotValues values;
+  if (sizeOnly_) {
+    Apply(TokenIs(Token::kStar) ? kIndirect : kDirect, values);
+    return;
+  }
   if (TokenIs(Token::kStar)) {
     Next();
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kNone);
     Apply(kIndirect, values);
     return;
   }
@@ -359,32 +392,39 @@ void FormReader::Extended() {
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
-// MOVD.
+// MOVD: three bytes, four with a 16-bit value.
 void FormReader::DoubleMove() {
   SlotValues values;
   const Form* form = &kRegisterToRegister;
+  if (sizeOnly_) {
+    if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
+    Apply(TokenIs(Token::kPercent) ? kDirectToRegister : kRegisterToRegister, values);
+    return;
+  }
   if (TokenIs(Token::kPercent)) {
     Next();
     EvaluateExpression(as_, in_.AddressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
     if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
-    values.source = RegisterOperand(0, 255);
+    values.source = RegisterOperand(0, 255, Sizing::kNone);
   }
-  values.destination = ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255) : 0;
+  values.destination =
+      ExpectCommaOperand(as_.scan, as_.diag) ? RegisterOperand(0, 255, Sizing::kNone) : 0;
   Apply(*form, values);
 }
 
 // TRAP n is the single byte FF - n.
 void FormReader::Trap() {
+  if (sizeOnly_) return;
   ExprResult r;
   EvaluateExpression(as_, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
-  } else if (r.Value < 0 || r.Value > 23) {
+  } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[1] = static_cast<std::uint8_t>(0xFF - r.Value);
+    in_.Bytes[1] = TrapByte(r.Value);
   }
 }
 
@@ -439,8 +479,156 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 }  // namespace
 
-void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in) {
-  FormReader(as, in).Read(row);
+void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in,
+                     OperandReading reading) {
+  FormReader(as, in, reading).Read(row);
+}
+
+namespace {
+
+/// Builds the descriptions of the forms of one row.
+class FormLister {
+ public:
+  FormLister(std::uint16_t base, const std::function<void(const FormDescription&)>& visit)
+      : base_(base), visit_(visit) {}
+
+  /// `form` with the operands written as `shapes`; the value of each operand comes
+  /// from `roles` (the slot it travels in) when the form has that slot. A jump
+  /// target follows when `jump`.
+  void List(const Form& form, std::initializer_list<OperandShape> shapes,
+            std::initializer_list<Slot> roles, bool jump) {
+    FormDescription d;
+    d.opcode = static_cast<std::uint8_t>(form.replaces ? form.opcode : base_ + form.opcode);
+    std::size_t at = 0;
+    for (Slot slot : form.slots) {
+      if (slot == Slot::kNone) break;
+      d.fields[at++] = FieldOf(slot);
+    }
+    if (jump) d.fields[at++] = FormField::kDisplacement;
+    auto role = roles.begin();
+    for (OperandShape shape : shapes) {
+      const Slot from = *role++;
+      const bool inBytes = from != Slot::kNone && HasSlot(form, from);
+      d.operands[d.operandCount++] = {shape, inBytes ? FieldOf(from) : FormField::kNone};
+    }
+    if (jump) d.operands[d.operandCount++] = {OperandShape::kJumpTarget, FormField::kDisplacement};
+    visit_(d);
+  }
+
+  void Dual(const DualTable& table, bool jump) {
+    constexpr OperandShape kSources[] = {OperandShape::kA, OperandShape::kB,
+                                         OperandShape::kFileRegister, OperandShape::kImmediate};
+    for (int s = 0; s < kSourceKinds; ++s) {
+      for (int t = 0; t < kDestinationKinds; ++t) {
+        List(table[s][t], {kSources[s], DestinationShape(t)}, {s == kSourceImmediate ? kN : kS, kD},
+             jump);
+      }
+    }
+  }
+
+  void Single(bool jump) {
+    for (int t = 0; t < kDestinationKinds; ++t) {
+      List(kSingleForms[t], {DestinationShape(t)}, {kS}, jump);
+    }
+  }
+
+  void Trap() {
+    for (int n = 0; n < kTrapNumbers; ++n) {
+      FormDescription d;
+      d.opcode = TrapByte(n);
+      d.operands[d.operandCount++] = {OperandShape::kTrapNumber, FormField::kOpcode};
+      d.trapNumber = n;
+      visit_(d);
+    }
+  }
+
+ private:
+  static FormField FieldOf(Slot slot) {
+    switch (slot) {
+      case Slot::kSource:
+        return FormField::kSource;
+      case Slot::kDestination:
+        return FormField::kDestination;
+      case Slot::kImmediate:
+        return FormField::kImmediate;
+      case Slot::kWord:
+        return FormField::kWord;
+      case Slot::kNone:
+        break;
+    }
+    return FormField::kNone;
+  }
+  static bool HasSlot(const Form& form, Slot slot) {
+    for (Slot s : form.slots) {
+      if (s == slot) return true;
+    }
+    return false;
+  }
+  static OperandShape DestinationShape(int t) {
+    return t == kToA   ? OperandShape::kA
+           : t == kToB ? OperandShape::kB
+                       : OperandShape::kFileRegister;
+  }
+
+  std::uint16_t base_;
+  const std::function<void(const FormDescription&)>& visit_;
+};
+
+}  // namespace
+
+void ForEachInstructionForm(FormatClass format, std::uint16_t base,
+                            const std::function<void(const FormDescription&)>& visit) {
+  FormLister forms(base, visit);
+  using S = OperandShape;
+  switch (format) {
+    case FormatClass::kNone:
+      forms.List(Add(0), {}, {}, false);
+      break;
+    case FormatClass::kMove:
+      forms.Dual(kMoveForms, false);
+      break;
+    case FormatClass::kDual:
+    case FormatClass::kDualJump:
+      forms.Dual(kDualForms, format == FormatClass::kDualJump);
+      break;
+    case FormatClass::kSingle:
+    case FormatClass::kSingleJump:
+      forms.Single(format == FormatClass::kSingleJump);
+      break;
+    case FormatClass::kPushPop:
+      forms.Single(false);
+      forms.List(base == kPushBase ? kPushStatus : kPopStatus, {S::kStatus}, {Slot::kNone}, false);
+      break;
+    case FormatClass::kMovePeripheral:
+    case FormatClass::kPeripheral:
+    case FormatClass::kPeripheralJump: {
+      const bool jump = format == FormatClass::kPeripheralJump;
+      forms.List(kAToPort, {S::kA, S::kPort}, {Slot::kNone, kD}, jump);
+      forms.List(kBToPort, {S::kB, S::kPort}, {Slot::kNone, kD}, jump);
+      forms.List(kImmediateToPort, {S::kImmediate, S::kPort}, {kN, kD}, jump);
+      if (format == FormatClass::kMovePeripheral) {
+        forms.List(kPortToA, {S::kPort, S::kA}, {kS, Slot::kNone}, false);
+        forms.List(kPortToB, {S::kPort, S::kB}, {kS, Slot::kNone}, false);
+      }
+      break;
+    }
+    case FormatClass::kExtended:
+      forms.List(kDirect, {S::kAddress}, {kW}, false);
+      forms.List(kIndexed, {S::kIndexedAddress}, {kW}, false);
+      forms.List(kIndirect, {S::kIndirect}, {kS}, false);
+      break;
+    case FormatClass::kJump:
+      forms.List(Add(0), {}, {}, true);
+      break;
+    case FormatClass::kTrap:
+      forms.Trap();
+      break;
+    case FormatClass::kDoubleMove:
+      forms.List(kDirectToRegister, {S::kValue, S::kAnyRegister}, {kW, kD}, false);
+      forms.List(kIndexedToRegister, {S::kIndexedValue, S::kAnyRegister}, {kW, kD}, false);
+      forms.List(kRegisterToRegister, {S::kAnyRegister, S::kAnyRegister}, {kS, kD}, false);
+      break;
+  }
 }
 
 }  // namespace zarn

@@ -18,14 +18,6 @@ namespace zarn {
 
 namespace {
 
-const Name6 kMacroDirective = MakeName6("$MACRO");
-const Name6 kEndDirective = MakeName6("$END");
-
-/// Only a name in the mnemonic field can be a macro, $MACRO or $END.
-bool MnemonicIs(const Scanner& scan, const Name6& name) {
-  return scan.TokenKind == Token::kName && SameName(scan.TokenName, name);
-}
-
 /// One source line whose head has been parsed, in whatever definition state the
 /// loop is in. Definition lines never define labels or add bytes.
 void HandleSourceStatement(Pass1Context& as) {
@@ -33,15 +25,15 @@ void HandleSourceStatement(Pass1Context& as) {
   Scanner& scan = as.scan;
   if (macros.DefinitionMode) {
     // StoreDefinitionLine rescans the line, so look at the mnemonic first.
-    const bool ends = MnemonicIs(scan, kEndDirective);
+    const bool ends = MnemonicIs(scan, kEndWord);
     StoreDefinitionLine(as, macros.currentDefinition);
     if (ends) {
       EndDefinition(as.macros);
       macros.DefinitionMode = false;
     }
   } else if (macros.SkipDefinition) {
-    if (MnemonicIs(scan, kEndDirective)) macros.SkipDefinition = false;
-  } else if (MnemonicIs(scan, kMacroDirective)) {
+    if (MnemonicIs(scan, kEndWord)) macros.SkipDefinition = false;
+  } else if (MnemonicIs(scan, kMacroWord)) {
     if (scan.HasLabel) {
       MacroEntry* entry = BeginDefinition(as, scan.LabelName);
       StoreDefinitionLine(as, entry);
@@ -114,9 +106,11 @@ void StartModule(Pass1Context& as) {
 }
 
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
-  // The same reading as pass 2's: the length is that of the form pass 2 will encode.
+  // The forms pass 2 encodes with, read only as far as the length needs: an operand
+  // that is only counted is never evaluated, so a macro-time reference in it does
+  // nothing here.
   InstructionBytes in;
-  ReadInstruction(as, row, in);
+  ReadInstruction(as, row, in, OperandReading::kSizeOnly);
   as.loc.StatementSize = in.ReservedBytes();
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
 }

@@ -63,7 +63,9 @@ void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
   // register 0) or had otherwise (an EQU further down gives the symbol another value)
   // may pick another form: pass 2 then reports the moved labels after it. So does a
   // damaged reference, whose value is whatever reference came before it: pass 2
-  // starts where pass 1 ended, so the first such reference may read other state.
+  // starts where pass 1 ended, so the first such reference may read other state, and
+  // its raw bytes may take a comma or blank that pass 1, stepping over the operand
+  // token by token, stops at.
   if (entry.lineHash != HashLine(scan) || entry.registerValues != leeway.registerValues ||
       leeway.fromDamagedReference)
     return;

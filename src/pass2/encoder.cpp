@@ -73,7 +73,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
 
   InstructionBytes in;
   const unsigned damagedBefore = as.macros.ref.damagedReferences;
-  ReadInstruction(as, row, in);
+  ReadInstruction(as, row, in, OperandReading::kEncode);
 
   // The object and the listing are apart: neither depends on the other.
   if (ow.ObjectEnabled) WriteInstructionObject(as, in);

@@ -80,6 +80,7 @@ constexpr std::array<AnchorRow, kMessageCount> kAnchors = {{
     {DiagnosticCode::kLibraryNotMacro, Anchor::kMnemonic},
     {DiagnosticCode::kLibraryEndMissing, Anchor::kMnemonic},
     {DiagnosticCode::kInvalidLibraryPath, Anchor::kOperand},
+    {DiagnosticCode::kRecursiveCopy, Anchor::kOperandWord},
 }};
 
 constexpr bool AnchorsInCodeOrder() {

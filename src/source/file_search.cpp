@@ -5,7 +5,7 @@
 namespace zarn {
 
 std::string DirectoryOf(std::string_view path) {
-  std::string p = HostPathName(path);
+  std::string p(path);
   std::size_t slash = p.rfind('/');
   if (slash == std::string::npos) return {};
   if (slash == 0) return "/";
@@ -31,31 +31,38 @@ void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs,
 std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const std::string& name,
                                         std::string_view containingFile, std::string& openedAs,
                                         std::string* reason) {
+  // A name written in a source reads NUL as the null device and '\\' as '/'; the
+  // folders it is joined to (typed as options, or found so) are taken as they are.
+  if (IsNullDevice(name, NulName::kNullDevice)) {
+    openedAs = name;
+    return host.openRead(name, NulName::kNullDevice);
+  }
+  const std::string path = HostPathName(name);
   // A place where the name exists but cannot be read gives a better reason than the
   // places where it does not exist.
   const std::string absent = FailureReason(ENOENT);
   auto attempt = [&](const std::string& candidate) {
     std::string text;
-    std::unique_ptr<InputFile> file = host.openRead(candidate, NulName::kNullDevice, nullptr,
-                                                    reason != nullptr ? &text : nullptr);
+    std::unique_ptr<InputFile> file =
+        host.openRead(candidate, NulName::kOrdinary, nullptr, reason != nullptr ? &text : nullptr);
     if (file) {
       openedAs = candidate;
-      RecordFileRead(host, search, candidate, NulName::kNullDevice);
+      RecordFileRead(host, search, candidate, NulName::kOrdinary);
     } else if (reason != nullptr && (reason->empty() || (*reason == absent && text != absent))) {
       *reason = text;
     }
     return file;
   };
-  std::unique_ptr<InputFile> file = attempt(name);
-  const bool absolute = !name.empty() && (name[0] == '/' || name[0] == '\\');
+  std::unique_ptr<InputFile> file = attempt(path);
+  const bool absolute = !path.empty() && path[0] == '/';
   if (file || !search.extended || absolute) return file;
   const std::string beside = DirectoryOf(containingFile);
   if (!beside.empty()) {
-    file = attempt(JoinDirectory(beside, name));
+    file = attempt(JoinDirectory(beside, path));
     if (file) return file;
   }
   for (const std::string& directory : search.directories) {
-    file = attempt(JoinDirectory(directory, name));
+    file = attempt(JoinDirectory(directory, path));
     if (file) return file;
   }
   return nullptr;

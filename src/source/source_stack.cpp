@@ -26,8 +26,15 @@ void CloseCopySlots(SourceStack& src) {
   for (int i = 2; i <= kSourceSlots; ++i) {
     src.Slot[i].reset();
     src.SlotName[i].clear();
+    src.SlotHostName[i].clear();
     src.SlotLine[i] = 0;
   }
+}
+
+/// The name on the host of the file opened as `name`, for comparing files.
+std::string HostName(Host& host, const std::string& name, NulName nul) {
+  std::string onHost = host.existingName(name, nul);
+  return onHost.empty() ? name : onHost;
 }
 
 }  // namespace
@@ -55,7 +62,11 @@ bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
   src.SlotName[1] = name;
   src.SlotLine[1] = 0;
   src.Slot[1] = as.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
-  if (src.Slot[1] != nullptr) RecordFileRead(as.host, as.search, name, nul);
+  src.SlotHostName[1].clear();
+  if (src.Slot[1] != nullptr) {
+    RecordFileRead(as.host, as.search, name, nul);
+    if (!IsNullDevice(name, nul)) src.SlotHostName[1] = HostName(as.host, name, nul);
+  }
   return src.Slot[1] != nullptr;
 }
 
@@ -70,21 +81,38 @@ bool ReopenMainSource(SourceContext& as) {
   return src.Slot[1] != nullptr;
 }
 
-bool PushSource(SourceContext& as, const std::string& name, std::string* reason) {
+bool PushSource(SourceContext& as, const std::string& name, PushFailure* why, std::string* reason) {
   SourceStack& src = as.sources;
+  auto fail = [why](PushFailure failure) {
+    if (why != nullptr) *why = failure;
+    return false;
+  };
+  if (why != nullptr) *why = PushFailure::kNone;
   if (src.CopyLevel >= kSourceSlots) {
     if (reason != nullptr) *reason = "COPY files nested more than 10 deep";
-    return false;
+    return fail(PushFailure::kCannotOpen);
   }
   std::string openedAs;
   std::unique_ptr<InputFile> file =
       OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs, reason);
-  if (file == nullptr) return false;
+  if (file == nullptr) return fail(PushFailure::kCannotOpen);
+  // The null device reads nothing, so it never copies itself.
+  std::string onHost;
+  if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
+    onHost = HostName(as.host, openedAs, NulName::kOrdinary);
+    for (int level = 1; level <= src.CopyLevel; ++level) {
+      const std::string& open = src.SlotHostName[level];
+      if (!open.empty() && as.host.sameFile(onHost, open, NulName::kOrdinary)) {
+        return fail(PushFailure::kRecursive);
+      }
+    }
+  }
   ++src.CopyLevel;
   src.Slot[src.CopyLevel] = std::move(file);
   src.SlotName[src.CopyLevel] = std::move(openedAs);
+  src.SlotHostName[src.CopyLevel] = onHost;
   src.SlotLine[src.CopyLevel] = 0;
-  src.CopiedNames.insert(src.SlotName[src.CopyLevel]);
+  if (!onHost.empty()) src.CopiedNames.insert(std::move(onHost));
   return true;
 }
 
@@ -92,6 +120,7 @@ bool PopSource(SourceStack& src) {
   if (src.CopyLevel <= 1) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();
+  src.SlotHostName[src.CopyLevel].clear();
   src.SlotLine[src.CopyLevel] = 0;
   --src.CopyLevel;
   return true;
@@ -113,7 +142,13 @@ bool OpenCopyFile(SourceContext& as) {
   // Stopping is left to pass 2, so that the diagnostics before the statement come out.
   const bool fatal = as.report.copyFatal && as.diag.RecordingOn;
   std::string reason;
-  if (!PushSource(as, name, fatal ? &reason : nullptr)) {
+  PushFailure why = PushFailure::kNone;
+  if (!PushSource(as, name, &why, fatal ? &reason : nullptr)) {
+    if (why == PushFailure::kRecursive) {
+      // Not read again: the statement is passed over.
+      if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kRecursiveCopy);
+      return false;
+    }
     if (fatal) {
       // The follow-on errors of a missing file would say nothing more.
       DiagnosticRecord record =

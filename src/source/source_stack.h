@@ -51,7 +51,8 @@ struct SourceStack {
   NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::string MainOpenReason;                  // and the system's words for it
-  std::set<std::string> CopiedNames;           // every COPY file opened, by its name
+  std::set<std::string> CopiedNames;           // every COPY file opened, by its name on the host
+  std::string SlotHostName[kSourceSlots + 1];  // the file of each slot, by its name on the host
 };
 
 /// The index of `name` in originFiles, added when it is new.
@@ -125,20 +126,30 @@ inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
   LoadLine(scan, "");  // an ended file gives a blank line
 }
 
+/// Why PushSource opened nothing.
+enum class PushFailure {
+  kNone,
+  kCannotOpen,  // every slot in use, or the file cannot be opened
+  kRecursive,   // the file is one of those open in the slots already
+};
+
 /// Opens `name` in the next slot, looked up from the directory of the current file
-/// (see OpenSearched); false, with nothing changed, when every slot is in
-/// use or the file cannot be opened.
-bool PushSource(SourceContext& as, const std::string& name, std::string* reason = nullptr);
+/// (see OpenSearched); false, with nothing changed and the kind of failure in `why`
+/// (the system's reason in `reason`), when every slot is in use, the file cannot be
+/// opened, or it is already open in a slot (it would copy itself again at every
+/// level until the slots run out).
+bool PushSource(SourceContext& as, const std::string& name, PushFailure* why = nullptr,
+                std::string* reason = nullptr);
 
 /// Closes the current COPY file and returns to the file it was read from; false when
 /// the main source is current (nothing to close).
 bool PopSource(SourceStack& src);
 
 /// The operand of COPY, scanner on its first character: 29 when missing; the name
-/// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure.
-/// Returns true when the file was opened. With Reporting::copyFatal a file that
-/// cannot be opened is, in pass 2, a fatal error with the system's reason
-/// (FatalDiagnostic is thrown).
+/// is the text up to a blank (at most 59 characters used); PushSource; 23 on failure,
+/// 63 for a file already open in a slot. Returns true when the file was opened. With
+/// Reporting::copyFatal a file that cannot be opened is, in pass 2, a fatal error
+/// with the system's reason (FatalDiagnostic is thrown).
 bool OpenCopyFile(SourceContext& as);
 
 }  // namespace zarn

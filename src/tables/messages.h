@@ -8,7 +8,7 @@
 
 namespace zarn {
 
-// X(name, number, text), in number order; the numbers run 0..62 without a gap.
+// X(name, number, text), in number order; the numbers run 0..63 without a gap.
 #define ZARN_DIAGNOSTICS(X)                                           \
   X(kCendAssumed, 0, "WARNING - 'CEND' ASSUMED")                      \
   X(kDendAssumed, 1, "WARNING - 'DEND' ASSUMED")                      \
@@ -72,7 +72,8 @@ namespace zarn {
   X(kMacroProgramError6, 59, "MACRO PROGRAM ERROR 6")                 \
   X(kLibraryNotMacro, 60, "LIBRARY MACRO NOT DEFINED")                \
   X(kLibraryEndMissing, 61, "LIBRARY MACRO $END MISSING")             \
-  X(kInvalidLibraryPath, 62, "INVALID LIBRARY PATH")
+  X(kInvalidLibraryPath, 62, "INVALID LIBRARY PATH")                  \
+  X(kRecursiveCopy, 63, "RECURSIVE COPY")
 
 enum class DiagnosticCode : std::uint8_t {
 #define ZARN_DIAGNOSTIC_ENUMERATOR(name, number, text) name = number,
@@ -80,10 +81,10 @@ enum class DiagnosticCode : std::uint8_t {
 #undef ZARN_DIAGNOSTIC_ENUMERATOR
 };
 
-inline constexpr int kMessageCount = 63;
+inline constexpr int kMessageCount = 64;
 inline constexpr int kMessageWidth = 32;
 
-/// The number of `code` (0..62).
+/// The number of `code` (0..63).
 constexpr int DiagnosticNumber(DiagnosticCode code) { return static_cast<int>(code); }
 
 /// The 32-character text of `code`, trailing blanks included.

@@ -204,6 +204,11 @@ MnemonicEntry* FindRowOfBlankName(MnemonicTable& table) {
   return nullptr;
 }
 
+void ForEachInstructionRow(const std::function<void(std::string_view name, FormatClass format,
+                                                    std::uint16_t opcode)>& visit) {
+  for (const InstructionRow& i : kInstructions) visit(i.name, i.format, i.opcode);
+}
+
 void RebuildMnemonicTable(MnemonicTable& table) {
   ClearMnemonicTable(table);
   BuildMnemonicRows(table);

@@ -5,7 +5,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "services/names.h"
@@ -44,6 +46,14 @@ enum class DirectiveCode : std::uint8_t {
   kCOPY = 27,
   kMLIB = 29,
 };
+
+/// True for the directives whose statement takes room at the location (BSS, BES,
+/// BYTE, DATA, TEXT): both passes check that they reserve the same room.
+constexpr bool OccupiesBytes(DirectiveCode code) {
+  return code == DirectiveCode::kBSS || code == DirectiveCode::kBES ||
+         code == DirectiveCode::kBYTE || code == DirectiveCode::kDATA ||
+         code == DirectiveCode::kTEXT;
+}
 
 /// The operand shape of an instruction; the number is the class the mnemonic rows
 /// are grouped by.
@@ -121,6 +131,12 @@ inline MnemonicEntry* FindMnemonicRow(MnemonicTable& table, const Name6& name) {
     if (slot.key == key) return SameName(slot.row->name, name) ? slot.row : nullptr;
   }
 }
+
+/// Calls `visit` with the name, format class and base opcode of every built-in
+/// instruction row, in building order (for tools that read the vocabulary, such as
+/// the disassembler).
+void ForEachInstructionRow(const std::function<void(std::string_view name, FormatClass format,
+                                                    std::uint16_t opcode)>& visit);
 
 /// Releases every row and builds the built-in rows again (at the start and between
 /// the passes).

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace zarn::test {
 
@@ -20,6 +24,34 @@ pid_t StartAssembler(const std::filesystem::path& dir, const std::string& arg, i
     _exit(127);
   }
   return pid;
+}
+
+namespace {
+
+/// True when a write to `path` fails with ENOSPC.
+bool WritesFailAsOnAFullDisk(const std::filesystem::path& path) {
+  const int fd = open(path.c_str(), O_WRONLY);
+  if (fd < 0) return false;
+  errno = 0;
+  const bool full = write(fd, "x", 1) < 0 && errno == ENOSPC;
+  close(fd);
+  return full;
+}
+
+}  // namespace
+
+std::string MakeFullDevice(const std::filesystem::path& at) {
+  // The full device is character device 1, 7 on Linux.
+  if (mknod(at.c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0) {
+    if (WritesFailAsOnAFullDisk(at)) return {};
+    unlink(at.c_str());  // a file system that refuses devices: try /dev/full
+  }
+  std::error_code error;
+  std::filesystem::create_symlink("/dev/full", at, error);
+  if (error) return "cannot make " + at.string() + ": " + error.message();
+  if (WritesFailAsOnAFullDisk(at)) return {};
+  std::filesystem::remove(at, error);
+  return "no device here fails every write (/dev/full does not)";
 }
 
 }  // namespace zarn::test
