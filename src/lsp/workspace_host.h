@@ -29,6 +29,10 @@ class WorkspaceHost final : public Host {
   bool flushConsole() override { return true; }
   void errorWrite(std::string_view) override {}
   bool consoleReadLine(std::string&) override { return false; }
+  bool consoleInputIsTerminal() override { return false; }
+  // The scratch files go where every output goes: nowhere.
+  std::string makeScratchDirectory(std::string*) override { return "zarnlsp-scratch"; }
+  void removeScratchDirectory(const std::string&) override {}
   std::tm now() override;
   std::string clockFault() override { return {}; }
   bool removeFile(const std::string&, NulName, std::string*) override { return true; }
