@@ -1,9 +1,12 @@
 #include "inputs.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "dis/program.h"
 #include "driver/driver.h"
 #include "host/memory_host.h"
 #include "link/linker.h"
@@ -158,6 +161,37 @@ int RunLinkInput(const std::uint8_t* data, std::size_t size) {
   }
   LimitOpenings(host);
   return RunLinker(args, host);
+}
+
+int RunDisassembleInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const unsigned options = data[0];
+  std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const std::vector<std::string_view> parts = SplitParts(text);
+
+  MemoryHost host;
+  static constexpr const char* kFormats[] = {"ihex", "srec", "bin", "mpo"};
+  host.files["IMG"] = std::string(parts[0]);
+  std::vector<std::string> args = {"-o", "out.asm", "-f", kFormats[options & 0x03]};
+  if (parts.size() > 1 && (options & 0x04)) {
+    host.files["IMG.INF"] = std::string(parts[1]);
+    args.insert(args.end(), {"-i", "IMG.INF"});
+  }
+  if (parts.size() > 2 && (options & 0x08)) {
+    host.files["IMG.SYM"] = std::string(parts[2]);
+    args.insert(args.end(), {"-s", "IMG.SYM"});
+  }
+  if (options & 0x10) args.push_back("--entry=0");
+  if (options & 0x20) args.push_back("--entry=0xF000");
+  if (options & 0x40) args.push_back("--addresses");
+  if (options & 0x80) args.push_back("--base=0xF000");
+  args.push_back("IMG");
+  const int status = RunDisassembler(args, host);
+  if (status == dis::kNotReproduced) {
+    std::fputs(host.errors.c_str(), stderr);
+    std::abort();
+  }
+  return status;
 }
 
 }  // namespace zarn::fuzz

@@ -25,4 +25,15 @@ int RunProjectInput(const std::uint8_t* data, std::size_t size);
 /// is up to eight object files (the last one also serves as a library with -l).
 int RunLinkInput(const std::uint8_t* data, std::size_t size);
 
+/// The first byte sets the size of the pieces in which the rest reaches the language
+/// server's framing, as a client's messages (Content-Length headers and JSON-RPC
+/// bodies); the server is initialized on a small workspace with one document open.
+int RunLspInput(const std::uint8_t* data, std::size_t size);
+
+/// The first byte chooses the disassembler's options (the image format, entry
+/// points, --addresses, --base); the rest, split at separator lines, is the image,
+/// an info file and a symbol file. A run whose output would not reassemble to the
+/// image (status 3) aborts: the round trip must hold for every input.
+int RunDisassembleInput(const std::uint8_t* data, std::size_t size);
+
 }  // namespace zarn::fuzz

@@ -9,7 +9,10 @@ namespace {
 
 const api::Statement* StatementOn(const AssemblyResult& r, const std::string& file, int line) {
   for (const Statement& s : r.statements) {
-    if (!s.generated && s.file == file && s.line == line) return &s;
+    if (!s.generated && s.file >= 0 && r.files[static_cast<std::size_t>(s.file)] == file &&
+        s.line == line) {
+      return &s;
+    }
   }
   return nullptr;
 }

@@ -1,8 +1,12 @@
 // The host seam: name rules (the null device, '\', case-insensitive fallback), text
 // lines, output files and scratch-file replacement, on the memory host and on the
-// real host in a temporary directory.
+// real host in a temporary directory; the real host's scratch directory and its
+// test for a terminal on standard input.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -583,6 +587,70 @@ TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
     EXPECT_EQ(t.tm_year, local.tm_year);
     EXPECT_NEAR(t.tm_hour * 60 + t.tm_min, local.tm_hour * 60 + local.tm_min, 1);
   }
+}
+
+TEST(PosixHost, ScratchDirectoryIsPrivateInTmpdirAndRemovedWithItsFiles) {
+  PosixWorld world;
+  fs::create_directories(world.name("tmp"));
+  PosixHost& host = static_cast<PosixHost&>(world.host());
+  {
+    ScopedEnv tmpdir("TMPDIR", world.name("tmp").c_str());
+    const std::string dir = host.makeScratchDirectory();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(fs::path(dir).parent_path(), fs::path(world.name("tmp")));
+    EXPECT_EQ(fs::path(dir).filename().string().rfind("zarnasm-", 0), 0u) << dir;
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 07777, 0700u);
+    // A second run's directory is another one.
+    const std::string other = host.makeScratchDirectory();
+    EXPECT_NE(other, dir);
+    host.removeScratchDirectory(other);
+    ASSERT_TRUE(host.replaceFile(dir + "/$TEMP.DAT", NulName::kOrdinary, "T"));
+    ASSERT_TRUE(host.replaceFile(dir + "/$NLIB.DAT", NulName::kOrdinary, "N"));
+    host.removeScratchDirectory(dir);
+    EXPECT_FALSE(fs::exists(dir));
+    EXPECT_TRUE(fs::is_empty(world.name("tmp")));
+  }
+  {
+    // A TMPDIR that is no directory gives the name tried and the system's reason.
+    ScopedEnv tmpdir("TMPDIR", world.name("missing").c_str());
+    std::string reason;
+    EXPECT_EQ(host.makeScratchDirectory(&reason), "");
+    EXPECT_EQ(reason, world.name("missing") + "/zarnasm-XXXXXX: No such file or directory");
+  }
+  for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
+    // Unset or empty: /tmp.
+    ScopedEnv tmpdir("TMPDIR", unset);
+    const std::string dir = host.makeScratchDirectory();
+    EXPECT_EQ(dir.rfind("/tmp/zarnasm-", 0), 0u) << dir;
+    host.removeScratchDirectory(dir);
+    EXPECT_FALSE(fs::exists(dir));
+  }
+}
+
+TEST(PosixHost, ConsoleInputIsATerminalOnlyOnATerminal) {
+  PosixHost host;
+  const int saved = ::dup(STDIN_FILENO);
+  ASSERT_GE(saved, 0);
+  auto standardInput = [&](int fd) {
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::dup2(fd, STDIN_FILENO), STDIN_FILENO);
+    ::close(fd);
+  };
+  standardInput(::open("/dev/null", O_RDONLY));
+  EXPECT_FALSE(host.consoleInputIsTerminal());
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
+    standardInput(::open(::ptsname(master), O_RDWR | O_NOCTTY));
+    EXPECT_TRUE(host.consoleInputIsTerminal());
+  } else {
+    std::cout << "no pseudo-terminal here: the terminal case is not checked\n";
+  }
+  if (master >= 0) ::close(master);
+  ::dup2(saved, STDIN_FILENO);
+  ::close(saved);
 }
 
 }  // namespace

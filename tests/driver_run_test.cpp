@@ -205,5 +205,55 @@ TEST(RunAssembler, OutputFailuresAreReportedAndFailTheRun) {
   }
 }
 
+TEST(RunAssembler, HostPathsTypedAtATerminalGetAHintOnStandardError) {
+  const std::string lead =
+      "zarnasm: note: this is the file-name dialogue (names upper-cased, no directories); "
+      "for option mode type ";
+  const std::string tail = " (see zarnasm --help)\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string hint;  // empty: none
+  };
+  const Case cases[] = {
+      {{"prog.asm"}, lead + "zarnasm -l prog.lst prog.asm" + tail},
+      {{"prog"}, lead + "zarnasm -l prog.lst prog" + tail},
+      {{"src/prog.asm"}, lead + "zarnasm -l prog.lst src/prog.asm" + tail},
+      {{"SRC/PROG.ASM"}, lead + "zarnasm -l PROG.lst SRC/PROG.ASM" + tail},
+      // Several words, or a name the shell would not take as typed: the general form.
+      {{"prog.asm", "x"}, lead + "zarnasm -l LISTING SOURCE" + tail},
+      {{"my prog.asm"}, lead + "zarnasm -l LISTING SOURCE" + tail},
+      // The dialogue's own forms, and upper-case names, get none.
+      {{"PROG"}, ""},
+      {{"PROG.ASM"}, ""},
+      {{"prog;"}, ""},
+      {{"prog,list"}, ""},
+      {{"PROG,,OBJ"}, ""},
+      {{}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "no argument" : c.args[0]);
+    // Without a terminal on standard input there is never a hint; with one, the
+    // standard output and the files are the same all the same.
+    MemoryHost script = MakeHost();
+    script.files["PROG.ASM"] = "       NOP\n";
+    const int status = RunAssembler(c.args, script);
+    EXPECT_EQ(script.errors, "");
+
+    MemoryHost terminal = MakeHost();
+    terminal.files["PROG.ASM"] = "       NOP\n";
+    terminal.inputIsTerminal = true;
+    EXPECT_EQ(RunAssembler(c.args, terminal), status);
+    EXPECT_EQ(terminal.errors, c.hint);
+    EXPECT_EQ(terminal.console, script.console);
+    EXPECT_EQ(terminal.files, script.files);
+  }
+  // Option mode never gives it.
+  MemoryHost options = MakeHost();
+  options.files["prog.asm"] = "       NOP\n";
+  options.inputIsTerminal = true;
+  EXPECT_EQ(RunAssembler({"-q", "prog.asm"}, options), kExitOk);
+  EXPECT_EQ(options.errors, "");
+}
+
 }  // namespace
 }  // namespace zarn::test

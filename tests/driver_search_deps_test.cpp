@@ -208,7 +208,7 @@ TEST(Dependencies, RuleFilesAndTargets) {
     if (only) {
       EXPECT_EQ(written, 0u);
     } else {
-      EXPECT_EQ(written, 3u);  // object, $TEMP.DAT, $NLIB.DAT
+      EXPECT_EQ(written, 1u);  // the object: the scratch files went to a removed directory
     }
   }
 }

@@ -25,9 +25,9 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {"fuzz_assemble", &fuzz::RunAssembleInput},
-    {"fuzz_project", &fuzz::RunProjectInput},
-    {"fuzz_link", &fuzz::RunLinkInput},
+    {"fuzz_assemble", &fuzz::RunAssembleInput}, {"fuzz_project", &fuzz::RunProjectInput},
+    {"fuzz_link", &fuzz::RunLinkInput},         {"fuzz_dis", &fuzz::RunDisassembleInput},
+    {"fuzz_lsp", &fuzz::RunLspInput},
 };
 
 std::vector<fs::path> Inputs(const char* folder) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # cmake --install into a fresh prefix: both programs (which run from there), every
-# man page, every chapter of the user's guide and the licence.
+# man page, every chapter of the user's guide and the licence, and under
+# share/zarnasm/ the editor files and the examples.
 #
 #   tests/install_test.sh REPO_DIR BUILD_DIR
 set -uo pipefail
@@ -23,6 +24,12 @@ for file in "${expected[@]}"; do
   [ -f "$prefix/$file" ] || { echo "FAIL $file is not installed"; failed=1; }
 done
 expected+=(share/doc/zarnasm/LICENSE)
+# The editor files and the examples, as they are in the repository.
+while IFS= read -r file; do
+  expected+=("share/zarnasm/$file")
+done < <(cd "$repo" && find editors examples -type f ! -name '*.mpo' ! -name '*.MPO' ! -name '*.lst' \
+  ! -name '*.LST' ! -name '*.hex' ! -name '*.map' ! -name '*.d' ! -name '*.DAT' ! -path '*/tutorial/out/*' |
+  sort)
 for required in share/man/man1/zarnasm.1 share/doc/zarnasm/guide.md share/doc/zarnasm/tutorial.md; do
   [ -f "$prefix/$required" ] || { echo "FAIL $required is not installed"; failed=1; }
 done
@@ -38,6 +45,15 @@ cmp -s "$repo/man/zarnasm.1" "$prefix/share/man/man1/zarnasm.1" ||
   { echo "FAIL the installed zarnasm.1 differs"; failed=1; }
 cmp -s "$repo/LICENSE" "$prefix/share/doc/zarnasm/LICENSE" ||
   { echo "FAIL the installed LICENSE differs"; failed=1; }
+for file in editors/vim/syntax/zarnasm.vim editors/vim/ftdetect/zarnasm.vim editors/vscode/package.json \
+  examples/demo.asm examples/tutorial/Makefile; do
+  cmp -s "$repo/$file" "$prefix/share/zarnasm/$file" || { echo "FAIL share/zarnasm/$file is not $file"; failed=1; }
+done
+# Nothing but those: no output of an example built in the tree.
+extra=$(cd "$prefix/share/zarnasm" && find . -type f | sed 's|^\./||' | while IFS= read -r f; do
+  [ -f "$repo/$f" ] || echo "$f"
+done)
+[ -z "$extra" ] || { echo "FAIL installed but not in the repository: $extra"; failed=1; }
 
 [ "$failed" = 0 ] && echo "ok   ${#expected[@]} files installed under the prefix"
 exit $failed

@@ -163,6 +163,33 @@ TEST_F(Lsp, DiagnosticInsideALibraryMacroIsAtTheCallWithTheDefinitionAsRelatedPl
             json::parse(R"({"uri":"file:///ws/main.asm","version":2,"diagnostics":[]})"));
 }
 
+TEST_F(Lsp, IncrementalChangesApplyInOrderWithUtf16Characters) {
+  initialize();
+  // The comment line holds a two-byte and a four-byte character (one and two UTF-16 units).
+  open("/ws/i.asm", "* \xc3\xa9\xf0\x9f\x98\x80 x\n BYTE 1\n END\n");
+  auto change = [&](int version, json changes) {
+    return send({{"jsonrpc", "2.0"},
+                 {"method", "textDocument/didChange"},
+                 {"params",
+                  {{"textDocument", {{"uri", "file:///ws/i.asm"}, {"version", version}}},
+                   {"contentChanges", changes}}}});
+  };
+  // "1" becomes NOSUCH, then the x after the characters becomes y, in one message.
+  const std::vector<json> out = change(2, {{{"range", range(1, 6, 7)}, {"text", "NOSUCH"}},
+                                           {{"range", range(0, 6, 7)}, {"text", "y"}}});
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0]["params"]["diagnostics"][0]["message"], "UNDEFINED SYMBOL 'NOSUCH'");
+  const json edits = request("textDocument/formatting",
+                             {{"textDocument", {{"uri", "file:///ws/i.asm"}}}})["result"];
+  ASSERT_EQ(edits.size(), 1u);
+  EXPECT_EQ(edits[0]["newText"],
+            "* \xc3\xa9\xf0\x9f\x98\x80 y\n       BYTE   NOSUCH\n       END\n");
+  // A range past the end of the text appends; a change without a range replaces all.
+  EXPECT_EQ(change(3, {{{"range", range(9, 0, 0)}, {"text", "X"}},
+                       {{"text", " END\n"}}})[0]["params"]["diagnostics"],
+            json::array());
+}
+
 TEST_F(Lsp, DefinitionOfMacroLabelCopyAndRefedName) {
   files.files["/ws/inc/defs.asm"] = "LIMIT  EQU    9\n";
   initialize();
@@ -313,7 +340,11 @@ TEST_F(Lsp, SymbolsCompletionSignatureAndInlayHints) {
                                           {{"start", {{"line", 0}, {"character", 0}}},
                                            {"end", {{"line", 5}, {"character", 0}}}}}})["result"],
       json::parse(
-          R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true}])"));
+          R"([{"position":{"line":4,"character":22},"label":">0000: 52 12","paddingLeft":true},
+              {"position":{"line":5,"character":19},"label":">0002: 88 12 34 04","paddingLeft":true}])"));
+  // A macro call's line: the location and bytes of what it generated.
+  EXPECT_EQ(at("textDocument/hover", "/ws/main.asm", 5, 2)["result"]["contents"]["value"],
+            "location >0002 (program)\n\nbytes 88 12 34 04");
 }
 
 TEST_F(Lsp, SettingsFromTheFlagsFileOrTheClient) {

@@ -31,6 +31,22 @@ for page in "${pages[@]}"; do
   fi
 done
 
+# Both pages point to the guide the same way: the chapter's file name, the folder
+# it is installed in and the folder of the source tree; the chapter exists.
+for page in "${pages[@]}"; do
+  see_also=$(sed -n '/^\.SH "SEE ALSO"$/,/^\.SH/p' "$page")
+  name=$(basename "$page")
+  [ -n "$see_also" ] || { echo "FAIL $name has no section \"SEE ALSO\""; failed=1; continue; }
+  for folder in 'share/doc/zarnasm/' 'docs/'; do
+    grep -qx "\.I $folder" <<<"$see_also" || { echo "FAIL $name does not point to $folder"; failed=1; }
+  done
+  chapter=$(sed -n 's/^\.I \([a-z]*\.md\)$/\1/p' <<<"$see_also" | head -n 1)
+  if [ -z "$chapter" ] || [ ! -f "$repo/docs/$chapter" ]; then
+    echo "FAIL $name names no chapter of docs/ (${chapter:-none})"
+    failed=1
+  fi
+done
+
 page="$repo/man/zarnasm.1"
 for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES ENVIRONMENT '"EXIT STATUS"' EXAMPLES; do
   if ! grep -q "^\.SH $section\$" "$page"; then

@@ -11,6 +11,9 @@ set -uo pipefail
 repo=${1:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnasm=${2:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
 zarnlink=${3:?usage: readme_commands_test.sh REPO_DIR ZARNASM ZARNLINK}
+# Absolute, since they are linked to from elsewhere.
+zarnasm=$(cd "$(dirname "$zarnasm")" && pwd)/$(basename "$zarnasm")
+zarnlink=$(cd "$(dirname "$zarnlink")" && pwd)/$(basename "$zarnlink")
 failed=0
 fail() { echo "FAIL $*"; failed=1; }
 
@@ -49,7 +52,10 @@ run_in_order() {
   shift
   local tree="$work/$name"
   mkdir "$tree"
-  tar -C "$repo" --exclude='./build*' --exclude=./.git -cf - . | tar -C "$tree" -xf -
+  # What a run in the repository leaves (the files .gitignore names) is not copied.
+  tar -C "$repo" --exclude='./build*' --exclude=./.git --exclude='./$TEMP.DAT' \
+    --exclude='./$NLIB.DAT' --exclude='./examples/*.'{hex,lst,mpo,d,LST,MPO,DAT} -cf - . |
+    tar -C "$tree" -xf -
   : >"$work/calls"
   local script="set -e"
   for i in "$@"; do script+=$'\n'"${commands[$i]}"; done
@@ -65,6 +71,10 @@ run_in_order() {
   [ "$(tail -n 1 "$tree/examples/demo.hex" 2>/dev/null)" = ":00000001FF" ] ||
     fail "$name: no examples/demo.hex ending with the end record"
   for f in demo.lst conio.lst; do [ -s "$tree/examples/$f" ] || fail "$name: no examples/$f"; done
+  # Option mode leaves no scratch files, at the top or beside the example.
+  for f in '$TEMP.DAT' '$NLIB.DAT' 'examples/$TEMP.DAT' 'examples/$NLIB.DAT'; do
+    [ -e "$tree/$f" ] && fail "$name: $f was left"
+  done
 }
 
 run_in_order "build-then-test" 0 1

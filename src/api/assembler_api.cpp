@@ -1,8 +1,8 @@
 #include "api/assembler_api.h"
 
 #include <algorithm>
-#include <map>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 #include "driver/driver.h"
@@ -106,12 +106,12 @@ class Collector final : public AssemblyObserver {
     s.section = SectionName(as.loc, as.loc.AbsoluteMode, as.loc.CurrentSection);
     const SourceStack& src = as.sources;
     if (generated && !calls_.empty() && !src.expansions.empty()) {
-      const ExpansionLevel& outer = src.expansions.front();
-      s.file = PlaceFileName(src, outer.callSlot, outer.callOrigin.file);
-      s.line = outer.callOrigin.line;
+      // The outermost call's statement knows its file already.
+      s.file = r_.statements[static_cast<std::size_t>(outerCall_)].file;
+      s.line = src.expansions.front().callOrigin.line;
       s.call = calls_.back();
     } else {
-      s.file = src.SlotName[src.StatementSlot];
+      s.file = FileIndex(src.SlotName[src.StatementSlot]);
       s.line = src.SlotLine[src.StatementSlot];
     }
     current_ = static_cast<int>(r_.statements.size());
@@ -153,10 +153,12 @@ class Collector final : public AssemblyObserver {
                       bool asUse) override {
     Occurrence o;
     o.statement = current_;
-    const std::string text = NameText(name);
+    std::string_view text = View(name);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     const Scanner& scan = as.scan;
     const SourceStack& src = as.sources;
     o.definition = !asUse && scan.HasLabel && SameName(scan.LabelName, name);
+    std::vector<Occurrence>& list = occurrences_[PackName(name)];
     if (!src.expansions.empty()) {
       o.generated = true;
       o.place = CallPlace(as);
@@ -166,9 +168,9 @@ class Collector final : public AssemblyObserver {
         o.place.endColumn = to;
       }
     } else {
-      o.place.file = src.SlotName[src.StatementSlot];
       o.place.line = src.SlotLine[src.StatementSlot];
-      const std::string line = LineText(scan);
+      const std::string_view line(scan.LineBuffer + 1,
+                                  static_cast<std::size_t>(LineTextLength(scan)));
       std::pair<int, int> at{0, 0};
       if (o.definition) {
         at = {1, 1 + static_cast<int>(text.size())};
@@ -180,13 +182,20 @@ class Collector final : public AssemblyObserver {
       if (at.first == 0) at = TextColumns(line);
       o.place.column = at.first;
       o.place.endColumn = at.second;
+      // A statement can look a name up more than once (the label check of pass 2,
+      // the operand forms tried in turn): one place is one occurrence.
+      if (!list.empty() && list.back().statement == o.statement &&
+          list.back().place.line == o.place.line && list.back().place.column == o.place.column) {
+        return;
+      }
+      o.place.file = src.SlotName[src.StatementSlot];
     }
-    // A statement can look a name up more than once (the label check of pass 2, the
-    // operand forms tried in turn): one place is one occurrence.
-    std::vector<Occurrence>& list = occurrences_[text];
-    for (const Occurrence& seen : list) {
-      if (seen.place.column == o.place.column && seen.place.line == o.place.line &&
-          seen.place.file == o.place.file) {
+    // A generated line's occurrence stands at its call: the call's other look-ups of
+    // the name (its arguments, the generated lines before) may have put it there.
+    int looked = 0;
+    for (auto seen = list.rbegin(); seen != list.rend() && looked < 8; ++seen, ++looked) {
+      if (seen->place.column == o.place.column && seen->place.line == o.place.line &&
+          seen->place.file == o.place.file) {
         return;
       }
     }
@@ -225,15 +234,15 @@ class Collector final : public AssemblyObserver {
     mod.name = module;
     mod.firstStatement = moduleStart_ < 0 ? static_cast<int>(r_.statements.size()) : moduleStart_;
     mod.endStatement = static_cast<int>(r_.statements.size());
+    const int file = mod.firstStatement < mod.endStatement
+                         ? r_.statements[static_cast<std::size_t>(mod.firstStatement)].file
+                         : -1;
+    if (file >= 0) mod.file = r_.files[static_cast<std::size_t>(file)];
     for (int i = mod.firstStatement; i < mod.endStatement; ++i) {
       Statement& s = r_.statements[static_cast<std::size_t>(i)];
       s.module = module;
-      if (s.generated || s.file != r_.statements[static_cast<std::size_t>(mod.firstStatement)].file)
-        continue;
-      if (mod.file.empty()) {
-        mod.file = s.file;
-        mod.firstLine = s.line;
-      }
+      if (s.generated || s.file != file) continue;
+      if (mod.firstLine == 0) mod.firstLine = s.line;
       mod.lastLine = s.line;
     }
     r_.modules.push_back(mod);
@@ -254,6 +263,16 @@ class Collector final : public AssemblyObserver {
   }
 
  private:
+  /// The index of `name` in the result's files, added when it is new. Consecutive
+  /// statements nearly always stand in the same file.
+  int FileIndex(const std::string& name) {
+    if (lastFile_ >= 0 && r_.files[static_cast<std::size_t>(lastFile_)] == name) return lastFile_;
+    auto it = std::find(r_.files.begin(), r_.files.end(), name);
+    if (it == r_.files.end()) it = r_.files.insert(r_.files.end(), name);
+    lastFile_ = static_cast<int>(it - r_.files.begin());
+    return lastFile_;
+  }
+
   /// The outermost call of the statement in hand, narrowed to its mnemonic.
   Place CallPlace(const SourceContext& as) const {
     const SourceStack& src = as.sources;
@@ -293,21 +312,22 @@ class Collector final : public AssemblyObserver {
         s.section = SectionName(as.loc, e.IsAbsolute, e.Section);
         break;
     }
-    auto it = occurrences_.find(s.name);
+    auto it = occurrences_.find(PackName(e.Name));
     if (it == occurrences_.end()) return s;
     for (Occurrence& o : it->second) {
       if (o.definition && !s.hasDefinition) {
         s.hasDefinition = true;
-        s.definition = o;
-        if (s.kind == api::SymbolKind::kLabel && o.statement >= 0) {
-          const std::string& text = r_.statements[static_cast<std::size_t>(o.statement)].text;
+        s.definition = std::move(o);
+        const int at = s.definition.statement;
+        if (s.kind == api::SymbolKind::kLabel && at >= 0) {
+          const std::string& text = r_.statements[static_cast<std::size_t>(at)].text;
           const auto [from, to] = MnemonicColumns(text);
           const std::string_view word = std::string_view(text).substr(
               static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from));
           if (word == "EQU") s.kind = api::SymbolKind::kConstant;
         }
       } else {
-        s.references.push_back(o);
+        s.references.push_back(std::move(o));
       }
     }
     return s;
@@ -317,8 +337,9 @@ class Collector final : public AssemblyObserver {
   int current_ = -1;
   int outerCall_ = -1;
   int moduleStart_ = -1;
+  int lastFile_ = -1;
   std::vector<int> calls_;
-  std::map<std::string, std::vector<Occurrence>> occurrences_;
+  std::unordered_map<std::uint64_t, std::vector<Occurrence>> occurrences_;  // by packed name
 };
 
 }  // namespace
@@ -340,6 +361,7 @@ AssemblyResult Assemble(const Request& request, Host& host) {
     result.exitStatus = kExitUsage;
     return result;
   }
+  result.statements.reserve(request.statementsExpected);
   Collector collector(result);
   result.filesRead.push_back(request.source);
   result.exitStatus = RunOptionMode(parsed.settings, host, request.limits, &collector);

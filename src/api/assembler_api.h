@@ -61,7 +61,7 @@ struct Macro {
 };
 
 struct Statement {
-  std::string file;  // for a generated line: the file of its outermost call
+  int file = -1;  // index into AssemblyResult::files; a generated line: its outermost call's
   int line = 0;
   bool generated = false;
   int call = -1;  // a generated line: the statement of the call that generated it
@@ -90,6 +90,7 @@ struct AssemblyResult {
   std::vector<Symbol> symbols;
   std::vector<Macro> macros;
   std::vector<std::string> filesRead;  // the source, then every COPY and library file read
+  std::vector<std::string> files;      // the files the statements stand in, by Statement::file
   std::vector<Statement> statements;
   std::vector<Module> modules;
 };
@@ -101,6 +102,9 @@ struct Request {
   /// but the default object; a host in memory keeps it.
   std::vector<std::string> options;
   ExpansionLimits limits;
+  /// Room for this many statements is made at the start (an editor passes the
+  /// count of the previous assembly of the same source); 0 for none.
+  std::size_t statementsExpected = 0;
 };
 
 /// Assembles `request.source` over `host`. The outputs go to the host as on the

@@ -346,6 +346,10 @@ class Program {
     header.push_back(std::to_string(image_.count) + " bytes in " + std::to_string(runs.size()) +
                      (runs.size() == 1 ? " run" : " runs") + ", " + Hex4(runs.front().lo) + " to " +
                      Hex4(runs.back().hi));
+    if (image_.entry) {
+      header.push_back("start address " + Hex4(*image_.entry) +
+                       " given by the image (traced only with --entry)");
+    }
     int codeRanges = 0;
     for (const InfoRange& r : knowledge_.ranges) codeRanges += r.kind == RangeKind::kCode;
     const std::size_t entries = options_.entries.size() + knowledge_.entries.size();

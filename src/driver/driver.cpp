@@ -99,6 +99,13 @@ class BannerFirstHost final : public Host {
   bool flushConsole() override { return host_.flushConsole(); }
   void errorWrite(std::string_view text) override { host_.errorWrite(text); }
   bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
+  bool consoleInputIsTerminal() override { return host_.consoleInputIsTerminal(); }
+  std::string makeScratchDirectory(std::string* reason) override {
+    return host_.makeScratchDirectory(reason);
+  }
+  void removeScratchDirectory(const std::string& dir) override {
+    host_.removeScratchDirectory(dir);
+  }
   std::tm now() override { return host_.now(); }
   std::string clockFault() override { return host_.clockFault(); }
   bool errorIsTerminal() override { return host_.errorIsTerminal(); }
@@ -166,13 +173,20 @@ bool OutputsClash(Assembly& as, bool withCopyFiles) {
   return ClashesWithCopyFile(as, n.listing) || ClashesWithCopyFile(as, n.object);
 }
 
-/// The scratch files a run leaves in the current directory.
+/// The names of the scratch files, in the current directory or a scratch directory.
 constexpr const char* kTempFileName = "$TEMP.DAT";
 constexpr const char* kNlibFileName = "$NLIB.DAT";
 
+/// Where the scratch files of a run go.
+enum class ScratchPlace {
+  kNone,              // nowhere (-M: nothing is written)
+  kCurrentDirectory,  // left in the current directory (the dialogue, --save-temps)
+  kOwnDirectory,      // a private directory under TMPDIR, removed when the run ends
+};
+
 /// What happens after the passes, besides the object and the listing.
 struct RunExtras {
-  bool scratchFiles = true;    // leave $TEMP.DAT and $NLIB.DAT
+  ScratchPlace scratch = ScratchPlace::kCurrentDirectory;
   bool dependencies = false;   // write the make rule
   std::string dependencyFile;  // empty: standard output
   std::vector<std::string> targets;
@@ -195,9 +209,9 @@ bool RuleFileClashes(Assembly& as, const RunExtras& extras, bool withCopyFiles) 
 
 /// The scratch files replace whatever is under their names when the run ends, so
 /// neither may be the source, an output, the make rule or (once pass 1 has seen
-/// them) a COPY file.
+/// them) a COPY file. In a directory of their own they meet none of these.
 bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles) {
-  if (!extras.scratchFiles) return false;
+  if (extras.scratch != ScratchPlace::kCurrentDirectory) return false;
   const FileNames& n = as.names;
   for (const char* scratch : {kTempFileName, kNlibFileName}) {
     if (withCopyFiles) {
@@ -214,6 +228,34 @@ bool ScratchFilesClash(Assembly& as, const RunExtras& extras, bool withCopyFiles
   }
   return false;
 }
+
+/// The scratch directory of a run: made when the run needs one, removed with the
+/// files in it when the run ends, whatever its outcome.
+class ScratchDirectory {
+ public:
+  explicit ScratchDirectory(Host& host) : host_(host) {}
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+  ~ScratchDirectory() {
+    if (!dir_.empty()) host_.removeScratchDirectory(dir_);
+  }
+  /// Makes the directory; false (and reported) when it cannot.
+  bool make(Assembly& as) {
+    std::string reason;
+    dir_ = host_.makeScratchDirectory(&reason);
+    if (dir_.empty()) {
+      ReportRunProblem(host_, as.report, "Unable to create a scratch directory", reason);
+    }
+    return !dir_.empty();
+  }
+  /// The path of the scratch file `name`: in the directory once made, else in the
+  /// current directory.
+  std::string path(const char* name) const { return dir_.empty() ? name : dir_ + "/" + name; }
+
+ private:
+  Host& host_;
+  std::string dir_;
+};
 
 /// A file of the run waiting to be put in place: created and written, not closed.
 struct PendingFile {
@@ -268,6 +310,12 @@ int Assemble(Assembly& as, const RunExtras& extras) {
     host.flushConsole();
     return kExitFailure;
   }
+  ScratchDirectory scratchDir(host);
+  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratchDir.make(as)) {
+    host.flushConsole();
+    return kExitFailure;
+  }
+  const bool scratchFiles = extras.scratch != ScratchPlace::kNone;
 
   bool halted = false;
   bool aborted = false;  // no output is kept
@@ -330,9 +378,9 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   if (aborted) {
     // $TEMP.DAT still comes with a created object, also when the listing could not
     // be created after it; the object itself is not kept.
-    if (extras.scratchFiles && startFailed && as.object.file != nullptr) {
+    if (scratchFiles && startFailed && as.object.file != nullptr) {
       std::vector<PendingFile> scratch;
-      PrepareFile(as, scratch, kTempFileName, as.temp.data);
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
       StopSignalsHeld held(host);
       for (PendingFile& file : scratch) PlaceFile(as, file);
     }
@@ -347,9 +395,11 @@ int Assemble(Assembly& as, const RunExtras& extras) {
   // place, and the stop signals wait until the last one is, so that a run stopped
   // meanwhile leaves all files old or all new.
   std::vector<PendingFile> scratch;
-  if (extras.scratchFiles) {
-    if (as.object.file != nullptr) PrepareFile(as, scratch, kTempFileName, as.temp.data);
-    if (as.macros.NlibCreated) PrepareFile(as, scratch, kNlibFileName, NlibBytes(as.macros));
+  if (scratchFiles) {
+    if (as.object.file != nullptr)
+      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+    if (as.macros.NlibCreated)
+      PrepareFile(as, scratch, scratchDir.path(kNlibFileName), NlibBytes(as.macros));
   }
   // As compilers do, a run with errors leaves no object (nor one of an earlier run),
   // unless asked to; the listing shows the errors.
@@ -406,6 +456,10 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
   auto assembly = std::make_unique<Assembly>(host);
   Assembly& as = *assembly;
   as.macros.limits = limits;
+  // A person who typed host paths learns of option mode before the first prompt.
+  if (host.consoleInputIsTerminal()) {
+    if (std::string hint = OptionModeHint(args); !hint.empty()) host.errorWrite(hint);
+  }
   as.names = RunDialogue(host, CommandLineText(args));
   if (as.names.refused) {
     WriteProgramLine(host,
@@ -437,6 +491,7 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
   as.predefined = s.defines;
 
   RunExtras extras;
+  extras.scratch = s.saveTemps ? ScratchPlace::kCurrentDirectory : ScratchPlace::kOwnDirectory;
   const std::string object = s.object.empty() ? DefaultObjectName(s.source) : s.object;
   as.names.nul = NulName::kOrdinary;  // typed paths: nul.asm is a file like any other
   as.names.source = s.source;
@@ -462,7 +517,7 @@ int RunOptionMode(const OptionSettings& s, Host& outside, const ExpansionLimits&
       as.names.object.clear();
       as.names.listing.clear();
       as.report.quiet = true;
-      extras.scratchFiles = false;
+      extras.scratch = ScratchPlace::kNone;
     } else if (extras.dependencyFile.empty()) {
       extras.dependencyFile = DependencyFileName(object);
     }

@@ -41,6 +41,9 @@ const char* const kUsage =
     "  --keep-object        keep the object file after errors (by default a run with\n"
     "                       errors writes none and removes an old one)\n"
     "  -q                   no banner and no summary on standard output\n"
+    "  --save-temps         leave the scratch files $TEMP.DAT and $NLIB.DAT in the\n"
+    "                       current directory (default: a private directory in\n"
+    "                       TMPDIR, removed when the run ends)\n"
     "  -h, --help           show this text\n"
     "  -V, --version        show the version and the banner\n"
     "COPY and MLIB files are looked for in the current directory, then in the\n"
@@ -61,7 +64,8 @@ const char* const kUsage =
     "  zarnasm 'PROG;'        PROG.ASM -> PROG.LST and PROG.MPO\n"
     "  zarnasm PROG,,OBJ      PROG.ASM -> no listing (NUL.LST), OBJ.MPO\n"
     "\n"
-    "The scratch files $TEMP.DAT and $NLIB.DAT are left in the current directory.\n"
+    "The dialogue leaves the scratch files $TEMP.DAT and $NLIB.DAT in the current\n"
+    "directory.\n"
     "SOURCE_DATE_EPOCH (seconds since 1970, UTC) fixes the date and time of the\n"
     "outputs.\n"
     "\n"
@@ -242,6 +246,8 @@ class Parser {
       } else {
         fail("unknown diagnostics form " + Quoted(form) + ", use gnu, console, json or sarif");
       }
+    } else if (a == "--save-temps") {
+      s.saveTemps = true;
     } else if (a == "--diagnostics") {
       fail("option '--diagnostics' needs =gnu, =console, =json or =sarif");
     } else if (StartsWith(a, "--diagnostics-file=") && a.size() > 19) {
@@ -412,6 +418,27 @@ std::string DefaultObjectName(std::string_view source) {
   std::string_view name = slash == std::string_view::npos ? source : source.substr(slash + 1);
   std::size_t dot = ExtensionDot(name);
   return std::string(name.substr(0, dot)) + ".mpo";
+}
+
+std::string OptionModeHint(const std::vector<std::string>& args) {
+  bool hostPath = false;
+  for (const std::string& a : args) {
+    if (a.find_first_of(",;") != std::string::npos) return {};
+    if (a.find_first_of("abcdefghijklmnopqrstuvwxyz/") != std::string::npos) hostPath = true;
+  }
+  if (!hostPath) return {};
+  std::string command = "zarnasm -l LISTING SOURCE";
+  // A name the shell takes as it is can be shown in the command to type.
+  const std::string& only = args.front();
+  if (args.size() == 1 &&
+      only.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                             "._+/-") == std::string::npos) {
+    const std::string object = DefaultObjectName(only);
+    command = "zarnasm -l " + object.substr(0, object.size() - 4) + ".lst " + only;
+  }
+  return "zarnasm: note: this is the file-name dialogue (names upper-cased, no directories); "
+         "for option mode type " +
+         command + " (see zarnasm --help)\n";
 }
 
 std::string DependencyFileName(std::string_view object) {

@@ -40,6 +40,7 @@ struct OptionSettings {
   Reporting report = OptionModeReporting();
   ColourMode colour = ColourMode::kAuto;
   bool keepObject = false;  // --keep-object: the object stays after errors
+  bool saveTemps = false;   // --save-temps: the scratch files stay in the current directory
 };
 
 struct ParsedOptions {
@@ -53,6 +54,13 @@ bool IsOptionMode(const std::vector<std::string>& args);
 /// Parses the arguments of option mode. -h/--help and -V/--version stop the parse
 /// where they stand; the first usage error does too.
 ParsedOptions ParseOptions(const std::vector<std::string>& args);
+
+/// The line written to standard error when the dialogue starts with a terminal on
+/// standard input and the command line looks like host paths (an argument with a
+/// lower-case letter or a '/', none with the dialogue's ',' or ';'), which points
+/// to option mode; empty when the command line does not look so. For one plain
+/// argument the line shows the option-mode command for it.
+std::string OptionModeHint(const std::vector<std::string>& args);
 
 /// The object file of a source: its file name without the directory and without the
 /// last extension, plus ".mpo" ("src/prog.asm" gives "prog.mpo").

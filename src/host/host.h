@@ -231,6 +231,17 @@ class Host {
   virtual void errorWrite(std::string_view text) = 0;
   /// Reads one console line (without its terminator); false when input has ended.
   virtual bool consoleReadLine(std::string& line) = 0;
+  /// True when the console input is a terminal, where a person types the replies.
+  virtual bool consoleInputIsTerminal() = 0;
+
+  /// Makes a new directory for the scratch files of one run, which only its owner can
+  /// enter: a unique name in the directory TMPDIR names (/tmp when TMPDIR is unset or
+  /// empty). Returns its name; empty when it cannot be made, with the name tried and
+  /// the reason in `reason` when given ("/tmp/zarnasm-XXXXXX: Permission denied").
+  virtual std::string makeScratchDirectory(std::string* reason = nullptr) = 0;
+  /// Removes the files in the directory `dir` that makeScratchDirectory made, then
+  /// `dir` itself. Reports nothing: what cannot be removed stays.
+  virtual void removeScratchDirectory(const std::string& dir) = 0;
 
   /// The date and time of day of the run: local time, or, when the environment
   /// variable SOURCE_DATE_EPOCH is set, that instant in UTC.

@@ -207,6 +207,31 @@ void MemoryHost::consoleWrite(std::string_view text) {
   if (!consoleBroken) console.append(text);
 }
 
+std::string MemoryHost::makeScratchDirectory(std::string* reason) {
+  if (reason != nullptr) reason->clear();
+  std::string scratchRoot;
+  if (!environmentVariable("TMPDIR", scratchRoot) || scratchRoot.empty()) scratchRoot = "/tmp";
+  if (Marked(unwritable, scratchRoot, scratchRoot)) {
+    if (reason != nullptr)
+      *reason = WithReason(scratchRoot + "/zarnasm-XXXXXX", FailureReason(EACCES));
+    return {};
+  }
+  std::string dir = scratchRoot + "/zarnasm-" + std::to_string(++scratchDirectoriesMade);
+  scratchDirectories.insert(dir);
+  lastScratchDirectory = dir;
+  return dir;
+}
+
+void MemoryHost::removeScratchDirectory(const std::string& dir) {
+  removedFiles.clear();
+  const std::string prefix = dir + "/";
+  for (auto it = files.lower_bound(prefix); it != files.end() && it->first.rfind(prefix, 0) == 0;) {
+    removedFiles[it->first] = std::move(it->second);
+    it = files.erase(it);
+  }
+  scratchDirectories.erase(dir);
+}
+
 bool MemoryHost::consoleReadLine(std::string& line) {
   if (consoleInput.empty()) return false;
   line = std::move(consoleInput.front());

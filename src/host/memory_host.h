@@ -34,6 +34,9 @@ class MemoryHost : public Host {
   bool flushConsole() override { return !consoleBroken; }
   void errorWrite(std::string_view text) override { errors.append(text); }
   bool consoleReadLine(std::string& line) override;
+  bool consoleInputIsTerminal() override { return inputIsTerminal; }
+  std::string makeScratchDirectory(std::string* reason) override;
+  void removeScratchDirectory(const std::string& dir) override;
   std::tm now() override { return clock; }
   std::string clockFault() override { return clockProblem; }
   std::string existingName(const std::string& name, NulName nul) override;
@@ -72,6 +75,16 @@ class MemoryHost : public Host {
   std::string clockProblem;                        // what clockFault() reports; empty = none
   bool errorTerminal = false;                      // what errorIsTerminal() reports
   std::map<std::string, std::string> environment;  // the variables of the run
+  bool inputIsTerminal = false;                    // what consoleInputIsTerminal() says
+  /// The scratch directories that exist now (made in TMPDIR of `environment`, else
+  /// /tmp; none can be made there when it is marked in `unwritable`), how many were
+  /// ever made and the name of the last one. A host that runs many assemblies (the
+  /// playground) keeps no more than these.
+  std::set<std::string> scratchDirectories;
+  int scratchDirectoriesMade = 0;
+  std::string lastScratchDirectory;
+  /// The files the last removeScratchDirectory removed, with what they held then.
+  std::map<std::string, std::string> removedFiles;
   /// How many holds of the stop signals are open.
   int stopSignalsHeld = 0;
   /// Every output put under its name by a successful close(), in order, and whether

@@ -175,6 +175,9 @@ struct PendingTemporary {
   char path[kPendingPathSize];
 };
 PendingTemporary gPendingTemporaries[kPendingSlots];
+// The scratch directory of the run, removed by the handler as well (it is empty until
+// the scratch files are put into it at the end of the run).
+PendingTemporary gScratchDirectory;
 
 constexpr int kCleanupSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
@@ -182,6 +185,7 @@ extern "C" void RemoveTemporariesAndDie(int sig) {
   for (PendingTemporary& slot : gPendingTemporaries) {
     if (slot.used) ::unlink(slot.path);
   }
+  if (gScratchDirectory.used) ::rmdir(gScratchDirectory.path);
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
@@ -507,6 +511,41 @@ bool PosixHost::flushConsole() {
 void PosixHost::errorWrite(std::string_view text) {
   std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+bool PosixHost::consoleInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
+std::string PosixHost::makeScratchDirectory(std::string* reason) {
+  if (reason != nullptr) reason->clear();
+  std::string root;
+  if (!environmentVariable("TMPDIR", root) || root.empty()) root = "/tmp";
+  std::string pattern = JoinPath(root, "zarnasm-XXXXXX");
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  SignalBlock block;
+  if (::mkdtemp(name.data()) == nullptr) {  // mode 0700: private to the user
+    if (reason != nullptr) *reason = WithReason(pattern, FailureReason(errno));
+    return {};
+  }
+  std::string dir = name.data();
+  if (!gScratchDirectory.used && dir.size() < kPendingPathSize) {
+    std::memcpy(gScratchDirectory.path, dir.c_str(), dir.size() + 1);
+    gScratchDirectory.used = 1;
+  }
+  return dir;
+}
+
+void PosixHost::removeScratchDirectory(const std::string& dir) {
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      const std::string entry = e->d_name;
+      if (entry != "." && entry != "..") ::unlink(JoinPath(dir, entry).c_str());
+    }
+    ::closedir(d);
+  }
+  SignalBlock block;
+  ::rmdir(dir.c_str());
+  if (gScratchDirectory.used && dir == gScratchDirectory.path) gScratchDirectory.used = 0;
 }
 
 bool PosixHost::consoleReadLine(std::string& line) {

@@ -10,7 +10,8 @@
 namespace zarn {
 
 /// Creating one installs handlers for SIGINT, SIGTERM, SIGHUP and SIGQUIT that remove
-/// the temporary files of unfinished outputs before the signal ends the process, and
+/// the temporary files of unfinished outputs (and an empty scratch directory) before
+/// the signal ends the process, and
 /// ignores SIGPIPE (a closed standard output then fails the run like a full disk).
 class PosixHost : public Host {
  public:
@@ -27,6 +28,9 @@ class PosixHost : public Host {
   bool flushConsole() override;
   void errorWrite(std::string_view text) override;
   bool consoleReadLine(std::string& line) override;
+  bool consoleInputIsTerminal() override;
+  std::string makeScratchDirectory(std::string* reason = nullptr) override;
+  void removeScratchDirectory(const std::string& dir) override;
   std::tm now() override;
   std::string clockFault() override;
   std::string existingName(const std::string& name, NulName nul) override;

@@ -788,6 +788,17 @@ class Linker {
             "zarnlink: " + Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
         return false;
       }
+      // An object file or library under a region image or the report.
+      for (const std::vector<std::string>* objects : {&options_.inputs, &options_.libraries}) {
+        for (const std::string& input : *objects) {
+          if (i < ours || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
+          host_.errorWrite("zarnlink: " +
+                           Text(Message::kSameOutput, {objects == &options_.inputs ? "input" : "-l",
+                                                       input, option, name}) +
+                           "\n");
+          return false;
+        }
+      }
     }
     return true;
   }

@@ -37,7 +37,6 @@ class FrameReader {
   std::string buffer_;
   std::size_t start_ = 0;
   std::size_t skipping_ = 0;  // bytes of a dropped body still to come
-  bool skippingHeader_ = false;
 };
 
 /// `body` with its header: "Content-Length: N\r\n\r\n" then the body.

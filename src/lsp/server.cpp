@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lsp/formatter.h"
+#include "macro/macro.h"
 #include "services/names.h"
 #include "source/file_search.h"
 #include "tables/mnemonics.h"
@@ -156,10 +157,8 @@ struct Builtins {
       if (name.empty()) continue;
       (row->isDirective ? directives : instructions).push_back(name);
     }
-    for (const char* word : {"$MACRO", "$END", "$VAR", "$ASG", "$IF", "$ELSE", "$ENDIF", "$GOTO",
-                             "$EXIT", "$CALL", "$NAME"}) {
-      directives.emplace_back(word);
-    }
+    // The macro language's own directives, from the words the macro store reads.
+    for (const char* word : kMacroDirectiveWords) directives.emplace_back(word);
     std::sort(instructions.begin(), instructions.end());
     instructions.erase(std::unique(instructions.begin(), instructions.end()), instructions.end());
     std::sort(directives.begin(), directives.end());
@@ -186,7 +185,8 @@ bool IsRegisterName(std::string_view name) {
 struct Document {
   std::string uri;
   std::string path;
-  std::string text;
+  std::shared_ptr<const std::string> buffer = std::make_shared<const std::string>();
+  const std::string& text() const { return *buffer; }
   int version = 0;
   bool assembled = false;
   api::AssemblyResult result;
@@ -239,12 +239,41 @@ std::string StringMember(const json& object, const char* key) {
   return v.get<std::string>();
 }
 
+/// The string `key` of `object`, moved out of the message (a document's text is large).
+std::shared_ptr<const std::string> TakeString(const json& object, const char* key) {
+  StringMember(object, key);  // throws unless it is there
+  std::string& text = const_cast<json&>(object)[key].get_ref<std::string&>();
+  return std::make_shared<const std::string>(std::move(text));
+}
+
 int IntMember(const json& object, const char* key) {
   const json& v = Member(object, key);
   if (!v.is_number_integer())
     throw RequestError{kInvalidParams, std::string("missing number ") + key};
   const auto n = v.get<std::int64_t>();
   return static_cast<int>(std::clamp<std::int64_t>(n, -1, 1 << 30));
+}
+
+/// The byte offset in `text` of an LSP position: its line, then its character in
+/// UTF-16 code units (a character past the line's end is its end; a line past the
+/// text's end is the end of the text).
+std::size_t OffsetOf(const std::string& text, const json& position) {
+  const int line = IntMember(position, "line");
+  const int character = IntMember(position, "character");
+  std::size_t at = 0;
+  for (int l = 0; l < line; ++l) {
+    const std::size_t lf = text.find('\n', at);
+    if (lf == std::string::npos) return text.size();
+    at = lf + 1;
+  }
+  for (int units = 0; units < character && at < text.size() && text[at] != '\n';) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    // A UTF-8 sequence: its length from the lead byte; four bytes take two units.
+    const std::size_t length = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    units += length == 4 ? 2 : 1;
+    at = std::min(text.size(), at + length);
+  }
+  return at;
 }
 
 std::string Joined(const std::string& root, const std::string& name) {
@@ -343,13 +372,17 @@ class Session {
     api::Request request;
     request.source = doc.path;
     request.options = options_;
+    request.statementsExpected = doc.result.statements.size();
     doc.result = api::Assemble(request, s_.host);
     doc.assembled = true;
-    doc.lines = SplitLines(doc.text);
+    doc.lines = SplitLines(doc.text());
     doc.lineStatement.assign(doc.lines.size() + 2, -1);
+    const auto found = std::find(doc.result.files.begin(), doc.result.files.end(), doc.path);
+    const int here =
+        found == doc.result.files.end() ? -2 : static_cast<int>(found - doc.result.files.begin());
     for (std::size_t i = 0; i < doc.result.statements.size(); ++i) {
       const api::Statement& st = doc.result.statements[i];
-      if (st.generated || st.file != doc.path) continue;
+      if (st.generated || st.file != here) continue;
       if (st.line >= 1 && static_cast<std::size_t>(st.line) < doc.lineStatement.size()) {
         doc.lineStatement[static_cast<std::size_t>(st.line)] = static_cast<int>(i);
       }
@@ -521,7 +554,7 @@ class Session {
     json capabilities = {
         {"positionEncoding", "utf-16"},
         {"textDocumentSync",
-         {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+         {{"openClose", true}, {"change", 2}, {"save", {{"includeText", false}}}}},
         {"definitionProvider", true},
         {"referencesProvider", true},
         {"documentHighlightProvider", true},
@@ -620,7 +653,7 @@ class Session {
           if (st.generated || st.expansion.empty()) continue;
           const LineFields f = FieldsOf(st.text);
           if (f.mnemonic == w.text)
-            add(api::Place{st.file, st.line, f.mnemonicColumn,
+            add(api::Place{r->files[static_cast<std::size_t>(st.file)], st.line, f.mnemonicColumn,
                            f.mnemonicColumn + static_cast<int>(f.mnemonic.size())},
                 false);
         }
@@ -686,6 +719,29 @@ class Session {
     return list;
   }
 
+  /// Where a statement placed its bytes and which: a macro call's are those of the
+  /// lines it generated, in order (at the first one's location).
+  struct Assembled {
+    bool hasLocation = false;
+    std::uint16_t location = 0;
+    std::string section;
+    std::vector<std::uint8_t> bytes;
+  };
+  static void Gather(const api::AssemblyResult& r, const api::Statement& st, Assembled& a) {
+    if (st.hasLocation && (!a.hasLocation || (a.bytes.empty() && !st.bytes.empty()))) {
+      a.hasLocation = true;
+      a.location = st.location;
+      a.section = st.section;
+    }
+    a.bytes.insert(a.bytes.end(), st.bytes.begin(), st.bytes.end());
+    for (int i : st.expansion) Gather(r, r.statements[static_cast<std::size_t>(i)], a);
+  }
+  static Assembled AssembledBy(const api::AssemblyResult& r, const api::Statement& st) {
+    Assembled a;
+    Gather(r, st, a);
+    return a;
+  }
+
   static std::string BytesText(const std::vector<std::uint8_t>& bytes) {
     std::string out;
     for (std::uint8_t b : bytes) {
@@ -737,10 +793,13 @@ class Session {
         md += "\n\nmodule " + s->module;
       }
     }
-    if (md.empty() && st != nullptr && (st->hasLocation || !st->bytes.empty())) {
-      md = "location " + Hex4(st->location) + " (" + st->section + ")";
-      if (!st->bytes.empty()) md += "\n\nbytes " + BytesText(st->bytes);
-      range = Range(line, 1, static_cast<int>(text.size()) + 1);
+    if (md.empty() && st != nullptr) {
+      const Assembled a = AssembledBy(doc.result, *st);
+      if (a.hasLocation) {
+        md = "location " + Hex4(a.location) + " (" + a.section + ")";
+        if (!a.bytes.empty()) md += "\n\nbytes " + BytesText(a.bytes);
+        range = Range(line, 1, static_cast<int>(text.size()) + 1);
+      }
     }
     if (md.empty()) return nullptr;
     json result = {{"contents", {{"kind", "markdown"}, {"value", md}}}};
@@ -973,10 +1032,12 @@ class Session {
     for (int line = std::max(from, 1);
          line <= to && line < static_cast<int>(doc.lineStatement.size()); ++line) {
       const api::Statement* st = statementAt(doc, line);
-      if (st == nullptr || st->bytes.empty()) continue;
+      if (st == nullptr) continue;
+      const Assembled a = AssembledBy(doc.result, *st);
+      if (a.bytes.empty()) continue;
       const int end = static_cast<int>(lineText(doc, line).size());
       hints.push_back({{"position", {{"line", line - 1}, {"character", end}}},
-                       {"label", Hex4(st->location) + ": " + BytesText(st->bytes)},
+                       {"label", Hex4(a.location) + ": " + BytesText(a.bytes)},
                        {"paddingLeft", true}});
     }
     return hints;
@@ -988,10 +1049,14 @@ class Session {
     for (const api::Macro& m : doc.result.macros) macros.insert(m.name);
     std::set<int> calls;
     for (const api::Statement& st : doc.result.statements) {
-      if (!st.generated && st.file == doc.path && !st.expansion.empty()) calls.insert(st.line);
+      if (!st.generated && st.file >= 0 &&
+          doc.result.files[static_cast<std::size_t>(st.file)] == doc.path &&
+          !st.expansion.empty()) {
+        calls.insert(st.line);
+      }
     }
-    const std::string formatted = FormatSource(doc.text, macros, calls);
-    if (formatted == doc.text) return json::array();
+    const std::string formatted = FormatSource(doc.text(), macros, calls);
+    if (formatted == doc.text()) return json::array();
     const int last = static_cast<int>(doc.lines.size()) - 1;
     json range = {
         {"start", {{"line", 0}, {"character", 0}}},
@@ -1002,7 +1067,7 @@ class Session {
   // ---- notifications --------------------------------------------------------
 
   void changed(Document& doc) {
-    s_.host.buffers[doc.path] = doc.text;
+    s_.host.buffers[doc.path] = doc.buffer;
     s_.othersValid = false;
     assemble(doc);
     publish(doc);
@@ -1016,7 +1081,7 @@ class Session {
     Document& doc = s_.documents[path];
     doc.uri = uri;
     doc.path = path;
-    doc.text = StringMember(item, "text");
+    doc.buffer = TakeString(item, "text");
     const json& version = Member(item, "version");
     doc.version = version.is_number_integer() ? version.get<int>() : 0;
     changed(doc);
@@ -1029,9 +1094,24 @@ class Session {
     Document& doc = it->second;
     const json& changes = Member(params, "contentChanges");
     if (!changes.is_array() || changes.empty()) return;
-    // Full synchronisation: the last change holds the whole text.
-    const json& last = changes.back();
-    doc.text = StringMember(last, "text");
+    // Each change replaces a range, or the whole text when it has none.
+    for (const json& change : changes) {
+      const json& range = Member(change, "range");
+      if (range.is_null()) {
+        doc.buffer = TakeString(change, "text");
+        continue;
+      }
+      const std::string& text = doc.text();
+      const std::size_t from = OffsetOf(text, Member(range, "start"));
+      const std::size_t to = std::max(from, OffsetOf(text, Member(range, "end")));
+      std::string edited;
+      const std::string inserted = StringMember(change, "text");
+      edited.reserve(text.size() - (to - from) + inserted.size());
+      edited.append(text, 0, from);
+      edited += inserted;
+      edited.append(text, to, std::string::npos);
+      doc.buffer = std::make_shared<const std::string>(std::move(edited));
+    }
     const json& version = Member(Member(params, "textDocument"), "version");
     if (version.is_number_integer()) doc.version = version.get<int>();
     changed(doc);

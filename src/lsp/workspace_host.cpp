@@ -14,13 +14,28 @@ class DroppedOutput final : public OutputFile {
   void append(std::string_view) override {}
 };
 
+/// A buffer read in place: one block, the whole text.
+class BufferInput final : public InputFile {
+ public:
+  explicit BufferInput(std::shared_ptr<const std::string> text) : text_(std::move(text)) {}
+
+ private:
+  std::string_view readBlock() override {
+    if (given_) return {};
+    given_ = true;
+    return *text_;
+  }
+  std::shared_ptr<const std::string> text_;
+  bool given_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<InputFile> WorkspaceHost::openRead(const std::string& name, NulName nul,
                                                    OpenError* why, std::string* reason) {
   if (IsNullDevice(name, nul)) return MakeTextInput("");
   auto it = buffers.find(HostPathName(name));
-  if (it != buffers.end()) return MakeTextInput(it->second);
+  if (it != buffers.end()) return std::make_unique<BufferInput>(it->second);
   return files_.openRead(name, nul, why, reason);
 }
 
@@ -49,7 +64,7 @@ std::string WorkspaceHost::existingName(const std::string& name, NulName nul) {
 bool WorkspaceHost::read(const std::string& name, std::string& text) {
   auto it = buffers.find(name);
   if (it != buffers.end()) {
-    text = it->second;
+    text = *it->second;
     return true;
   }
   std::unique_ptr<InputFile> file = files_.openRead(name, NulName::kOrdinary, nullptr);

@@ -16,8 +16,9 @@ class WorkspaceHost final : public Host {
  public:
   explicit WorkspaceHost(Host& files) : files_(files) {}
 
-  /// The open buffers by file name (as the server names files: absolute paths).
-  std::map<std::string, std::string> buffers;
+  /// The open buffers by file name (as the server names files: absolute paths),
+  /// shared with the server's documents: an assembly reads them without a copy.
+  std::map<std::string, std::shared_ptr<const std::string>> buffers;
 
   std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
                                       std::string* reason) override;
@@ -28,6 +29,10 @@ class WorkspaceHost final : public Host {
   bool flushConsole() override { return true; }
   void errorWrite(std::string_view) override {}
   bool consoleReadLine(std::string&) override { return false; }
+  bool consoleInputIsTerminal() override { return false; }
+  // The scratch files go where every output goes: nowhere.
+  std::string makeScratchDirectory(std::string*) override { return "zarnlsp-scratch"; }
+  void removeScratchDirectory(const std::string&) override {}
   std::tm now() override;
   std::string clockFault() override { return {}; }
   bool removeFile(const std::string&, NulName, std::string*) override { return true; }

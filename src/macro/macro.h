@@ -5,12 +5,24 @@
 #include <string_view>
 
 #include "macro/macro_state.h"
+#include "services/names.h"
+#include "source/scanner.h"
 
 namespace zarn {
 
 /// The macro directives, in the order of their codes 1 to 7.
 inline constexpr const char* kMacroDirectiveWords[7] = {"$MACRO", "$VAR",   "$ASG", "$IF",
                                                         "$ELSE",  "$ENDIF", "$END"};
+
+/// The words that open and close a definition, as the statement loops meet them.
+inline constexpr Name6 kMacroWord = {'$', 'M', 'A', 'C', 'R', 'O'};
+inline constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
+
+/// True when the statement's mnemonic is `word`: only a name in the mnemonic field
+/// can be a macro, $MACRO or $END.
+inline bool MnemonicIs(const Scanner& scan, const Name6& word) {
+  return scan.TokenKind == Token::kName && SameName(scan.TokenName, word);
+}
 
 /// The attributes of a macro parameter, in the order of ParamAttribute.
 inline constexpr const char* kParamAttributeWords[7] = {"$PCALL", "$POPL", "$PSYM", "$PIND",

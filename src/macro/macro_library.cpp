@@ -71,9 +71,7 @@ bool SamePath(const LibraryEntry& a, const LibraryEntry& b) {
   return a.length == b.length && std::memcmp(a.path, b.path, sizeof a.path) == 0;
 }
 
-bool IsEndStatement(const Scanner& scan) {
-  return scan.TokenKind == Token::kName && scan.TokenName == MakeName6("$END");
-}
+bool IsEndStatement(const Scanner& scan) { return MnemonicIs(scan, kEndWord); }
 
 /// Takes `entry` off its chain of the macro table.
 void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
@@ -240,8 +238,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
     NextChar(scan);
     ParseStatementHead(scan, as.diag);
     if (!begun) {
-      if (!(scan.HasLabel && scan.TokenKind == Token::kName &&
-            scan.TokenName == MakeName6("$MACRO"))) {
+      if (!(scan.HasLabel && MnemonicIs(scan, kMacroWord))) {
         break;  // not a definition
       }
       if (as.observer != nullptr && as.Pass == 2) {

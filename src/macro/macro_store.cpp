@@ -35,6 +35,8 @@ constexpr const char kQualifiers[8][3] = {"S ", "V ", "L ", "A ", "SS", "SV", "S
 
 // Both tables are read by position: each code's word is checked here.
 static_assert(std::string_view(kMacroDirectiveWords[kDirMacro - 1]) == "$MACRO");
+static_assert(std::string_view(kMacroWord.data(), 6) == "$MACRO");
+static_assert(std::string_view(kEndWord.data(), 6) == "$END  ");
 static_assert(std::string_view(kMacroDirectiveWords[kDirVar - 1]) == "$VAR");
 static_assert(std::string_view(kMacroDirectiveWords[kDirAsg - 1]) == "$ASG");
 static_assert(std::string_view(kMacroDirectiveWords[kDirIf - 1]) == "$IF");

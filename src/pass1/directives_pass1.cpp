@@ -1,9 +1,10 @@
 // Pass 1's side of each statement: labels, instruction sizes and the directives.
 // Every check here is silent (recording is off); pass 2 repeats and reports it.
 
-#include "pass1/directives_pass1.h"
-
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 
 #include "macro/macro.h"
 #include "pass1/pass1_context.h"
@@ -237,21 +238,7 @@ void ParseOptions(Pass1Context& as) {
   }
 }
 
-void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
-  // Step over the blank before the operand field, whatever stands there, exactly
-  // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
-  // the first operand token themselves.
-  Next(as);
-  const Pass1DirectiveRow directive = as.pass1Directive(row.code);
-  const std::uint16_t start = as.loc.LocationCounter;
-  if (directive.handler) directive.handler(as, row.code);
-  if (directive.occupiesBytes) {
-    // BES moves the counter itself, the others leave their size to the statement loop.
-    const auto room =
-        static_cast<std::uint16_t>(as.loc.LocationCounter - start + as.loc.StatementSize);
-    NoteReservedSize(as.sizeCheck, as.scan, row.name, room);
-  }
-}
+namespace {
 
 void OriginPass1(Pass1Context& as, DirectiveCode code) { OriginDirective(as, code); }
 
@@ -264,12 +251,7 @@ void EvenPass1(Pass1Context& as, DirectiveCode) {
 }
 
 void SectionPass1(Pass1Context& as, DirectiveCode code) {
-  if (code == DirectiveCode::kCSEG) {
-    CsegDirective(as);
-  } else {
-    SelectSection(as, kBlankName6,
-                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
-  }
+  SegmentDirective(as, code, CsegDirective);
 }
 
 void SectionEndPass1(Pass1Context& as, DirectiveCode) {
@@ -303,5 +285,70 @@ void EndPass1(Pass1Context& as, DirectiveCode) { as.module.ModuleEnded = true; }
 void CopyPass1(Pass1Context& as, DirectiveCode) { OpenCopyFile(as); }
 
 void MlibPass1(Pass1Context& as, DirectiveCode) { MlibDirective(as); }
+
+using Code = DirectiveCode;
+/// A directive's handler in pass 1, scanner past the blank after the mnemonic.
+using Pass1Directive = void (*)(Pass1Context& as, DirectiveCode code);
+
+// Pass 1's handler of every directive, in code order (28 is no directive); TITL,
+// LIST, UNL and PAGE do nothing in pass 1.
+constexpr std::array<std::pair<Code, Pass1Directive>, 30> kPass1Handlers = {{
+    {Code::kAORG, OriginPass1},
+    {Code::kRORG, OriginPass1},
+    {Code::kDORG, OriginPass1},
+    {Code::kBSS, ReservePass1},
+    {Code::kBES, ReservePass1},
+    {Code::kEVEN, EvenPass1},
+    {Code::kPSEG, SectionPass1},
+    {Code::kPEND, SectionEndPass1},
+    {Code::kDSEG, SectionPass1},
+    {Code::kDEND, SectionEndPass1},
+    {Code::kCSEG, SectionPass1},
+    {Code::kCEND, SectionEndPass1},
+    {Code::kOPTION, OptionPass1},
+    {Code::kTITL, nullptr},
+    {Code::kIDT, IdtPass1},
+    {Code::kLIST, nullptr},
+    {Code::kUNL, nullptr},
+    {Code::kPAGE, nullptr},
+    {Code::kEQU, EquPass1},
+    {Code::kBYTE, DataPass1},
+    {Code::kDATA, DataPass1},
+    {Code::kTEXT, TextPass1},
+    {Code::kDEF, DefPass1},
+    {Code::kREF, RefPass1},
+    {Code::kSREF, RefPass1},
+    {Code::kLOAD, LoadPass1},
+    {Code::kEND, EndPass1},
+    {Code::kCOPY, CopyPass1},
+    {static_cast<Code>(28), nullptr},
+    {Code::kMLIB, MlibPass1},
+}};
+
+constexpr bool InCodeOrder() {
+  for (std::size_t i = 0; i < kPass1Handlers.size(); ++i) {
+    if (static_cast<std::size_t>(kPass1Handlers[i].first) != i) return false;
+  }
+  return true;
+}
+static_assert(InCodeOrder(), "the pass-1 handlers are indexed by DirectiveCode");
+
+}  // namespace
+
+void PassOneDirective(Pass1Context& as, const MnemonicEntry& row) {
+  // Step over the blank before the operand field, whatever stands there, exactly
+  // as pass 2 does. Handlers of quoted text start at CurrentChar; the others scan
+  // the first operand token themselves.
+  Next(as);
+  const Pass1Directive handler = kPass1Handlers[static_cast<std::size_t>(row.code)].second;
+  const std::uint16_t start = as.loc.LocationCounter;
+  if (handler) handler(as, row.code);
+  if (OccupiesBytes(row.code)) {
+    // BES moves the counter itself, the others leave their size to the statement loop.
+    const auto room =
+        static_cast<std::uint16_t>(as.loc.LocationCounter - start + as.loc.StatementSize);
+    NoteReservedSize(as.sizeCheck, as.scan, row.name, room);
+  }
+}
 
 }  // namespace zarn

@@ -18,14 +18,6 @@ namespace zarn {
 
 namespace {
 
-const Name6 kMacroDirective = MakeName6("$MACRO");
-const Name6 kEndDirective = MakeName6("$END");
-
-/// Only a name in the mnemonic field can be a macro, $MACRO or $END.
-bool MnemonicIs(const Scanner& scan, const Name6& name) {
-  return scan.TokenKind == Token::kName && SameName(scan.TokenName, name);
-}
-
 /// One source line whose head has been parsed, in whatever definition state the
 /// loop is in. Definition lines never define labels or add bytes.
 void HandleSourceStatement(Pass1Context& as) {
@@ -33,15 +25,15 @@ void HandleSourceStatement(Pass1Context& as) {
   Scanner& scan = as.scan;
   if (macros.DefinitionMode) {
     // StoreDefinitionLine rescans the line, so look at the mnemonic first.
-    const bool ends = MnemonicIs(scan, kEndDirective);
+    const bool ends = MnemonicIs(scan, kEndWord);
     StoreDefinitionLine(as, macros.currentDefinition);
     if (ends) {
       EndDefinition(as.macros);
       macros.DefinitionMode = false;
     }
   } else if (macros.SkipDefinition) {
-    if (MnemonicIs(scan, kEndDirective)) macros.SkipDefinition = false;
-  } else if (MnemonicIs(scan, kMacroDirective)) {
+    if (MnemonicIs(scan, kEndWord)) macros.SkipDefinition = false;
+  } else if (MnemonicIs(scan, kMacroWord)) {
     if (scan.HasLabel) {
       MacroEntry* entry = BeginDefinition(as, scan.LabelName);
       StoreDefinitionLine(as, entry);

@@ -7,7 +7,6 @@
 
 #include "listing/listing.h"
 #include "macro/macro.h"
-#include "pass1/directives_pass1.h"
 #include "pass1/size_check.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
@@ -427,8 +426,6 @@ using Pass2Directive = void (*)(Pass2Context& as, DirectiveCode code);
 
 struct DirectiveHandlers {
   DirectiveCode code;
-  bool occupiesBytes;    // the statement takes room at the location: the size check
-  Pass1Directive pass1;  // nullptr: nothing to do in pass 1
   Pass2Directive pass2;
 };
 
@@ -438,14 +435,7 @@ void Reserve(Pass2Context& as, DirectiveCode code) {
   ReserveDirective(as, code == DirectiveCode::kBES);
 }
 
-void Section(Pass2Context& as, DirectiveCode code) {
-  if (code == DirectiveCode::kCSEG) {
-    CommonDirective(as);
-  } else {
-    SelectSection(as, kBlankName6,
-                  code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
-  }
-}
+void Section(Pass2Context& as, DirectiveCode code) { SegmentDirective(as, code, CommonDirective); }
 
 void ListOn(Pass2Context& as, DirectiveCode) {
   if (!as.module.OptionFlags[kOptN]) as.pass2.ListingOn = true;
@@ -474,39 +464,39 @@ void Ref(Pass2Context& as, DirectiveCode) {
 
 using Code = DirectiveCode;
 
-// Every directive with its handler in each pass, in code order (28 is no directive).
+// Pass 2's handler of every directive, in code order (28 is no directive).
 constexpr std::array<DirectiveHandlers, 30> kDirectiveTable = {{
-    {Code::kAORG, false, OriginPass1, Origin},
-    {Code::kRORG, false, OriginPass1, Origin},
-    {Code::kDORG, false, OriginPass1, Origin},
-    {Code::kBSS, true, ReservePass1, Reserve},
-    {Code::kBES, true, ReservePass1, Reserve},
-    {Code::kEVEN, false, EvenPass1, [](Pass2Context& as, Code) { EvenDirective(as); }},
-    {Code::kPSEG, false, SectionPass1, Section},
-    {Code::kPEND, false, SectionEndPass1, SectionEndDirective},
-    {Code::kDSEG, false, SectionPass1, Section},
-    {Code::kDEND, false, SectionEndPass1, SectionEndDirective},
-    {Code::kCSEG, false, SectionPass1, Section},
-    {Code::kCEND, false, SectionEndPass1, SectionEndDirective},
-    {Code::kOPTION, false, OptionPass1, [](Pass2Context& as, Code) { OptionDirective(as); }},
-    {Code::kTITL, false, nullptr, [](Pass2Context& as, Code) { TitleDirective(as); }},
-    {Code::kIDT, false, IdtPass1, [](Pass2Context& as, Code) { IdentDirective(as); }},
-    {Code::kLIST, false, nullptr, ListOn},
-    {Code::kUNL, false, nullptr, ListOff},
-    {Code::kPAGE, false, nullptr, Page},
-    {Code::kEQU, false, EquPass1, [](Pass2Context& as, Code) { EquateDirective(as); }},
-    {Code::kBYTE, true, DataPass1, DataDirective},
-    {Code::kDATA, true, DataPass1, DataDirective},
-    {Code::kTEXT, true, TextPass1, DataDirective},
-    {Code::kDEF, false, DefPass1, Def},
-    {Code::kREF, false, RefPass1, Ref},
-    {Code::kSREF, false, RefPass1, Ref},
-    {Code::kLOAD, false, LoadPass1,
+    {Code::kAORG, Origin},
+    {Code::kRORG, Origin},
+    {Code::kDORG, Origin},
+    {Code::kBSS, Reserve},
+    {Code::kBES, Reserve},
+    {Code::kEVEN, [](Pass2Context& as, Code) { EvenDirective(as); }},
+    {Code::kPSEG, Section},
+    {Code::kPEND, SectionEndDirective},
+    {Code::kDSEG, Section},
+    {Code::kDEND, SectionEndDirective},
+    {Code::kCSEG, Section},
+    {Code::kCEND, SectionEndDirective},
+    {Code::kOPTION, [](Pass2Context& as, Code) { OptionDirective(as); }},
+    {Code::kTITL, [](Pass2Context& as, Code) { TitleDirective(as); }},
+    {Code::kIDT, [](Pass2Context& as, Code) { IdentDirective(as); }},
+    {Code::kLIST, ListOn},
+    {Code::kUNL, ListOff},
+    {Code::kPAGE, Page},
+    {Code::kEQU, [](Pass2Context& as, Code) { EquateDirective(as); }},
+    {Code::kBYTE, DataDirective},
+    {Code::kDATA, DataDirective},
+    {Code::kTEXT, DataDirective},
+    {Code::kDEF, Def},
+    {Code::kREF, Ref},
+    {Code::kSREF, Ref},
+    {Code::kLOAD,
      [](Pass2Context& as, Code) { NameListDirective(as, NameListCheck::kSyntaxOnly); }},
-    {Code::kEND, false, EndPass1, [](Pass2Context& as, Code) { EndDirective(as); }},
-    {Code::kCOPY, false, CopyPass1, [](Pass2Context& as, Code) { CopyDirective(as); }},
-    {static_cast<Code>(28), false, nullptr, nullptr},
-    {Code::kMLIB, false, MlibPass1, [](Pass2Context& as, Code) { MlibDirective(as); }},
+    {Code::kEND, [](Pass2Context& as, Code) { EndDirective(as); }},
+    {Code::kCOPY, [](Pass2Context& as, Code) { CopyDirective(as); }},
+    {static_cast<Code>(28), nullptr},
+    {Code::kMLIB, [](Pass2Context& as, Code) { MlibDirective(as); }},
 }};
 
 constexpr bool InCodeOrder() {
@@ -523,11 +513,6 @@ const DirectiveHandlers& HandlersOf(DirectiveCode code) {
 
 }  // namespace
 
-Pass1DirectiveRow Pass1HandlerOf(DirectiveCode code) {
-  const DirectiveHandlers& row = HandlersOf(code);
-  return {row.pass1, row.occupiesBytes};
-}
-
 void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
@@ -537,7 +522,7 @@ void DirectivePass2(Pass2Context& as, const MnemonicEntry& row) {
   const std::uint16_t start = as.loc.LocationCounter;
   const unsigned damagedBefore = as.macros.ref.damagedReferences;
   if (directive.pass2) directive.pass2(as, row.code);
-  if (directive.occupiesBytes) {
+  if (OccupiesBytes(row.code)) {
     // A TEXT string longer than one statement holds is counted in full by pass 1.
     SizeLeeway leeway;
     if (row.code == DirectiveCode::kTEXT) leeway.cutAt = kTextLimit;

@@ -1,5 +1,4 @@
-// The pass-1 context with the state of pass 2's statement loop; it hands pass 1 its
-// directive handlers from the directive table.
+// The pass-1 context with the state of pass 2's statement loop.
 #pragma once
 
 #include "pass1/pass1_context.h"
@@ -7,11 +6,8 @@
 
 namespace zarn {
 
-/// The pass-1 side of `code` in the directive table.
-Pass1DirectiveRow Pass1HandlerOf(DirectiveCode code);
-
 struct Pass2Context : Pass1Context {
-  explicit Pass2Context(Host& h) : Pass1Context(h) { pass1Directive = &Pass1HandlerOf; }
+  explicit Pass2Context(Host& h) : Pass1Context(h) {}
   Pass2State pass2;
 };
 

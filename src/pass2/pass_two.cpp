@@ -21,13 +21,6 @@ namespace zarn {
 
 namespace {
 
-constexpr Name6 kMacroWord = {'$', 'M', 'A', 'C', 'R', 'O'};
-constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
-
-bool MnemonicIs(const Scanner& scan, const Name6& word) {
-  return scan.TokenKind == Token::kName && SameName(scan.TokenName, word);
-}
-
 /// One line of the main source or a COPY file, from reading to listing.
 void ProcessSourceLine(Pass2Context& as) {
   Scanner& scan = as.scan;

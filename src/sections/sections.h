@@ -14,6 +14,18 @@ struct SectionContext;
 /// LoadAddressDue.
 void SelectSection(SectionContext& as, const Name6& name, SectionKind kind);
 
+/// PSEG or DSEG selects the blank-named program or data section; CSEG hands over to
+/// `readCommon`, which reads the common's name as its pass does.
+template <class Context, class ReadCommon>
+void SegmentDirective(Context& as, DirectiveCode code, ReadCommon readCommon) {
+  if (code == DirectiveCode::kCSEG) {
+    readCommon(as);
+    return;
+  }
+  SelectSection(as, kBlankName6,
+                code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
+}
+
 /// The origin handlers; the scanner stands on the first operand token.
 void AorgDirective(SectionContext& as);
 void RorgDirective(SectionContext& as);

@@ -47,6 +47,14 @@ enum class DirectiveCode : std::uint8_t {
   kMLIB = 29,
 };
 
+/// True for the directives whose statement takes room at the location (BSS, BES,
+/// BYTE, DATA, TEXT): both passes check that they reserve the same room.
+constexpr bool OccupiesBytes(DirectiveCode code) {
+  return code == DirectiveCode::kBSS || code == DirectiveCode::kBES ||
+         code == DirectiveCode::kBYTE || code == DirectiveCode::kDATA ||
+         code == DirectiveCode::kTEXT;
+}
+
 /// The operand shape of an instruction; the number is the class the mnemonic rows
 /// are grouped by.
 enum class FormatClass : std::uint8_t {

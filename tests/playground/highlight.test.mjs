@@ -36,6 +36,12 @@ test("the words of each table get their own token", () => {
     ["       MLIB 'MACROS'", [["MLIB", "keyword"], ["'MACROS'", "string"]]],
     // A name that merely holds a keyword is no keyword.
     ["       CALL @CLRX", [["CALL", "operatorKeyword"]]],
+    // What follows the operand field, or a mnemonic that reads no operand, is a comment.
+    ["START  PRINT GREET    text into R6:R7, CALL PUTS", [["START", "labelName"], ["text into R6:R7, CALL PUTS", "comment"]]],
+    ["       TITL 'TWO WORDS'  then MOV A,B", [["TITL", "keyword"], ["'TWO WORDS'", "string"], ["then MOV A,B", "comment"]]],
+    ["PUTSX  RETS   back to CALL R6", [["PUTSX", "labelName"], ["RETS", "operatorKeyword"], ["back to CALL R6", "comment"]]],
+    ["\tMOV\t%>FF,B\tTAB then JMP", [["MOV", "operatorKeyword"], [">FF", "number"], ["B", "variableName.special"], ["TAB then JMP", "comment"]]],
+    ["       $ENDIF  ends the IF", [["$ENDIF", "macroName"], ["ends the IF", "comment"]]],
   ];
   for (const [line, expected] of cases) assert.deepEqual(tokens(line), expected, line);
 });

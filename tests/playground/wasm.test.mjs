@@ -126,6 +126,42 @@ test("every golden source assembles and links as the native programs do", async 
   }
 });
 
+test("every linker golden run links as the native linker does", async (t) => {
+  const root = join(repo, "tests/data/link");
+  const cases = readdirSync(root).filter((d) => statSync(join(root, d)).isDirectory()).sort();
+  assert.ok(cases.length > 5, "the linker goldens are found");
+  const ws = new zarn.Workspace();
+  for (const name of cases) {
+    await t.test(name, () => {
+      const dir = join(root, name);
+      const inputs = new Map(
+        readdirSync(dir)
+          .filter((f) => f !== "runs" && statSync(join(dir, f)).isFile())
+          .map((f) => [f, readFileSync(join(dir, f))]),
+      );
+      const runs = readFileSync(join(dir, "runs"), "utf8").split("\n").filter(Boolean);
+      // Each run on fresh copies of the inputs, as the golden test runs them.
+      for (const line of runs) {
+        const args = line.split(" ").filter(Boolean);
+        const tmp = mkdtempSync(join(tmpdir(), "zarn-wasm-"));
+        try {
+          writeFiles(tmp, inputs);
+          ws.clearFiles();
+          for (const [file, bytes] of inputs) ws.putFile(file, bytes);
+          assert.ok(ws.setClock(EPOCH));
+          const linked = runNative("zarnlink", args, tmp);
+          assert.equal(ws.link(args), linked.status, `${line}: exit status`);
+          assert.equal(latin1(ws.takeConsole()), linked.console, `${line}: console`);
+          assert.equal(latin1(ws.takeErrors()), linked.errors, `${line}: standard error`);
+          assertSameFiles(workspaceFiles(ws), filesBelow(tmp), line);
+        } finally {
+          rmSync(tmp, { recursive: true, force: true });
+        }
+      }
+    });
+  }
+});
+
 test("every bundled example builds in the page's steps as the native programs do", async (t) => {
   const manifest = JSON.parse(readFileSync(join(repo, "web/examples.json"), "utf8"));
   const ws = new zarn.Workspace();
@@ -150,6 +186,50 @@ test("every bundled example builds in the page's steps as the native programs do
           assert.equal(c.errors, r.errors, `${c.tool}: standard error`);
         }
         assertSameFiles(workspaceFiles(ws), filesBelow(tmp), example.name);
+      } finally {
+        rmSync(tmp, { recursive: true, force: true });
+      }
+    });
+  }
+});
+
+test("a memory description of the workspace places the link and writes its images", async (t) => {
+  const root = join(repo, "examples");
+  const files = ["demo.asm", "conio.asm", "defs.asm"].map((name) => ({
+    name,
+    module: name !== "defs.asm",
+    bytes: readFileSync(join(root, name)),
+  }));
+  const ws = new zarn.Workspace();
+  const cases = [
+    ["memory ROM start=0xF000 size=0x1000 file=rom.bin\nplace program ROM\nplace data ROM\n", 0],
+    ["memory ROM start=0xF000 size=0x10 file=rom.bin\nplace program ROM\nplace data ROM\n", 1],
+    ["memory ROM start=0xF000\nplace program ROM\n", 2],
+  ];
+  for (const [description, status] of cases) {
+    await t.test(description.split("\n")[0], () => {
+      const workspace = [...files, { name: "rom.cfg", module: false, text: description }];
+      const result = build(ws, { files: workspace, settings: { epoch: String(EPOCH), output: "rom", link: { memory: "rom.cfg" } } });
+      assert.equal(result.link.status, status);
+      assert.ok(result.commands[2].args.includes("-C"));
+      if (status === 0) {
+        assert.deepEqual(result.others.map((f) => f.name), ["rom.bin"]);
+        assert.equal(result.others[0].bytes.length, 0x1000);
+        assert.match(result.commands[2].console, /ROM/, "the memory usage is shown");
+      } else {
+        assert.deepEqual(result.others, []);
+        assert.ok(result.diagnostics.some((d) => d.tool === "zarnlink" && d.severity === "error"));
+      }
+      if (status === 2) assert.ok(result.diagnostics.some((d) => d.file === "rom.cfg" && d.line === 1), "marked in rom.cfg");
+      const tmp = mkdtempSync(join(tmpdir(), "zarn-wasm-"));
+      try {
+        writeFiles(tmp, workspace.map((f) => [f.name, f.bytes ?? Buffer.from(f.text)]));
+        for (const c of result.commands) {
+          const r = runNative(c.tool, c.args, tmp);
+          assert.equal(c.status, r.status);
+          assert.equal(c.console + c.errors, r.console + r.errors);
+        }
+        assertSameFiles(workspaceFiles(ws), filesBelow(tmp), "memory description");
       } finally {
         rmSync(tmp, { recursive: true, force: true });
       }

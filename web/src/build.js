@@ -79,9 +79,11 @@ export function diagnosticText(d) {
   return `${at}${d.severity}: ${d.message}${notes.join("")}`;
 }
 
-/// The link options of the settings: bases, entry point and any further words.
+/// The link options of the settings: the memory description (a file of the
+/// workspace) or the bases, the entry point and any further words.
 export function linkOptions(link) {
   const args = [];
+  if (link.memory) args.push("-C", link.memory);
   for (const key of ["program", "data", "common"]) {
     if (link[key]) args.push("-T", `${key}=${link[key]}`);
   }
@@ -102,7 +104,7 @@ export function build(ws, workspace) {
   const settings = workspace.settings;
   // Every run is recorded, so that a test can replay the same command lines.
   const commands = [];
-  const result = { modules: [], link: null, diagnostics: [], console: "", outputs: {}, commands };
+  const result = { modules: [], link: null, diagnostics: [], console: "", outputs: {}, others: [], commands };
   const run = (tool, args) => {
     const status = tool === "zarnasm" ? ws.assemble(args) : ws.link(args);
     const console = decoder.decode(ws.takeConsole());
@@ -145,7 +147,15 @@ export function build(ws, workspace) {
   if (objects.length > 0 && result.modules.every((m) => m.status === 0)) {
     const options = linkOptions(settings.link || {});
     const names = { hex: `${out}.hex`, srec: `${out}.s19`, map: `${out}.map`, sym: `${out}.sym` };
-    const linked = run("zarnlink", ["-o", names.hex, "-m", names.map, "-s", names.sym, ...options, ...objects]);
+    const before = new Set(ws.fileNames());
+    const usage = settings.link && settings.link.memory ? ["--print-memory-usage"] : [];
+    const linked = run("zarnlink", ["-o", names.hex, "-m", names.map, "-s", names.sym, ...usage, ...options, ...objects]);
+    // Whatever else the link wrote: the images of a memory description's regions.
+    const known = new Set(Object.values(names));
+    result.others = ws
+      .fileNames()
+      .filter((name) => !before.has(name) && !known.has(name))
+      .map((name) => ({ name, bytes: ws.file(name) }));
     link.status = linked.status;
     result.diagnostics.push(...parseDiagnostics(linked.errors, "zarnlink"));
     link.srecStatus = run("zarnlink", ["-q", "-f", "srec", "-o", names.srec, ...options, ...objects]).status;

@@ -48,6 +48,7 @@ const page = {
   diagnostics: new Map(), // file name -> [diagnostic]
   outputTab: "listing",
   outputModule: 0,
+  outputOther: 0,
   buildId: 0,
   timer: null,
   view: null,
@@ -55,7 +56,7 @@ const page = {
 };
 
 function defaultSettings() {
-  return { epoch: DEFAULT_EPOCH, assembler: "", output: "", link: { program: "", data: "", common: "", entry: "", extra: "" } };
+  return { epoch: DEFAULT_EPOCH, assembler: "", output: "", link: { memory: "", program: "", data: "", common: "", entry: "", extra: "" } };
 }
 
 function exampleWorkspace(name) {
@@ -93,8 +94,8 @@ function stateFor(file) {
       history(),
       drawSelection(),
       highlightActiveLine(),
-      language,
-      syntaxHighlighting(highlight),
+      // A memory description is no assembly source.
+      ...(/\.cfg$/i.test(file.name) ? [] : [language, syntaxHighlighting(highlight)]),
       lintGutter(),
       // Fields start at fixed columns: a new line starts at column 1.
       keymap.of([{ key: "Enter", run: insertNewline }, ...defaultKeymap, ...historyKeymap]),
@@ -210,6 +211,7 @@ const SETTINGS = [
   ["common", (s) => s.link, "common"],
   ["entry", (s) => s.link, "entry"],
   ["link-extra", (s) => s.link, "extra"],
+  ["memory", (s) => s.link, "memory"],
 ];
 
 function renderSettings() {
@@ -341,6 +343,7 @@ const TABS = [
   ["srec", "S-records"],
   ["map", "Map"],
   ["sym", "Symbols"],
+  ["others", "Other files"],
   ["messages", "Messages"],
 ];
 
@@ -353,6 +356,10 @@ function shownOutput() {
     const found = r.diagnostics.map((d) => diagnosticText(d) + "\n").join("");
     const text = (found ? `${found}\n` : "No diagnostics.\n\n") + "The runs, as on the command line:\n" + r.console;
     return { name: "messages.txt", bytes: new TextEncoder().encode(text) };
+  }
+  if (tab === "others") {
+    const other = r.others[Math.min(page.outputOther, r.others.length - 1)];
+    return other || null;
   }
   if (tab === "listing" || tab === "object") {
     const m = r.modules[Math.min(page.outputModule, r.modules.length - 1)];
@@ -388,10 +395,36 @@ function renderOutputs() {
     o.selected = i === page.outputModule;
     select.append(o);
   });
+  const others = $("output-other");
+  const written = page.result ? page.result.others : [];
+  others.hidden = page.outputTab !== "others" || written.length < 2;
+  others.textContent = "";
+  written.forEach((f, i) => {
+    const o = document.createElement("option");
+    o.value = String(i);
+    o.textContent = f.name;
+    o.selected = i === page.outputOther;
+    others.append(o);
+  });
   const out = shownOutput();
   $("output-name").textContent = out ? out.name : "";
-  $("output-text").textContent = out ? decoder.decode(out.bytes) : "(not written: see the messages)";
+  $("output-text").textContent = out
+    ? shownText(out)
+    : page.outputTab === "others"
+      ? "(no other file: a memory description's region with file= writes its own image)"
+      : "(not written: see the messages)";
   $("download").disabled = !out;
+}
+
+/// The text of an output; a binary image as a hex dump, 16 bytes a line.
+function shownText(out) {
+  if (!/\.(bin|rom)$/i.test(out.name)) return decoder.decode(out.bytes);
+  const lines = [];
+  for (let at = 0; at < out.bytes.length; at += 16) {
+    const row = [...out.bytes.subarray(at, at + 16)].map((b) => b.toString(16).toUpperCase().padStart(2, "0"));
+    lines.push(at.toString(16).toUpperCase().padStart(6, "0") + "  " + row.join(" "));
+  }
+  return lines.join("\n") + "\n";
 }
 
 function download() {
@@ -449,6 +482,10 @@ async function start() {
   $("delete-file").onclick = deleteFile;
   $("download").onclick = download;
   $("share").onclick = share;
+  $("output-other").onchange = () => {
+    page.outputOther = Number($("output-other").value);
+    renderOutputs();
+  };
   $("output-module").onchange = () => {
     page.outputModule = Number($("output-module").value);
     renderOutputs();

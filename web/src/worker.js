@@ -12,7 +12,7 @@ const ready = createZarn().then((zarn) => {
   const versionOf = (run) => {
     run(["--version"]);
     ws.takeErrors();
-    return decoder.decode(ws.takeConsole()).trim();
+    return decoder.decode(ws.takeConsole()).trim().split("\n").join(" · ");
   };
   const versions = {
     assembler: versionOf((args) => ws.assemble(args)),
