@@ -21,6 +21,8 @@ if(NOT ZARN_NODE_PATH AND EXISTS /usr/share/nodejs)
 endif()
 
 set(ZARN_WASM_DIR ${CMAKE_BINARY_DIR}/wasm)
+# Optimised for size (-Os): about a quarter less to transfer than -O3, and a build of
+# 20,000 lines still takes about 30 ms (bench/playground/run.mjs).
 # The header-only libraries of the core, seen by the WebAssembly build through a folder
 # of their own (the system's include folder would bring the host's C library along).
 get_target_property(ZARN_JSON_INCLUDES nlohmann_json::nlohmann_json INTERFACE_INCLUDE_DIRECTORIES)
@@ -52,7 +54,7 @@ ExternalProject_Add(zarnwasm
   BINARY_DIR ${ZARN_WASM_DIR}
   CONFIGURE_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${ZARN_NODE_PATH}
                     ${ZARN_EMCMAKE} ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/web/wasm -B ${ZARN_WASM_DIR}
-                    -DCMAKE_BUILD_TYPE=Release -DZARN_VERSION=${PROJECT_VERSION}
+                    -DCMAKE_BUILD_TYPE=MinSizeRel -DZARN_VERSION=${PROJECT_VERSION}
                     -DZARN_WASM_INCLUDE=${ZARN_WASM_INCLUDE} -DZARN_CORE_SOURCES_FILE=${ZARN_CORE_SOURCES_FILE}
   BUILD_COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=${ZARN_NODE_PATH} ${ZARN_WASM_BUILD}
   BUILD_ALWAYS ON

@@ -180,6 +180,20 @@ TEST_F(HostileBinaryTest, OutputsInAFolderThatCannotBeWrittenFailTheRun) {
 }
 
 TEST_F(HostileBinaryTest, ASourceIsReadAsAStream) {
+  // The peak memory, in kilobytes, of a run over `arg`.
+  auto peak = [this](const std::string& arg) {
+    int fd = open("/dev/null", O_WRONLY);
+    pid_t pid = start(arg, fd);
+    close(fd);
+    int wstatus = 0;
+    struct rusage usage {};
+    EXPECT_EQ(wait4(pid, &wstatus, 0, &usage), pid);
+    EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
+    return usage.ru_maxrss;
+  };
+  // What a run takes anyway (a sanitizer build takes far more than a plain one).
+  put("S.ASM", " NOP\n END\n");
+  const long baseline = peak("S;");
   // 32 MB in one line without a line end: memory must not grow with the file.
   {
     std::ofstream out(dir_ / "T.ASM", std::ios::binary);
@@ -187,14 +201,7 @@ TEST_F(HostileBinaryTest, ASourceIsReadAsAStream) {
     const std::string block(1 << 20, 'x');
     for (int i = 0; i < 32; ++i) out << block;
   }
-  int fd = open("/dev/null", O_WRONLY);
-  pid_t pid = start("T;", fd);
-  close(fd);
-  int wstatus = 0;
-  struct rusage usage {};
-  ASSERT_EQ(wait4(pid, &wstatus, 0, &usage), pid);
-  EXPECT_TRUE(WIFEXITED(wstatus) && WEXITSTATUS(wstatus) == 0);
-  EXPECT_LT(usage.ru_maxrss, 24 * 1024) << "kilobytes at most";
+  EXPECT_LT(peak("T;"), baseline + 8 * 1024) << "kilobytes at most, over " << baseline;
   EXPECT_LT(fs::file_size(dir_ / "T.LST"), 4096u);
 }
 

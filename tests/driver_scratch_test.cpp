@@ -57,14 +57,15 @@ TEST(ScratchFiles, OptionModeWritesThemInAPrivateDirectoryAndRemovesIt) {
   const std::string nlib = dialogue.files["$NLIB.DAT"];
   ASSERT_FALSE(temp.empty());
   ASSERT_FALSE(nlib.empty());
-  EXPECT_TRUE(dialogue.scratchDirectoriesMade.empty());
+  EXPECT_EQ(dialogue.scratchDirectoriesMade, 0);
 
   MemoryHost host = HostWithSource();
   host.environment["TMPDIR"] = "/var/tmp/me";
   ASSERT_EQ(RunAssembler({"-q", "-l", "prog.lst", "PROG.ASM"}, host), kExitOk) << host.errors;
   EXPECT_EQ(host.errors, "");
-  ASSERT_EQ(host.scratchDirectoriesMade, std::vector<std::string>{"/var/tmp/me/zarnasm-1"});
-  const std::string dir = host.scratchDirectoriesMade[0];
+  ASSERT_EQ(host.scratchDirectoriesMade, 1);
+  const std::string dir = host.lastScratchDirectory;
+  EXPECT_EQ(dir, "/var/tmp/me/zarnasm-1");
   EXPECT_TRUE(host.scratchDirectories.empty()) << "the directory was not removed";
   EXPECT_TRUE(FilesUnder(host.files, dir).empty());
   // Written there with the dialogue's bytes, then removed.
@@ -75,6 +76,14 @@ TEST(ScratchFiles, OptionModeWritesThemInAPrivateDirectoryAndRemovesIt) {
   // The outputs are those of the dialogue.
   EXPECT_TRUE(SameText(dialogue.files["PROG.MPO"], host.files["PROG.mpo"]));
   EXPECT_TRUE(SameText(dialogue.files["PROG.LST"], host.files["prog.lst"]));
+
+  // Each run has a directory of its own; a host that runs many (the playground) keeps
+  // only the last one's record.
+  ASSERT_EQ(RunAssembler({"-q", "PROG.ASM"}, host), kExitOk) << host.errors;
+  EXPECT_EQ(host.lastScratchDirectory, "/var/tmp/me/zarnasm-2");
+  EXPECT_TRUE(host.scratchDirectories.empty());
+  EXPECT_EQ(host.removedFiles.size(), 2u);
+  EXPECT_EQ(host.removedFiles.count("/var/tmp/me/zarnasm-2/$NLIB.DAT"), 1u);
 }
 
 TEST(ScratchFiles, SaveTempsLeavesThemInTheCurrentDirectory) {
@@ -83,7 +92,7 @@ TEST(ScratchFiles, SaveTempsLeavesThemInTheCurrentDirectory) {
 
   MemoryHost host = HostWithSource();
   ASSERT_EQ(RunAssembler({"--save-temps", "-q", "PROG.ASM"}, host), kExitOk) << host.errors;
-  EXPECT_TRUE(host.scratchDirectoriesMade.empty());
+  EXPECT_EQ(host.scratchDirectoriesMade, 0);
   EXPECT_EQ(host.files["$TEMP.DAT"], dialogue.files["$TEMP.DAT"]);
   EXPECT_EQ(host.files["$NLIB.DAT"], dialogue.files["$NLIB.DAT"]);
 
@@ -162,8 +171,8 @@ TEST(ScratchFiles, TheDirectoryIsRemovedWhateverTheOutcome) {
     MemoryHost host = HostWithSource();
     c.prepare(host);
     EXPECT_EQ(RunAssembler(c.args, host), c.status) << host.errors;
-    ASSERT_EQ(host.scratchDirectoriesMade.size(), 1u);
-    const std::string dir = host.scratchDirectoriesMade[0];
+    ASSERT_EQ(host.scratchDirectoriesMade, 1);
+    const std::string dir = host.lastScratchDirectory;
     EXPECT_TRUE(host.scratchDirectories.empty()) << "the directory was not removed";
     EXPECT_TRUE(FilesUnder(host.files, dir).empty());
     EXPECT_EQ(host.removedFiles.count(dir + "/$TEMP.DAT"), c.scratchWritten ? 1u : 0u);
@@ -179,7 +188,7 @@ TEST(ScratchFiles, NoDirectoryWhenNothingIsAssembled) {
     SCOPED_TRACE(args[0] + " " + args.back());
     MemoryHost host = HostWithSource();
     RunAssembler(args, host);
-    EXPECT_TRUE(host.scratchDirectoriesMade.empty());
+    EXPECT_EQ(host.scratchDirectoriesMade, 0);
   }
 }
 
@@ -191,7 +200,7 @@ TEST(ScratchFiles, ADirectoryThatCannotBeMadeStopsTheRunBeforeAnyOutput) {
             "zarnasm: error: Unable to create a scratch directory: /tmp/zarnasm-XXXXXX: "
             "Permission denied\n");
   EXPECT_EQ(host.files.size(), 2u) << "an output was written";
-  EXPECT_TRUE(host.scratchDirectoriesMade.empty());
+  EXPECT_EQ(host.scratchDirectoriesMade, 0);
 }
 
 TEST(ScratchFiles, TheBuiltProgramLeavesNoneInTmpdirOrTheCurrentDirectory) {

@@ -544,14 +544,13 @@ TEST(LibrarySearch, TheIndexLoadsTheModulesInTheOrderOfTheScans) {
   }
 }
 
-TEST(LibrarySearch, AChainStoredBackToFrontTakesLinearTime) {
-  // Module k defines Nk and needs N(k+1); the library holds them from the last to the
-  // first, so each scan of the old search loaded one module.
-  constexpr int kModules = 32000;
+/// Seconds to link a chain of `modules` library modules stored back to front: module
+/// k defines Nk and needs N(k+1), so each scan of a plain search loads one module.
+double SecondsToLinkChain(int modules) {
   std::string library;
-  for (int k = kModules - 1; k >= 0; --k) {
+  for (int k = modules - 1; k >= 0; --k) {
     std::vector<std::string> refs;
-    if (k + 1 < kModules) refs.push_back(Numbered("N", k + 1));
+    if (k + 1 < modules) refs.push_back(Numbered("N", k + 1));
     library += ObjectModule(Numbered("L", k), Numbered("N", k), refs);
   }
   MemoryHost host = MakeHost();
@@ -560,9 +559,21 @@ TEST(LibrarySearch, AChainStoredBackToFrontTakesLinearTime) {
   const auto begin = std::chrono::steady_clock::now();
   EXPECT_EQ(RunLinker({"-o", "out.hex", "-m", "out.map", "main.mpo", "-l", "lib.mpo"}, host), 0)
       << host.errors.substr(0, 400);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  EXPECT_LT(seconds, 5.0);
+  EXPECT_EQ(LoadedModules(host.files["out.map"]).size(), static_cast<std::size_t>(modules) + 1);
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+TEST(LibrarySearch, AChainStoredBackToFrontTakesLinearTime) {
+  // A busy machine can stretch one run: the best of up to three runs of each is
+  // compared, so only a cost that grows faster than the chain fails (the plain
+  // search took 16 times as long for 4 times the modules).
+  double quarter = SecondsToLinkChain(4000);
+  double full = SecondsToLinkChain(16000);
+  for (int retry = 0; retry < 2 && full >= 8 * quarter + 0.05; ++retry) {
+    quarter = std::min(quarter, SecondsToLinkChain(4000));
+    full = std::min(full, SecondsToLinkChain(16000));
+  }
+  EXPECT_LT(full, 8 * quarter + 0.05) << quarter << " s for a quarter, " << full << " s";
 }
 
 // ---- Stop signals --------------------------------------------------------------------------

@@ -216,13 +216,14 @@ std::string MemoryHost::makeScratchDirectory(std::string* reason) {
       *reason = WithReason(scratchRoot + "/zarnasm-XXXXXX", FailureReason(EACCES));
     return {};
   }
-  std::string dir = scratchRoot + "/zarnasm-" + std::to_string(scratchDirectoriesMade.size() + 1);
+  std::string dir = scratchRoot + "/zarnasm-" + std::to_string(++scratchDirectoriesMade);
   scratchDirectories.insert(dir);
-  scratchDirectoriesMade.push_back(dir);
+  lastScratchDirectory = dir;
   return dir;
 }
 
 void MemoryHost::removeScratchDirectory(const std::string& dir) {
+  removedFiles.clear();
   const std::string prefix = dir + "/";
   for (auto it = files.lower_bound(prefix); it != files.end() && it->first.rfind(prefix, 0) == 0;) {
     removedFiles[it->first] = std::move(it->second);

@@ -77,11 +77,13 @@ class MemoryHost : public Host {
   std::map<std::string, std::string> environment;  // the variables of the run
   bool inputIsTerminal = false;                    // what consoleInputIsTerminal() says
   /// The scratch directories that exist now (made in TMPDIR of `environment`, else
-  /// /tmp; none can be made there when it is marked in `unwritable`), and every one
-  /// ever made, in order.
+  /// /tmp; none can be made there when it is marked in `unwritable`), how many were
+  /// ever made and the name of the last one. A host that runs many assemblies (the
+  /// playground) keeps no more than these.
   std::set<std::string> scratchDirectories;
-  std::vector<std::string> scratchDirectoriesMade;
-  /// The files removeScratchDirectory removed, with what they held then.
+  int scratchDirectoriesMade = 0;
+  std::string lastScratchDirectory;
+  /// The files the last removeScratchDirectory removed, with what they held then.
   std::map<std::string, std::string> removedFiles;
   /// How many holds of the stop signals are open.
   int stopSignalsHeld = 0;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "lsp/formatter.h"
+#include "macro/macro.h"
 #include "services/names.h"
 #include "source/file_search.h"
 #include "tables/mnemonics.h"
@@ -156,10 +157,8 @@ struct Builtins {
       if (name.empty()) continue;
       (row->isDirective ? directives : instructions).push_back(name);
     }
-    for (const char* word : {"$MACRO", "$END", "$VAR", "$ASG", "$IF", "$ELSE", "$ENDIF", "$GOTO",
-                             "$EXIT", "$CALL", "$NAME"}) {
-      directives.emplace_back(word);
-    }
+    // The macro language's own directives, from the words the macro store reads.
+    for (const char* word : kMacroDirectiveWords) directives.emplace_back(word);
     std::sort(instructions.begin(), instructions.end());
     instructions.erase(std::unique(instructions.begin(), instructions.end()), instructions.end());
     std::sort(directives.begin(), directives.end());
