@@ -135,11 +135,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       std::string value;
-      if (k + 1 < arg.size()) {
-        value = arg.substr(k + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
+      if (!link::ShortOptionValue(args, i, k, value)) {
         error = Text(Message::kMissingArgument, {std::string("-") + letter});
         return false;
       }

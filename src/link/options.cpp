@@ -305,6 +305,19 @@ Format FormatForName(const std::string& name) {
   return Format::kIhex;  // .hex, .ihx and anything else
 }
 
+bool ShortOptionValue(const std::vector<std::string>& args, std::size_t& i, std::size_t k,
+                      std::string& value) {
+  const std::string& arg = args[i];
+  if (k + 1 < arg.size()) {
+    value = arg.substr(k + 1);
+  } else if (i + 1 < args.size()) {
+    value = args[++i];
+  } else {
+    return false;
+  }
+  return true;
+}
+
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error) {
   std::optional<Format> format;
   bool optionsEnded = false;
@@ -342,11 +355,7 @@ bool ParseOptions(const std::vector<std::string>& args, Options& options, std::s
         return false;
       }
       std::string value;
-      if (k + 1 < arg.size()) {
-        value = arg.substr(k + 1);
-      } else if (i + 1 < args.size()) {
-        value = args[++i];
-      } else {
+      if (!ShortOptionValue(args, i, k, value)) {
         error = Text(Message::kMissingArgument, {std::string("-") + letter});
         return false;
       }

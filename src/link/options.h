@@ -54,6 +54,12 @@ struct Options {
 /// usage. -h/--help and -V/--version stop the parse where they stand.
 bool ParseOptions(const std::vector<std::string>& args, Options& options, std::string& error);
 
+/// The argument of the short option at position `k` of args[i]: the rest of that
+/// argument ("-oFILE"), else the next argument ("-o FILE"), which `i` then moves
+/// to. False when there is none.
+bool ShortOptionValue(const std::vector<std::string>& args, std::size_t& i, std::size_t k,
+                      std::string& value);
+
 /// Parses an address in C notation (0xF000, 61440, 0170000) or as >F000; false when
 /// `text` is no such number or it is above `max`.
 bool ParseNumber(const std::string& text, std::uint32_t max, std::uint32_t& value);
