@@ -164,13 +164,13 @@ namespace {
   const auto v = static_cast<std::uint16_t>(value.Value);
   switch (kind) {
     case LineColumns::kLocation:
-      as.observer->bytesListed(as, location, 0, 0);
+      as.observer->bytesListed(as.view, location, 0, 0);
       break;
     case LineColumns::kWord:
-      as.observer->bytesListed(as, location, 2, v);
+      as.observer->bytesListed(as.view, location, 2, v);
       break;
     case LineColumns::kByte:
-      as.observer->bytesListed(as, location, 1, v & 0xFF);
+      as.observer->bytesListed(as.view, location, 1, v & 0xFF);
       break;
     case LineColumns::kValue:
     case LineColumns::kBlank:
@@ -224,7 +224,7 @@ void ListDiagnostics(ListingContext& as) {
     const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;
     DiagnosticRecord record;
     if (recorded) record = StatementRecord(as, code, diag.Marks[i]);
-    if (as.observer != nullptr) as.observer->diagnosticListed(as, record);
+    if (as.observer != nullptr) as.observer->diagnosticListed(as.view, record);
     if (ls.PageLineCount >= kPageLength) NewPage(as);
     if (IsWarning(code)) {
       ++ls.WarningCount;

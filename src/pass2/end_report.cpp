@@ -83,7 +83,7 @@ void AppendConsoleCount(std::string& out, int count, const char* word) {
 }  // namespace
 
 void EndModulePass2(Pass2Context& as) {
-  if (as.observer != nullptr) as.observer->moduleEnded(as);
+  if (as.observer != nullptr) as.observer->moduleEnded(as.view);
   WriteObjectTrailer(as);
 
   ListUndefinedSymbols(as);
