@@ -5,10 +5,10 @@
 
 #include "source/diagnostic_hints.h"
 #include "source/diagnostic_render.h"
-#include "source/scanner.h"
-#include "source/source_stack.h"
 #include "source/diagnostics.h"
 #include "source/observer.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
 #include "source/symbols.h"
 
 namespace zarn {

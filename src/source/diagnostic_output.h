@@ -34,7 +34,11 @@ struct DiagnosticLog {
 struct DiagnosticOutput {
   template <class Run>
   DiagnosticOutput(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
-      : host(run.host), report(run.report), log(run.log), view(run.view), names(run.mnemonicNames) {}
+      : host(run.host),
+        report(run.report),
+        log(run.log),
+        view(run.view),
+        names(run.mnemonicNames) {}
 
   Host& host;
   const Reporting& report;

@@ -22,8 +22,8 @@ struct SymbolEntry;
 struct SymbolTable;
 
 /// What a watcher may read of the run at the statement in hand: the files being read
-/// and those read so far, the line, the location, the module and its symbols. A run holds one, built
-/// once over its own parts.
+/// and those read so far, the line, the location, the module and its symbols. A run holds one,
+/// built once over its own parts.
 struct RunView {
   const SourceStack& sources;
   const FileSearch& search;
@@ -53,8 +53,8 @@ class AssemblyObserver {
                               bool asUse) = 0;
   /// A macro definition begins: in the statement in hand (file empty) or in the
   /// library file `file` at `line`, whose text is `text`.
-  virtual void macroDefined(const RunView& as, const Name6& name, const std::string& file,
-                            int line, const std::string& text) = 0;
+  virtual void macroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
+                            const std::string& text) = 0;
   /// Pass 2 reached the end of a module; its symbols are still in the table.
   virtual void moduleEnded(const RunView& as) = 0;
 

@@ -4,8 +4,8 @@
 
 #include "services/text.h"
 #include "source/diagnostic_output.h"
-#include "source/file_search.h"
 #include "source/diagnostics.h"
+#include "source/file_search.h"
 
 namespace zarn {
 
@@ -77,7 +77,7 @@ bool ReopenMainSource(SourceFiles files) {
   src.SlotName[1] = src.MainSourceName;
   src.SlotLine[1] = 0;
   src.Slot[1] = files.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
-                                 &src.MainOpenReason);
+                                    &src.MainOpenReason);
   return src.Slot[1] != nullptr;
 }
 
