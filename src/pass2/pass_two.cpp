@@ -119,7 +119,7 @@ void StartModulePass2(Pass2Context& as) {
   StartModule(as.macros, 2);
   as.scan.InMacroBody = false;
 
-  WriteModuleHeader(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
   EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
