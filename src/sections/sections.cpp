@@ -41,7 +41,7 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 }  // namespace
 
 void FlushHeldByte(SectionContext& as) {
-  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as);
+  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as.object);
 }
 
 void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {

@@ -54,7 +54,7 @@ void ReservePass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   ListOwnLine(p.context, p.pass2, LineColumns::kLocation, size);
   if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
     as.object.LoadAddressDue = true;
   }
 }
@@ -184,7 +184,7 @@ void DataPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   ListingContext& as = p.context;
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
-  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as);
+  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   const std::uint16_t start = loc.LocationCounter;
 
@@ -193,10 +193,10 @@ void DataPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   int step = 1;  // locations per value
   if (code == DirectiveCode::kDATA) {
     step = 2;
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
     ReadDataList(as, false, values);
     for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeWord(as, v);
+      if (ow.ObjectEnabled) EmitCodeWord(as.object, as.loc, v);
     }
   } else {
     if (code == DirectiveCode::kBYTE) {

@@ -17,7 +17,7 @@ void EndPass1(SourceContext& as) { as.module.ModuleEnded = true; }
 void EndPass2(Pass2Parts<SectionContext> p) {
   SectionContext& as = p.context;
   Scanner& scan = as.scan;
-  FlushPendingByte(as);
+  FlushPendingByte(as.object);
   p.pass2.LineKind = LineColumns::kBlank;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
@@ -26,9 +26,9 @@ void EndPass2(Pass2Parts<SectionContext> p) {
     if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
-      WriteTaggedField(as, '1', entry->Value);
+      WriteTaggedField(as.object, '1', entry->Value);
     } else if (SectionOf(as.loc, *entry)->kind == SectionKind::kProgram) {
-      WriteTaggedField(as, '2', entry->Value);
+      WriteTaggedField(as.object, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }

@@ -126,12 +126,12 @@ void EvenPass2(SectionContext& as) {
   if (loc.LocationCounter & 1) {
     AdvanceLocation(loc, 1);
     if (as.object.BytePending) {
-      PadPendingByte(as);
+      PadPendingByte(as.object, as.Pass);
     } else {
       as.object.LoadAddressDue = true;
     }
   } else {
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
   }
 }
 
