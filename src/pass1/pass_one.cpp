@@ -148,7 +148,7 @@ void AssembleOpenStatementPass1(Pass1Context& as) {
   AssembleOpenStatement(as, ClassifyOpenHead(as.macros, as.mnemonics, as.scan));
 }
 
-void PassOne(Pass1Context& as) {
+[[gnu::noinline]] void PassOne(Pass1Context& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;
