@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/packets.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
@@ -65,7 +65,7 @@ bool Compare(Token relation, std::int32_t left, std::int32_t right) {
   }
 }
 
-void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, int length) {
+void StoreVariableText(const MacroParts& as, MacroVariable& var, const char* value, int length) {
   var.length = length;
   if (length <= kTextInPlace) {
     var.text.assign(kTextInPlace, ' ');
@@ -133,7 +133,7 @@ struct ConditionLevel {
   }
 };
 
-void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
+void ReadLogicalOperator(const MacroParts& as, ConditionLevel& c, Token kind) {
   if (kind == Token::kMinusMinus) {
     if (c.notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     c.notPending = true;
@@ -148,7 +148,7 @@ void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
 
 /// A parenthesised condition; also after a relational operator, where the nested
 /// truth value replaces the comparison.
-void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
+void ReadNestedCondition(const MacroParts& as, ConditionLevel& c) {
   Scanner& scan = as.scan;
   c.relation = Token::kInvalid;
   NextToken(scan, as.diag);
@@ -162,7 +162,7 @@ void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
 }
 
 /// The operand before a relation, or a value standing alone (true when not 0).
-void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
+void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
   ReferenceResult& ref = as.macros.ref;
   as.eval.ConditionMode = true;
   ExprResult left;
@@ -177,7 +177,7 @@ void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
   }
 }
 
-void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
+void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
   ExprResult right;
   EvaluateExpression(as, right);
   c.result = Compare(c.relation, c.leftValue, right.Value);
@@ -188,7 +188,7 @@ void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
 
 }  // namespace
 
-bool EvaluateCondition(MacroContext& as) {
+bool EvaluateCondition(const MacroParts& as) {
   Scanner& scan = as.scan;
   if (!CanStartCondition(scan.TokenKind)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
@@ -229,7 +229,7 @@ bool EvaluateCondition(MacroContext& as) {
   return c.result;
 }
 
-void AssignVariable(MacroContext& as) {
+void AssignVariable(const MacroParts& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   char value[kValueWidth];
@@ -324,7 +324,7 @@ void AssignVariable(MacroContext& as) {
   }
 }
 
-void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
+void DoIf(const MacroParts& as, ConditionalState& cond, bool& endExpansion) {
   ++cond.level;
   const bool wasFalse = cond.falseBranch;
   if (cond.level > kMaxIfLevel) {

@@ -125,7 +125,7 @@ bool ProcessStatement(Pass1Context& as) {
   bool found = false;
   // A line with only a label has nothing to look up.
   if (as.scan.TokenKind != Token::kBlank) {
-    MnemonicEntry* row = LookupMnemonic(as);
+    MnemonicEntry* row = LookupMnemonic(as.mnemonics, as.scan);
     if (row != as.mnemonics.NoSuchMnemonic()) {
       found = true;
       if (row->isDirective) {

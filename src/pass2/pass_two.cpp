@@ -154,7 +154,7 @@ bool AssembleStatementPass2(Pass2Context& as) {
   if (as.scan.TokenKind == Token::kBlank) {
     as.pass2.LineKind = LineColumns::kLocation;
   } else {
-    MnemonicEntry* row = LookupMnemonic(as);
+    MnemonicEntry* row = LookupMnemonic(as.mnemonics, as.scan);
     if (row == as.mnemonics.NoSuchMnemonic()) {
       found = false;
     } else if (row->isDirective) {
