@@ -166,7 +166,7 @@ void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
   ReferenceResult& ref = as.macros.ref;
   as.eval.ConditionMode = true;
   ExprResult left;
-  EvaluateExpression(as, left);
+  EvaluateExpression(as.expression, left);
   c.leftValue = left.Value;
   if (ref.AttributeMode || ref.SymbolAttributeMode) {
     ref.AttributeMode = false;
@@ -179,7 +179,7 @@ void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
 
 void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
   ExprResult right;
-  EvaluateExpression(as, right);
+  EvaluateExpression(as.expression, right);
   c.result = Compare(c.relation, c.leftValue, right.Value);
   as.eval.ConditionMode = false;
   c.relation = Token::kInvalid;
@@ -264,7 +264,7 @@ void AssignVariable(const MacroParts& as) {
     Resynchronise(scan);
     NextToken(scan, as.diag);
     ExprResult result;
-    EvaluateExpression(as, result);
+    EvaluateExpression(as.expression, result);
     ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(result.Value));
     for (int i = 0; i < ref.textLength && i < kValueWidth; ++i) append(ref.text[i]);
   }

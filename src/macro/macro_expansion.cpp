@@ -286,7 +286,7 @@ void EvaluateOperand(const MacroParts& as, MacroVariable& v, OperandText text) {
   NextChar(scan);
   NextToken(scan, as.diag);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
   as.diag.DiagnosticCount = 0;
   scan.Column = resume;

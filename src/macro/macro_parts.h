@@ -46,6 +46,7 @@ struct MacroParts {
         report(run.report),
         observer(run.observer),
         view(run.view),
+        expression(run.expression),
         Pass(run.Pass) {}
 
   MacroState& macros;
@@ -63,7 +64,8 @@ struct MacroParts {
   const Reporting& report;
   AssemblyObserver* const& observer;  // null on the command line
   const RunView& view;
-  const int& Pass;  // 1 or 2 while a pass runs
+  const ExpressionParts& expression;  // the run's, handed to every expression
+  const int& Pass;                    // 1 or 2 while a pass runs
 };
 
 /// The row for the scanner's current token, or NoSuchMnemonic when the token is not

@@ -45,7 +45,7 @@ void ForEachListName(Pass1Context& as, Handle handle) {
 void EquDirective(Pass1Context& as) {
   Next(as);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   if (!as.scan.HasLabel) return;
   SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
   if (entry == nullptr) {
@@ -120,7 +120,7 @@ void LoadDirective(Pass1Context& as) {
 void ReserveDirective(Pass1Context& as, bool labelAfterBlock) {
   Next(as);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   const long end = static_cast<long>(as.loc.LocationCounter) + value.Value;
   if (value.Reloc != RelocKind::kAbsolute || !value.Known || value.Value <= 0 || end > 65535)
     return;

@@ -168,7 +168,7 @@ class FormReader {
 /// registers that choose a form, and no others.
 int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
@@ -197,7 +197,7 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
   }
   Next();
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc == RelocKind::kAbsolute) {
     if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
     values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
@@ -233,7 +233,7 @@ void FormReader::JumpTarget() {
     Record(DiagnosticCode::kInvalidExpression);
   } else {
     ExprResult r;
-    EvaluateExpression(as_, r);
+    EvaluateExpression(as_.expression, r);
     // 16-bit arithmetic: addresses wrap around at 65536.
     displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
         static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
@@ -388,7 +388,7 @@ void FormReader::Extended() {
     default:
       break;
   }
-  EvaluateExpression(as_, in_.AddressWord);
+  EvaluateExpression(as_.expression, in_.AddressWord);
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
@@ -403,7 +403,7 @@ void FormReader::DoubleMove() {
   }
   if (TokenIs(Token::kPercent)) {
     Next();
-    EvaluateExpression(as_, in_.AddressWord);
+    EvaluateExpression(as_.expression, in_.AddressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
     if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
@@ -418,7 +418,7 @@ void FormReader::DoubleMove() {
 void FormReader::Trap() {
   if (sizeOnly_) return;
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value >= kTrapNumbers) {

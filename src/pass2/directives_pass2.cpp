@@ -53,7 +53,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   LocationState& loc = as.loc;
   ExprResult& size = as.pass2.LineValue;
   NextToken(as.scan, as.diag);
-  EvaluateExpression(as, size);
+  EvaluateExpression(as.expression, size);
   WarnTrailing(as);
   const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
                         std::int64_t{loc.LocationCounter} + size.Value <= 65535;
@@ -176,7 +176,7 @@ void EquateDirective(Pass2Context& as) {
   if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
   } else {
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
     if (value.Value < -32768 || value.Value > 65535) {
       RecordDiagnostic(as.diag, DiagnosticCode::kValueTruncated);
     } else if (!value.Known) {
@@ -289,7 +289,7 @@ ExprResult ReadDataValue(Pass2Context& as, bool isByte) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
-  EvaluateExpression(as, r);
+  EvaluateExpression(as.expression, r);
   if (isByte) {
     if (r.Reloc != RelocKind::kAbsolute) {
       RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);

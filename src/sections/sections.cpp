@@ -99,7 +99,7 @@ void AorgDirective(SectionContext& as) {
     // AORG alone continues after the highest absolute address used so far.
     value.Value = loc.AbsoluteHighWater;
   } else {
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
   }
   if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
     RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
@@ -122,7 +122,7 @@ void RorgDirective(SectionContext& as) {
     if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
   } else {
     ExprResult value;
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
     if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -152,7 +152,7 @@ void DorgDirective(SectionContext& as) {
     return;
   }
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   if (!value.Known || value.Reloc == RelocKind::kExternal) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
