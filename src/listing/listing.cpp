@@ -218,7 +218,7 @@ void NewPage(ListingContext& as) {
 void ListDiagnostics(ListingContext& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
-  for (int i = 1; i <= diag.DiagnosticCount; ++i) {
+  for (int i = 0; i < diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
     // One record for every form that reports beside the listing.
     const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;

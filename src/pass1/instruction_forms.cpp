@@ -249,13 +249,13 @@ void FormReader::JumpTarget() {
       displacement = 0;
     }
   }
-  in_.Bytes[in_.ByteCount] = static_cast<std::uint8_t>(displacement);
+  in_.Bytes[in_.ByteCount - 1] = static_cast<std::uint8_t>(displacement);
 }
 
 // Inlined: each operand shape ends in it, with its form mostly known there.
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
-  in_.Bytes[1] =
-      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
+  in_.Bytes[0] =
+      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[0] + form.opcode);
   // The byte each one-byte slot puts after the opcode, by Slot.
   static_assert(static_cast<int>(Slot::kSource) == 1 && static_cast<int>(Slot::kDestination) == 2 &&
                     static_cast<int>(Slot::kImmediate) == 3,
@@ -269,7 +269,7 @@ void FormReader::JumpTarget() {
       in_.HasAddressWord = true;
       in_.ByteCount += 2;
     } else {
-      in_.Bytes[++in_.ByteCount] = slotBytes[static_cast<std::size_t>(slot)];
+      in_.Bytes[in_.ByteCount++] = slotBytes[static_cast<std::size_t>(slot)];
     }
   }
 }
@@ -424,7 +424,7 @@ void FormReader::Trap() {
   } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[1] = TrapByte(r.Value);
+    in_.Bytes[0] = TrapByte(r.Value);
   }
 }
 
@@ -436,7 +436,7 @@ void FormReader::Read(const MnemonicEntry& row) {
     Next();
     if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
   }
-  in_.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
+  in_.Bytes[0] = static_cast<std::uint8_t>(row.opcode);
 
   // A class without operands examines nothing after the blank that follows the
   // mnemonic.
