@@ -40,7 +40,7 @@ struct ModuleEnd {
     program->id = as.loc.nextSectionId++;
     as.loc.CurrentSection = program.get();
     as.loc.SectionList.push_back(std::move(program));
-    WriteModuleHeader(as);
+    WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   }
 
   SymbolEntry* AddSymbol(const char* name, SymbolKind kind) {
@@ -98,7 +98,7 @@ TEST(EndReport, SummaryLinesOnListingAndConsole) {
 
 TEST(EndReport, ClosesTheObjectModule) {
   ModuleEnd m;
-  WriteLoadAddress(m.as);
+  WriteLoadAddress(m.as.object, m.as.loc);
   EmitCodeByte(m.as.object, 0x0A);  // held until the end
   m.as.listing.PageLineCount = 10;
   EndModulePass2(m.as);

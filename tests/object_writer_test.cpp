@@ -79,11 +79,11 @@ class ObjectWriterTest : public ::testing::Test {
 TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
   as.module.ModuleName = MakeName8("PROG");
   program->size = 4;
-  WriteModuleHeader(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   EXPECT_EQ(program->size, 0);
-  WriteLoadAddress(as);
+  WriteLoadAddress(as.object, as.loc);
   for (std::uint8_t b : {0x22, 0x05, 0xB3, 0x0A}) EmitCodeByte(as.object, b);
-  WriteObjectTrailer(as);
+  WriteObjectTrailer(as.object, as.module);
 
   std::string first = "K0004PROG    A0000B2205BB30A7F9CEF";
   first.resize(72, ' ');
@@ -100,16 +100,16 @@ TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
   start->DefMark = true;  // DEF START in pass 1
   start->IsUnsigned = true;
 
-  WriteModuleHeader(as);
-  WriteLoadAddress(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
+  WriteLoadAddress(as.object, as.loc);
   EmitCodeByte(as.object, 0x8A);  // LDA, then its address word
-  FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
+  FlushPendingByte(as.object);
+  EmitCodeWord(as.object, as.loc, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
   EmitCodeByte(as.object, 0x8C);  // BR START
-  FlushPendingByte(as);
-  EmitCodeWord(as, ExprResult{0, true, RelocKind::kRelocatable, program->id});
-  WriteTaggedField(as, '2', 0);  // END START
-  WriteObjectTrailer(as);
+  FlushPendingByte(as.object);
+  EmitCodeWord(as.object, as.loc, ExprResult{0, true, RelocKind::kRelocatable, program->id});
+  WriteTaggedField(as.object, '2', 0);  // END START
+  WriteObjectTrailer(as.object, as.module);
 
   std::string last = ":      DEMO      12-21-26  10:52:00    XOLVEN  PC3.1 88.005";
   last.resize(72, ' ');
@@ -134,43 +134,43 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
   const std::vector<Case> cases = {
       {"odd byte ending in column 66 stays",
        [](Assembly& a) {
-         for (int i = 1; i <= 10; ++i) WriteTaggedField(a, 'B', i);
-         WriteOddByte(a, 0xAA);
-         WriteTaggedField(a, 'B', 0xBBBB);
+         for (int i = 1; i <= 10; ++i) WriteTaggedField(a.object, 'B', i);
+         WriteOddByte(a.object, 0xAA);
+         WriteTaggedField(a.object, 'B', 0xBBBB);
        },
        {"K0000ROOM    " + tenWords + "*AA", "BBBBB"}},
       {"two-number field that would end in column 67 moves",
        [](Assembly& a) {
-         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
-         WriteTaggedField(a, 'E', 1, 0x20);
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a.object, 'B', i);
+         WriteTaggedField(a.object, 'E', 1, 0x20);
        },
        {"K0000ROOM    " + nineWords, "E00010020"}},
       {"named field ending in column 66 stays",
        [](Assembly& a) {
-         for (int i = 1; i <= 6; ++i) WriteTaggedField(a, 'B', i);
-         for (int i = 1; i <= 4; ++i) WriteOddByte(a, i);
-         WriteNamedField(a, 'U', 0, "LIB   ");
-         WriteNamedField(a, 'J', 1, "SYM   ", 2);
+         for (int i = 1; i <= 6; ++i) WriteTaggedField(a.object, 'B', i);
+         for (int i = 1; i <= 4; ++i) WriteOddByte(a.object, i);
+         WriteNamedField(a.object, 'U', 0, "LIB   ");
+         WriteNamedField(a.object, 'J', 1, "SYM   ", 2);
        },
        {"K0000ROOM    B0001B0002B0003B0004B0005B0006*01*02*03*04U0000LIB   ", "J0001SYM   0002"}},
       {"odd byte that would end in column 67 moves",
        [](Assembly& a) {
-         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
-         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a.object, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a.object, i);
        },
        {"K0000ROOM    " + nineWords + "*01*02", "*03"}},
       {"external immediate ending in column 66 stays",
        [](Assembly& a) {
-         for (int i = 1; i <= 7; ++i) WriteTaggedField(a, 'B', i);
-         for (int i = 1; i <= 3; ++i) WriteOddByte(a, i);
-         WriteTaggedField(a, '@', 1, 0);
-         WriteOddByte(a, 4);
+         for (int i = 1; i <= 7; ++i) WriteTaggedField(a.object, 'B', i);
+         for (int i = 1; i <= 3; ++i) WriteOddByte(a.object, i);
+         WriteTaggedField(a.object, '@', 1, 0);
+         WriteOddByte(a.object, 4);
        },
        {"K0000ROOM    B0001B0002B0003B0004B0005B0006B0007*01*02*03@00010000", "*04"}},
       {"external immediate that would end in column 67 moves",
        [](Assembly& a) {
-         for (int i = 1; i <= 9; ++i) WriteTaggedField(a, 'B', i);
-         WriteTaggedField(a, '@', 2, 0);
+         for (int i = 1; i <= 9; ++i) WriteTaggedField(a.object, 'B', i);
+         WriteTaggedField(a.object, '@', 2, 0);
        },
        {"K0000ROOM    " + nineWords, "@00020000"}},
   };
@@ -183,9 +183,10 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
     a.module.ModuleName = MakeName8("ROOM");
     std::memcpy(a.module.RunDate, "12-21-26", 8);
     std::memcpy(a.module.RunTime, "10:52:00", 8);
-    WriteModuleHeader(a);  // no sections, no symbols: "K0000" and the name
+    WriteModuleHeader(a.object, a.loc, a.module,
+                      a.symbols);  // no sections, no symbols: "K0000" and the name
     c.emit(a);
-    WriteObjectTrailer(a);
+    WriteObjectTrailer(a.object, a.module);
     ASSERT_TRUE(a.object.file->close());
     std::string expected;
     int seq = 0;
@@ -219,34 +220,36 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
       {"a byte before a data word is written alone",
        [](Assembly& a, const Sections&) {
          EmitCodeByte(a.object, 0x12);
-         FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x5678, true, RelocKind::kAbsolute, 0});
+         FlushPendingByte(a.object);
+         EmitCodeWord(a.object, a.loc, ExprResult{0x5678, true, RelocKind::kAbsolute, 0});
        },
        "*12B5678"},
       {"padding a held byte completes the word with zero",
        [](Assembly& a, const Sections&) {
          EmitCodeByte(a.object, 0x12);
-         PadPendingByte(a);
+         PadPendingByte(a.object, a.Pass);
          EmitCodeByte(a.object, 0x34);
-         FlushPendingByte(a);
+         FlushPendingByte(a.object);
        },
        "B1200*34"},
       {"padding or flushing without a held byte writes nothing",
        [](Assembly& a, const Sections&) {
-         PadPendingByte(a);
-         FlushPendingByte(a);
+         PadPendingByte(a.object, a.Pass);
+         FlushPendingByte(a.object);
          EmitCodeByte(a.object, 0x01);
          EmitCodeByte(a.object, 0x02);
-         PadPendingByte(a);
+         PadPendingByte(a.object, a.Pass);
        },
        "B0102"},
       {"words by relocation",
        [](Assembly& a, const Sections& s) {
-         EmitCodeWord(a, ExprResult{-1, true, RelocKind::kAbsolute, 0});
-         EmitCodeWord(a, ExprResult{0x10, true, RelocKind::kRelocatable, s.data->id});
-         EmitCodeWord(a, ExprResult{0x11, true, RelocKind::kRelocatable, s.common->id});
-         EmitCodeWord(a, ExprResult{0x12, true, RelocKind::kExternal, 3});
-         EmitCodeWord(a, ExprResult{0x10013, true, RelocKind::kRelocatable, s.program->id});
+         EmitCodeWord(a.object, a.loc, ExprResult{-1, true, RelocKind::kAbsolute, 0});
+         EmitCodeWord(a.object, a.loc, ExprResult{0x10, true, RelocKind::kRelocatable, s.data->id});
+         EmitCodeWord(a.object, a.loc,
+                      ExprResult{0x11, true, RelocKind::kRelocatable, s.common->id});
+         EmitCodeWord(a.object, a.loc, ExprResult{0x12, true, RelocKind::kExternal, 3});
+         EmitCodeWord(a.object, a.loc,
+                      ExprResult{0x10013, true, RelocKind::kRelocatable, s.program->id});
        },
        "BFFFFT0010N00110002E00030012C0013"},
       {"nothing is written while the object is disabled",
@@ -255,25 +258,25 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
          EmitCodeByte(a.object, 0x12);
          EmitCodeByte(a.object, 0x34);
          EmitCodeByte(a.object, 0x56);
-         FlushPendingByte(a);
-         EmitCodeWord(a, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
+         FlushPendingByte(a.object);
+         EmitCodeWord(a.object, a.loc, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
          a.loc.LocationCounter = 0x40;
-         WriteLoadAddress(a);
+         WriteLoadAddress(a.object, a.loc);
          a.object.ObjectEnabled = true;
          EmitCodeByte(a.object, 0x78);
-         FlushPendingByte(a);
+         FlushPendingByte(a.object);
        },
        "*78"},
       {"load addresses by place",
        [](Assembly& a, const Sections& s) {
          a.loc.LocationCounter = 0x0102;
          a.loc.CurrentSection = s.data;
-         WriteLoadAddress(a);
+         WriteLoadAddress(a.object, a.loc);
          a.loc.CurrentSection = s.common;
-         WriteLoadAddress(a);
+         WriteLoadAddress(a.object, a.loc);
          a.loc.AbsoluteMode = true;
          a.loc.LocationCounter = 0xF000;
-         WriteLoadAddress(a);
+         WriteLoadAddress(a.object, a.loc);
        },
        "S0102P01020002"
        "9F000"},
@@ -302,10 +305,10 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
     SectionRecord* common = add(SectionKind::kCommon, "COM");
     a.loc.CurrentSection = prog;
     a.module.LoadList = {MakeName6("LIB1")};  // starts the second record
-    WriteModuleHeader(a);
-    WriteLoadAddress(a);
+    WriteModuleHeader(a.object, a.loc, a.module, a.symbols);
+    WriteLoadAddress(a.object, a.loc);
     c.emit(a, Sections{prog, data, common});
-    WriteObjectTrailer(a);
+    WriteObjectTrailer(a.object, a.module);
     ASSERT_TRUE(a.object.file->close());
     EXPECT_TRUE(SameText(
         RecordLine("K0000PAIR    M0000$DATA 0000M0000$BLANK0001M0000COM   0002", "PAIR   1") +
@@ -350,8 +353,8 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
   plab->Value = 0x10;
   plab->DefMark = true;
 
-  WriteModuleHeader(as);
-  WriteObjectTrailer(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
+  WriteObjectTrailer(as.object, as.module);
 
   EXPECT_TRUE(SameText(
       RecordLine("K0010HDR     M0020$DATA 0000M0002$BLANK0001M0004COM1  0002", "HDR    1") +
@@ -377,10 +380,11 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
 
 TEST_F(ObjectWriterTest, SequenceNumberOverwritesTheModuleName) {
   // No IDT: the default module name.
-  WriteModuleHeader(as);
-  WriteLoadAddress(as);
-  for (int i = 0; i < 1300; ++i) EmitCodeWord(as, ExprResult{i, true, RelocKind::kAbsolute, 0});
-  WriteObjectTrailer(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
+  WriteLoadAddress(as.object, as.loc);
+  for (int i = 0; i < 1300; ++i)
+    EmitCodeWord(as.object, as.loc, ExprResult{i, true, RelocKind::kAbsolute, 0});
+  WriteObjectTrailer(as.object, as.module);
   const std::vector<std::string> lines = Lines(Object());
   ASSERT_GE(lines.size(), 101u);
   for (const std::string& line : lines) ASSERT_EQ(line.size(), 80u) << line;

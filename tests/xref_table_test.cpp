@@ -90,7 +90,7 @@ class CrossReferenceTest : public ::testing::Test {
 
 TEST_F(CrossReferenceTest, OnlyRegistersPrintsNothing) {
   std::memcpy(as.listing.PageTitle, "MINE", 4);
-  PrintCrossReference(as);
+  PrintCrossReference(as.listing, as.module, as.symbols);
   EXPECT_EQ(Listed(), "");
   EXPECT_EQ(as.listing.PageNumber, 1);
   EXPECT_EQ(as.listing.PageLineCount, 20);
@@ -129,7 +129,7 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
   Defined("ZA", 0, nullptr, true);
   Defined("Z9", 0, nullptr, true);
 
-  PrintCrossReference(as);
+  PrintCrossReference(as.listing, as.module, as.symbols);
   EXPECT_TRUE(SameText(PageHeader("0002") +
                            // name   value      definition  references
                            "AB    "
@@ -187,7 +187,7 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
 TEST_F(CrossReferenceTest, OnlyTheMostRecent127ReferencesArePrinted) {
   SymbolEntry* many = AddSymbol("MANY", SymbolKind::kUndefined);
   for (int line = 1; line <= 130; ++line) Occurs(many, 'A', line);
-  PrintCrossReference(as);
+  PrintCrossReference(as.listing, as.module, as.symbols);
 
   std::string expected = PageHeader("0002") + "MANY  " + "   UNDF " + "         ";
   for (int line = 4; line <= 130; ++line) {
@@ -251,7 +251,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
       expected += ref;
     }
     expected += "\n";
-    PrintCrossReference(a);
+    PrintCrossReference(a.listing, a.module, a.symbols);
     ASSERT_TRUE(a.listing.file->close());
     EXPECT_TRUE(SameText(expected, h.files["P.LST"]));
   }

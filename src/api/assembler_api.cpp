@@ -7,7 +7,12 @@
 
 #include "driver/driver.h"
 #include "driver/options.h"
-#include "source/source_context.h"
+#include "source/file_search.h"
+#include "source/location.h"
+#include "source/module_state.h"
+#include "source/observer.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
 #include "source/symbols.h"
 
 namespace zarn::api {
@@ -97,7 +102,7 @@ class Collector final : public AssemblyObserver {
  public:
   explicit Collector(AssemblyResult& result) : r_(result) {}
 
-  void statementRead(const SourceContext& as, bool generated) override {
+  void statementRead(const RunView& as, bool generated) override {
     if (moduleStart_ < 0) moduleStart_ = static_cast<int>(r_.statements.size());
     Statement s;
     s.generated = generated;
@@ -119,18 +124,18 @@ class Collector final : public AssemblyObserver {
     r_.statements.push_back(std::move(s));
   }
 
-  void callBegun(const SourceContext&) override {
+  void callBegun(const RunView&) override {
     calls_.push_back(current_);
     if (calls_.size() == 1 && current_ >= 0) outerCall_ = current_;
   }
 
-  void callEnded(const SourceContext&) override {
+  void callEnded(const RunView&) override {
     if (calls_.empty()) return;
     current_ = calls_.back();
     calls_.pop_back();
   }
 
-  void bytesListed(const SourceContext&, std::uint16_t location, int count,
+  void bytesListed(const RunView&, std::uint16_t location, int count,
                    std::uint16_t value) override {
     if (current_ < 0) return;
     Statement& s = r_.statements[static_cast<std::size_t>(current_)];
@@ -142,14 +147,14 @@ class Collector final : public AssemblyObserver {
     if (count >= 1) s.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
   }
 
-  void diagnosticListed(const SourceContext&, const DiagnosticRecord& record) override {
+  void diagnosticListed(const RunView&, const DiagnosticRecord& record) override {
     Diagnostic d;
     static_cast<DiagnosticRecord&>(d) = record;
     d.statement = current_;
     r_.diagnostics.push_back(std::move(d));
   }
 
-  void symbolLookedUp(const SourceContext& as, const SymbolEntry&, const Name6& name,
+  void symbolLookedUp(const RunView& as, const SymbolEntry&, const Name6& name,
                       bool asUse) override {
     Occurrence o;
     o.statement = current_;
@@ -202,7 +207,7 @@ class Collector final : public AssemblyObserver {
     list.push_back(std::move(o));
   }
 
-  void macroDefined(const SourceContext& as, const Name6& name, const std::string& file, int line,
+  void macroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
                     const std::string& text) override {
     Macro m;
     m.name = NameText(name);
@@ -228,7 +233,7 @@ class Collector final : public AssemblyObserver {
     r_.macros.push_back(std::move(m));
   }
 
-  void moduleEnded(const SourceContext& as) override {
+  void moduleEnded(const RunView& as) override {
     const std::string module = Trimmed(View(as.module.ModuleName));
     Module mod;
     mod.name = module;
@@ -274,7 +279,7 @@ class Collector final : public AssemblyObserver {
   }
 
   /// The outermost call of the statement in hand, narrowed to its mnemonic.
-  Place CallPlace(const SourceContext& as) const {
+  Place CallPlace(const RunView& as) const {
     const SourceStack& src = as.sources;
     Place p;
     if (src.expansions.empty()) return p;
@@ -292,7 +297,7 @@ class Collector final : public AssemblyObserver {
     return r_.statements[static_cast<std::size_t>(outerCall_)].text;
   }
 
-  Symbol Describe(const SourceContext& as, const SymbolEntry& e, const std::string& module) {
+  Symbol Describe(const RunView& as, const SymbolEntry& e, const std::string& module) {
     Symbol s;
     s.name = NameText(e.Name);
     s.module = module;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "listing/listing.h"
-#include "listing/listing_context.h"
 #include "services/text.h"
+#include "source/module_state.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -51,9 +51,8 @@ void AppendValueField(std::string& out, const SymbolEntry& e) {
   }
 }
 
-void PrintSymbol(ListingContext& as, const SymbolEntry& e,
+void PrintSymbol(Listing& ls, const ModuleState& module, const SymbolEntry& e,
                  std::vector<const ReferenceEntry*>& refs) {
-  Listing& ls = as.listing;
   // Newest first in the chain: the last definition met is the oldest one, and
   // the array keeps the most recent 127 uses.
   refs.clear();
@@ -68,7 +67,7 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
 
   const int count = static_cast<int>(refs.size());
   const int continuations = count == 0 ? 0 : (count - 1) / kReferencesPerLine;
-  if (ls.PageLineCount >= kPageLength - continuations) NewPage(as);
+  if (ls.PageLineCount >= kPageLength - continuations) NewPage(ls, module);
 
   std::string line(e.Name.data(), e.Name.size());
   line += "  ";
@@ -82,7 +81,7 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
   }
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kReferencesPerLine == 0) {
-      WriteListingLine(as.listing, line);
+      WriteListingLine(ls, line);
       ++ls.PageLineCount;
       line.assign(23, ' ');
     }
@@ -90,15 +89,15 @@ void PrintSymbol(ListingContext& as, const SymbolEntry& e,
     line += ' ';
     AppendLine(line, r->LinePrefix, r->LineNumber);
   }
-  WriteListingLine(as.listing, line);
+  WriteListingLine(ls, line);
   ++ls.PageLineCount;
 }
 
 }  // namespace
 
-void PrintCrossReference(ListingContext& as) {
+void PrintCrossReference(Listing& ls, const ModuleState& module, SymbolTable& symbols) {
   std::vector<SymbolEntry*> sorted;
-  for (SymbolEntry* head : as.symbols.Heads) {
+  for (SymbolEntry* head : symbols.Heads) {
     for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link)
       sorted.push_back(e);
   }
@@ -106,15 +105,14 @@ void PrintCrossReference(ListingContext& as) {
   std::stable_sort(sorted.begin(), sorted.end(), NameLess);
 
   if (!sorted.empty()) {
-    Listing& ls = as.listing;
     std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
     std::memcpy(ls.PageTitle, kHeading.data(), kHeading.size());
-    NewPage(as);
+    NewPage(ls, module);
     std::vector<const ReferenceEntry*> refs;
     refs.reserve(kMaxReferences);
-    for (const SymbolEntry* e : sorted) PrintSymbol(as, *e, refs);
+    for (const SymbolEntry* e : sorted) PrintSymbol(ls, module, *e, refs);
   }
-  ReleaseUserSymbols(as.symbols);
+  ReleaseUserSymbols(symbols);
 }
 
 }  // namespace zarn

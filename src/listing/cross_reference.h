@@ -3,9 +3,12 @@
 
 namespace zarn {
 
-struct ListingContext;
+struct Listing;
+struct ModuleState;
+struct SymbolTable;
 
-/// Sorts and prints every user symbol, then releases them all.
-void PrintCrossReference(ListingContext& as);
+/// Sorts and prints every user symbol of `symbols` on new pages of `ls`, then
+/// releases them all.
+void PrintCrossReference(Listing& ls, const ModuleState& module, SymbolTable& symbols);
 
 }  // namespace zarn

@@ -4,13 +4,14 @@
 #include <cstring>
 #include <string>
 
-#include "listing/listing_context.h"
 #include "objfmt/object_format.h"
 #include "services/reporting.h"
 #include "services/text.h"
 #include "source/diagnostic_output.h"
 #include "source/expression.h"
 #include "source/location.h"
+#include "source/module_state.h"
+#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "tables/messages.h"
@@ -63,17 +64,18 @@ std::string RightAligned(std::string_view text, size_t width) {
 
 /// The statement with a diagnostic on the console: its number right-aligned in 14
 /// columns, 4 blanks and every column of the line buffer.
-[[gnu::noinline]] void EchoStatement(ListingContext& as) {
+[[gnu::noinline]] void EchoStatement(const ListingParts& as) {
   std::string echo = RightAligned(std::to_string(as.line.LineNumber), 14);
   echo += "    ";
   echo.append(as.scan.LineBuffer + 1, kLineWidth);
   echo += '\n';
-  as.host.consoleWrite(echo);
+  as.out.host.consoleWrite(echo);
 }
 
 /// Prefix and number (5), two columns of 5, mark and blank, the source, line end.
 /// The 17 columns before the source start blank; each kind fills in its fields.
-void ComposeLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+void ComposeLine(const ListingParts& as, bool withSource, LineColumns kind,
+                 const ExprResult& value) {
   constexpr int kSourceColumn = 17;
   char line[kSourceColumn + kLineWidth + 1];
   std::memset(line, ' ', kSourceColumn);
@@ -147,30 +149,31 @@ namespace {
 /// Takes the line on the page (a new page first when this one is full), echoes a
 /// faulty statement on the console and composes the line when the listing is read.
 /// Apart from ListLine, so that a line that is only counted costs no frame.
-[[gnu::noinline]] void PlaceLine(ListingContext& as, bool withSource, LineColumns kind,
+[[gnu::noinline]] void PlaceLine(const ListingParts& as, bool withSource, LineColumns kind,
                                  const ExprResult& value) {
   Listing& ls = as.listing;
-  if (ls.PageLineCount >= kPageLength) NewPage(as);
+  if (ls.PageLineCount >= kPageLength) NewPage(ls, as.module);
   ++ls.PageLineCount;
-  if (withSource && as.diag.DiagnosticCount > 0 && as.report.form == DiagnosticForm::kConsole) {
+  if (withSource && as.diag.DiagnosticCount > 0 && as.out.report.form == DiagnosticForm::kConsole) {
     EchoStatement(as);
   }
   if (Composed(ls)) ComposeLine(as, withSource, kind, value);
 }
 
 /// The watcher's view of a listed line: the bytes or the location it shows.
-[[gnu::noinline]] void TellListed(ListingContext& as, LineColumns kind, const ExprResult& value) {
+[[gnu::noinline]] void TellListed(const ListingParts& as, LineColumns kind,
+                                  const ExprResult& value) {
   const std::uint16_t location = as.loc.LocationCounter;
   const auto v = static_cast<std::uint16_t>(value.Value);
   switch (kind) {
     case LineColumns::kLocation:
-      as.observer->bytesListed(as, location, 0, 0);
+      as.observer->bytesListed(as.out.view, location, 0, 0);
       break;
     case LineColumns::kWord:
-      as.observer->bytesListed(as, location, 2, v);
+      as.observer->bytesListed(as.out.view, location, 2, v);
       break;
     case LineColumns::kByte:
-      as.observer->bytesListed(as, location, 1, v & 0xFF);
+      as.observer->bytesListed(as.out.view, location, 1, v & 0xFF);
       break;
     case LineColumns::kValue:
     case LineColumns::kBlank:
@@ -180,22 +183,21 @@ namespace {
 
 }  // namespace
 
-void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value) {
+void ListLine(const ListingParts& as, bool withSource, LineColumns kind, const ExprResult& value) {
   if (as.observer != nullptr) TellListed(as, kind, value);
   // A line nobody reads that echoes nothing on the console leaves no trace.
   if (!Composed(as.listing) && !(withSource && as.diag.DiagnosticCount > 0)) return;
   PlaceLine(as, withSource, kind, value);
 }
 
-void NewPage(ListingContext& as) {
-  Listing& ls = as.listing;
+void NewPage(Listing& ls, const ModuleState& module) {
   const bool first = ls.PageNumber == 0;
   ls.PageNumber = (ls.PageNumber + 1) & 0xFFFF;
   ls.PageLineCount = 3;
   if (!Composed(ls)) return;
   // A form feed, the name, the banner, time and date; the title and the page number;
   // a blank line.
-  const std::string_view name = View(as.module.ModuleName);
+  const std::string_view name = View(module.ModuleName);
   static_assert(std::tuple_size_v<Name8> == objfmt::kModuleNameWidth);
   char header[1 + objfmt::kModuleNameWidth + 4 + kBanner.size() + 12 + 10 + 1 +
               sizeof ls.PageTitle + 20 + 4 + 2];
@@ -204,8 +206,8 @@ void NewPage(ListingContext& as) {
   p = PutText(p, name);
   p = PutBlanks(p, 4);
   p = PutText(p, kBanner);
-  p = PutRightAligned(p, std::string_view(as.module.RunTime, 8), 12);
-  p = PutRightAligned(p, std::string_view(as.module.RunDate, 8), 10);
+  p = PutRightAligned(p, std::string_view(module.RunTime, 8), 12);
+  p = PutRightAligned(p, std::string_view(module.RunDate, 8), 10);
   *p++ = '\n';
   p = PutText(p, std::string_view(ls.PageTitle, sizeof ls.PageTitle));
   p = PutRightAligned(p, "PAGE ", 20);
@@ -215,17 +217,17 @@ void NewPage(ListingContext& as) {
   ls.file->write(std::string_view(header, static_cast<std::size_t>(p - header)));
 }
 
-void ListDiagnostics(ListingContext& as) {
+void ListDiagnostics(const ListingParts& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
   for (int i = 0; i < diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
     // One record for every form that reports beside the listing.
-    const bool recorded = as.observer != nullptr || as.report.form != DiagnosticForm::kConsole;
+    const bool recorded = as.observer != nullptr || as.out.report.form != DiagnosticForm::kConsole;
     DiagnosticRecord record;
-    if (recorded) record = StatementRecord(as, code, diag.Marks[i]);
-    if (as.observer != nullptr) as.observer->diagnosticListed(as, record);
-    if (ls.PageLineCount >= kPageLength) NewPage(as);
+    if (recorded) record = StatementRecord(as.out, code, diag.Marks[i]);
+    if (as.observer != nullptr) as.observer->diagnosticListed(as.out.view, record);
+    if (ls.PageLineCount >= kPageLength) NewPage(ls, as.module);
     if (IsWarning(code)) {
       ++ls.WarningCount;
     } else {
@@ -236,16 +238,16 @@ void ListDiagnostics(ListingContext& as) {
     line += MessageText(code);
     line += '\n';
     if (Composed(ls)) ls.file->write(line);
-    if (as.report.form == DiagnosticForm::kConsole) {
-      as.host.consoleWrite(line);
+    if (as.out.report.form == DiagnosticForm::kConsole) {
+      as.out.host.consoleWrite(line);
     } else {
-      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
+      EmitDiagnostic(as.out.host, as.out.report, as.out.log, std::move(record));
     }
     ++ls.PageLineCount;
   }
   diag.DiagnosticCount = 0;
   if (ls.LastErrorLine > 0) {
-    if (ls.PageLineCount >= kPageLength) NewPage(as);
+    if (ls.PageLineCount >= kPageLength) NewPage(ls, as.module);
     std::string line = "LAST ERROR AT ";
     line += ls.LastErrorPrefix;
     AppendDecimal4(line, ls.LastErrorLine);

@@ -9,15 +9,18 @@
 #include <string_view>
 
 #include "host/host.h"
+#include "source/diagnostic_output.h"
 #include "source/diagnostics.h"
 
 namespace zarn {
 
-struct ListingContext;
+class AssemblyObserver;
 struct ExprResult;
-struct SectionRecord;
+struct LineNumbering;
 struct LocationState;
 struct ModuleState;
+struct Scanner;
+struct SectionRecord;
 
 /// Lines on a listing page, the 3 header lines included.
 inline constexpr int kPageLength = 60;
@@ -61,7 +64,35 @@ enum class LineColumns : std::uint8_t {
   kValue,     // a 16-bit value with its relocation mark, without a location (EQU)
 };
 
-void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprResult& value);
+/// What listing a statement touches: the listing; the statement's line, numbering,
+/// location and module (the page header); its diagnostics and where they go besides
+/// the listing (the console echo, the other forms); the watcher. Built from any run
+/// that holds these parts.
+struct ListingParts {
+  template <class Run>
+  ListingParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : listing(run.listing),
+        scan(run.scan),
+        line(run.line),
+        loc(run.loc),
+        module(run.module),
+        diag(run.diag),
+        out(run),
+        observer(run.observer) {}
+
+  Listing& listing;
+  const Scanner& scan;
+  const LineNumbering& line;
+  const LocationState& loc;
+  const ModuleState& module;
+  Diagnostics& diag;
+  DiagnosticOutput out;
+  AssemblyObserver* observer;  // null on the command line
+};
+
+/// Lists the statement in hand (`withSource`) or a line of its bytes, with the
+/// columns `kind` of `value`; echoes a faulty statement on the console.
+void ListLine(const ListingParts& as, bool withSource, LineColumns kind, const ExprResult& value);
 
 /// True when the statement in hand leaves nothing to list: the listing goes to the null
 /// device (or nowhere) and the statement has no diagnostic to echo. Such a listing
@@ -69,9 +100,12 @@ void ListLine(ListingContext& as, bool withSource, LineColumns kind, const ExprR
 inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
   return !Composed(ls) && diag.DiagnosticCount == 0;
 }
-void ListDiagnostics(ListingContext& as);
+/// Lists the statement's diagnostics (and reports them in the run's form), then the
+/// LAST ERROR line; the list is emptied.
+void ListDiagnostics(const ListingParts& as);
 
-void NewPage(ListingContext& as);
+/// Starts a page: the header of `module`'s name, banner, time, date, title and number.
+void NewPage(Listing& ls, const ModuleState& module);
 /// Stores a blank and a 4-character field holding the last `digits` (2 or 4)
 /// hexadecimal digits of the 16-bit value, right-aligned, blank-filled; returns the
 /// end of the 5 characters.

@@ -244,7 +244,7 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
         break;  // not a definition
       }
       if (as.observer != nullptr && as.Pass == 2) {
-        as.observer->macroDefined(as, scan.LabelName, openedAs, origin.line, line);
+        as.observer->macroDefined(as.view, scan.LabelName, openedAs, origin.line, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;

@@ -71,7 +71,7 @@ void ReserveDirective(Pass2Context& as, bool labelLast) {
   as.pass2.ListThisLine = false;
   if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
     as.object.LoadAddressDue = true;
   }
 }
@@ -84,12 +84,12 @@ void EvenDirective(Pass2Context& as) {
   if (loc.LocationCounter & 1) {
     AdvanceLocation(loc, 1);
     if (as.object.BytePending) {
-      PadPendingByte(as);
+      PadPendingByte(as.object, as.Pass);
     } else {
       as.object.LoadAddressDue = true;
     }
   } else {
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
   }
 }
 
@@ -244,7 +244,7 @@ void NameListDirective(Pass2Context& as, NameListCheck check) {
 
 void EndDirective(Pass2Context& as) {
   Scanner& scan = as.scan;
-  FlushPendingByte(as);
+  FlushPendingByte(as.object);
   as.pass2.LineKind = LineColumns::kBlank;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
@@ -253,9 +253,9 @@ void EndDirective(Pass2Context& as) {
     if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
-      WriteTaggedField(as, '1', entry->Value);
+      WriteTaggedField(as.object, '1', entry->Value);
     } else if (SectionOf(as.loc, *entry)->kind == SectionKind::kProgram) {
-      WriteTaggedField(as, '2', entry->Value);
+      WriteTaggedField(as.object, '2', entry->Value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }
@@ -363,7 +363,7 @@ void ReadTextString(Pass2Context& as, std::vector<ExprResult>& text) {
 void DataDirective(Pass2Context& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
-  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as);
+  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
   if (as.scan.HasLabel) CheckLabelPass2(as);
   const std::uint16_t start = loc.LocationCounter;
 
@@ -372,10 +372,10 @@ void DataDirective(Pass2Context& as, DirectiveCode code) {
   int step = 1;  // locations per value
   if (code == DirectiveCode::kDATA) {
     step = 2;
-    FlushPendingByte(as);
+    FlushPendingByte(as.object);
     ReadDataList(as, false, values);
     for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeWord(as, v);
+      if (ow.ObjectEnabled) EmitCodeWord(as.object, as.loc, v);
     }
   } else {
     if (code == DirectiveCode::kBYTE) {

@@ -30,13 +30,13 @@ void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
   EmitCodeByte(as.object, in.Bytes[0]);
   int next = 1;  // the first byte after the opcode that is still to go out
   if (in.HasAddressWord) {
-    FlushPendingByte(as);
-    EmitCodeWord(as, in.AddressWord);
+    FlushPendingByte(as.object);
+    EmitCodeWord(as.object, as.loc, in.AddressWord);
     next = 3;
   } else if (in.HasExternalImmediate && in.ByteCount >= 2) {
     // The byte after the opcode is the low byte of an external: a field of its own.
-    FlushPendingByte(as);
-    WriteTaggedField(as, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
+    FlushPendingByte(as.object);
+    WriteTaggedField(as.object, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
     next = 2;
   }
   for (int i = next; i < in.ByteCount; ++i) EmitCodeByte(as.object, in.Bytes[i]);
@@ -67,7 +67,7 @@ void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
   ObjectWriter& ow = as.object;
   const std::uint16_t start = loc.LocationCounter;
 
-  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as);
+  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
   // The label is compared with the address of the instruction.
   if (as.scan.HasLabel) CheckLabelPass2(as);
 

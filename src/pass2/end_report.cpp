@@ -31,7 +31,7 @@ void ListUndefinedSymbols(Pass2Context& as) {
       if (first) {
         first = false;
         if (ls.PageLineCount > 50) {
-          NewPage(as);
+          NewPage(as.listing, as.module);
         } else {
           WriteListingLine(as.listing, "");
           WriteListingLine(as.listing, "");
@@ -39,7 +39,7 @@ void ListUndefinedSymbols(Pass2Context& as) {
         }
         WriteBoth(as, "THE FOLLOWING SYMBOLS ARE UNDEFINED");
       } else if (ls.PageLineCount >= kPageLength) {
-        NewPage(as);
+        NewPage(as.listing, as.module);
       }
       std::string line = "  ";
       line += View(e->Name);
@@ -83,18 +83,18 @@ void AppendConsoleCount(std::string& out, int count, const char* word) {
 }  // namespace
 
 void EndModulePass2(Pass2Context& as) {
-  if (as.observer != nullptr) as.observer->moduleEnded(as);
-  WriteObjectTrailer(as);
+  if (as.observer != nullptr) as.observer->moduleEnded(as.view);
+  WriteObjectTrailer(as.object, as.module);
 
   ListUndefinedSymbols(as);
   const bool crossReference = as.module.OptionFlags[kOptX];
   if (!crossReference) ReleaseUserSymbols(as.symbols);
 
   Listing& ls = as.listing;
-  if (ls.PageLineCount >= kPageLength) NewPage(as);
+  if (ls.PageLineCount >= kPageLength) NewPage(as.listing, as.module);
   WriteListingLine(as.listing, SummaryLine(ls));
 
-  if (crossReference) PrintCrossReference(as);
+  if (crossReference) PrintCrossReference(as.listing, as.module, as.symbols);
 
   std::string console;
   AppendConsoleCount(console, ls.ErrorCount, " Error");

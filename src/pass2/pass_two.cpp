@@ -28,7 +28,7 @@ void ProcessSourceLine(Pass2Context& as) {
   ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
   ++as.line.LineNumber;
-  if (as.observer != nullptr) as.observer->statementRead(as, false);
+  if (as.observer != nullptr) as.observer->statementRead(as.view, false);
   macros.OpcodesRedefined = false;
   macros.MacrosRedefined = false;
   as.pass2.ListThisLine = true;
@@ -39,7 +39,7 @@ void ProcessSourceLine(Pass2Context& as) {
     if (!macros.DefinitionMode) {
       if (MnemonicIs(scan, kMacroWord)) {
         if (scan.HasLabel) {
-          if (as.observer != nullptr) as.observer->macroDefined(as, scan.LabelName, "", 0, "");
+          if (as.observer != nullptr) as.observer->macroDefined(as.view, scan.LabelName, "", 0, "");
           scan.InMacroBody = true;
           StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
         } else {
@@ -119,7 +119,7 @@ void StartModulePass2(Pass2Context& as) {
   StartModule(as.macros, 2);
   as.scan.InMacroBody = false;
 
-  WriteModuleHeader(as);
+  WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
   EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
@@ -177,7 +177,7 @@ class Pass2Expansion final : public ExpansionSteps {
     if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
     savedLineNumber_ = as_.line.LineNumber;
     as_.line.LineNumber = 0;
-    if (as_.observer != nullptr) as_.observer->callBegun(as_);
+    if (as_.observer != nullptr) as_.observer->callBegun(as_.view);
   }
   void BeginLine() override {
     as_.pass2.ListThisLine = true;
@@ -188,12 +188,12 @@ class Pass2Expansion final : public ExpansionSteps {
   void NotListable() override { as_.pass2.ListThisLine = false; }
   void StartStatement() override {
     ++as_.line.LineNumber;
-    if (as_.observer != nullptr) as_.observer->statementRead(as_, true);
+    if (as_.observer != nullptr) as_.observer->statementRead(as_.view, true);
   }
   void AssembleStatement() override { AssembleOpenStatementPass2(as_); }
   void EndLine() override { ListStatementPass2(as_); }
   void EndCall() override {
-    if (as_.observer != nullptr) as_.observer->callEnded(as_);
+    if (as_.observer != nullptr) as_.observer->callEnded(as_.view);
     as_.line.LineNumber = savedLineNumber_;
     // The call line was listed before its expansion.
     as_.pass2.ListThisLine = false;

@@ -3,8 +3,9 @@
 // written by objfmt::RecordWriter.
 #include "sections/object_writer.h"
 
-#include "sections/section_context.h"
 #include "source/expression.h"
+#include "source/location.h"
+#include "source/module_state.h"
 #include "source/symbols.h"
 
 namespace zarn {
@@ -27,19 +28,17 @@ bool IsProgramSection(const SectionRecord* section) {
 
 }  // namespace
 
-void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second) {
-  as.object.records.numberField(as.object, static_cast<objfmt::Tag>(tag), first, second);
+void WriteTaggedField(ObjectWriter& ow, char tag, std::uint16_t first, std::uint16_t second) {
+  ow.records.numberField(ow, static_cast<objfmt::Tag>(tag), first, second);
 }
 
-void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
+void WriteNamedField(ObjectWriter& ow, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
-  as.object.records.namedField(as.object, static_cast<objfmt::Tag>(tag), first,
-                               std::string_view(name6, objfmt::kNameWidth), second);
+  ow.records.namedField(ow, static_cast<objfmt::Tag>(tag), first,
+                        std::string_view(name6, objfmt::kNameWidth), second);
 }
 
-void WriteOddByte(SectionContext& as, std::uint8_t byte) {
-  as.object.records.byteField(as.object, byte);
-}
+void WriteOddByte(ObjectWriter& ow, std::uint8_t byte) { ow.records.byteField(ow, byte); }
 
 // Kept out of line also under link-time optimisation: inlined, its record work would
 // weigh down every caller of EmitCodeByte.
@@ -51,22 +50,19 @@ void WriteOddByte(SectionContext& as, std::uint8_t byte) {
   }
 }
 
-void FlushPendingByte(SectionContext& as) {
-  ObjectWriter& ow = as.object;
+void FlushPendingByte(ObjectWriter& ow) {
   if (!ow.BytePending) return;
-  if (ow.ObjectEnabled) WriteOddByte(as, ow.PendingByte);
+  if (ow.ObjectEnabled) WriteOddByte(ow, ow.PendingByte);
   ow.BytePending = false;
 }
 
-void PadPendingByte(SectionContext& as) {
-  ObjectWriter& ow = as.object;
-  if (!ow.BytePending || as.Pass != 2) return;
-  if (ow.ObjectEnabled) WriteTaggedField(as, 'B', ow.PendingByte << 8);
+void PadPendingByte(ObjectWriter& ow, int pass) {
+  if (!ow.BytePending || pass != 2) return;
+  if (ow.ObjectEnabled) WriteTaggedField(ow, 'B', ow.PendingByte << 8);
   ow.BytePending = false;
 }
 
-void EmitCodeWord(SectionContext& as, const ExprResult& word) {
-  ObjectWriter& ow = as.object;
+void EmitCodeWord(ObjectWriter& ow, const LocationState& loc, const ExprResult& word) {
   // Code placed by DORG is listed but never written.
   if (!ow.ObjectEnabled) return;
   // Each field with its tag written out, so that each is composed without a lookup.
@@ -77,7 +73,7 @@ void EmitCodeWord(SectionContext& as, const ExprResult& word) {
       records.numberField(ow, Tag::kWordExternal, static_cast<std::uint16_t>(word.Base), value);
       break;
     case RelocKind::kRelocatable: {
-      const SectionRecord* section = FindSectionById(as.loc, word.Base);
+      const SectionRecord* section = FindSectionById(loc, word.Base);
       if (IsProgramSection(section)) {
         records.numberField(ow, Tag::kWordProgram, value);
       } else if (section->kind == SectionKind::kData) {
@@ -93,68 +89,68 @@ void EmitCodeWord(SectionContext& as, const ExprResult& word) {
   }
 }
 
-void WriteLoadAddress(SectionContext& as) {
-  ObjectWriter& ow = as.object;
+void WriteLoadAddress(ObjectWriter& ow, const LocationState& loc) {
   ow.BytePending = false;
   ow.LoadAddressDue = false;
   if (!ow.ObjectEnabled) return;
-  const std::uint16_t location = as.loc.LocationCounter;
-  const SectionRecord* section = as.loc.CurrentSection;
-  if (as.loc.AbsoluteMode) {
-    WriteTaggedField(as, '9', location);
+  const std::uint16_t location = loc.LocationCounter;
+  const SectionRecord* section = loc.CurrentSection;
+  if (loc.AbsoluteMode) {
+    WriteTaggedField(ow, '9', location);
   } else if (IsProgramSection(section)) {
-    WriteTaggedField(as, 'A', location);
+    WriteTaggedField(ow, 'A', location);
   } else if (section->kind == SectionKind::kData) {
-    WriteTaggedField(as, 'S', location);
+    WriteTaggedField(ow, 'S', location);
   } else {
-    WriteTaggedField(as, 'P', location, SectionNumber(section));
+    WriteTaggedField(ow, 'P', location, SectionNumber(section));
   }
 }
 
-void WriteModuleHeader(SectionContext& as) {
-  const SectionRecord* program = ProgramSection(as.loc);
-  as.object.records.moduleHeader(as.object, program ? program->size : 0);
+void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& module,
+                       SymbolTable& symbols) {
+  const SectionRecord* program = ProgramSection(loc);
+  ow.records.moduleHeader(ow, program ? program->size : 0);
 
   std::int16_t commons = 0;
-  for (auto& section : as.loc.SectionList) {
+  for (auto& section : loc.SectionList) {
     if (section->kind == SectionKind::kData) {
-      WriteNamedField(as, 'M', section->size, "$DATA ", 0);
+      WriteNamedField(ow, 'M', section->size, "$DATA ", 0);
     } else if (section->kind == SectionKind::kCommon) {
       section->number = ++commons;
-      WriteNamedField(as, 'M', section->size, section->name.data(), section->number);
+      WriteNamedField(ow, 'M', section->size, section->name.data(), section->number);
     }
   }
-  for (auto& section : as.loc.SectionList) section->size = 0;
+  for (auto& section : loc.SectionList) section->size = 0;
 
-  for (const Name6& name : as.module.LoadList) WriteNamedField(as, 'U', 0, name.data());
+  for (const Name6& name : module.LoadList) WriteNamedField(ow, 'U', 0, name.data());
 
-  const bool withSymbols = as.module.OptionFlags[kOptS];
+  const bool withSymbols = module.OptionFlags[kOptS];
   std::uint16_t externals = 0;
-  for (SymbolEntry* head : as.symbols.Heads) {
+  for (SymbolEntry* head : symbols.Heads) {
     for (SymbolEntry* e = head; e; e = e->Link) {
       if (e->Kind == SymbolKind::kRegister) continue;
       e->AttrUndf = true;
       if (e->Kind == SymbolKind::kExternal) {
-        WriteNamedField(as, e->IsSecondary ? 'V' : '4', 0, e->Name.data());
+        WriteNamedField(ow, e->IsSecondary ? 'V' : '4', 0, e->Name.data());
         e->ExternalNumber = externals++;
       } else if (e->Kind == SymbolKind::kDefined) {
         if (withSymbols) {
           if (e->IsAbsolute) {
-            WriteNamedField(as, 'H', e->Value, e->Name.data());
+            WriteNamedField(ow, 'H', e->Value, e->Name.data());
           } else if (IsProgramSection(e->Section)) {
-            WriteNamedField(as, 'G', e->Value, e->Name.data());
+            WriteNamedField(ow, 'G', e->Value, e->Name.data());
           } else {
-            WriteNamedField(as, 'J', e->Value, e->Name.data(), SectionNumber(e->Section));
+            WriteNamedField(ow, 'J', e->Value, e->Name.data(), SectionNumber(e->Section));
           }
         }
         if (e->DefMark) {
           e->DefMark = false;
           if (e->IsAbsolute) {
-            WriteNamedField(as, '6', e->Value, e->Name.data());
+            WriteNamedField(ow, '6', e->Value, e->Name.data());
           } else if (IsProgramSection(e->Section)) {
-            WriteNamedField(as, '5', e->Value, e->Name.data());
+            WriteNamedField(ow, '5', e->Value, e->Name.data());
           } else {
-            WriteNamedField(as, 'W', e->Value, e->Name.data(), SectionNumber(e->Section));
+            WriteNamedField(ow, 'W', e->Value, e->Name.data(), SectionNumber(e->Section));
           }
         }
       }
@@ -162,10 +158,10 @@ void WriteModuleHeader(SectionContext& as) {
   }
 }
 
-void WriteObjectTrailer(SectionContext& as) {
-  FlushPendingByte(as);
-  as.object.records.writeTrailer(as.object, std::string_view(as.module.RunDate, 8),
-                                 std::string_view(as.module.RunTime, 8));
+void WriteObjectTrailer(ObjectWriter& ow, const ModuleState& module) {
+  FlushPendingByte(ow);
+  ow.records.writeTrailer(ow, std::string_view(module.RunDate, 8),
+                          std::string_view(module.RunTime, 8));
 }
 
 }  // namespace zarn

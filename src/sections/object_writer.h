@@ -10,7 +10,9 @@
 
 namespace zarn {
 
-struct SectionContext;
+struct LocationState;
+struct ModuleState;
+struct SymbolTable;
 struct ExprResult;
 
 /// The module's object file (none when it goes to the null device) and the code-byte
@@ -37,10 +39,10 @@ inline void StartModule(ObjectWriter& ow) {
   ow.records.startModule();
 }
 
-void WriteTaggedField(SectionContext& as, char tag, std::uint16_t first, std::uint16_t second = 0);
-void WriteNamedField(SectionContext& as, char tag, std::uint16_t first, const char* name6,
+void WriteTaggedField(ObjectWriter& ow, char tag, std::uint16_t first, std::uint16_t second = 0);
+void WriteNamedField(ObjectWriter& ow, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second = 0);
-void WriteOddByte(SectionContext& as, std::uint8_t byte);
+void WriteOddByte(ObjectWriter& ow, std::uint8_t byte);
 
 /// The held byte and `low` go out as one word. Apart from EmitCodeByte, so that
 /// holding a byte costs no call.
@@ -57,16 +59,22 @@ inline void EmitCodeByte(ObjectWriter& ow, std::uint8_t byte) {
   ow.BytePending = true;
 }
 
-void EmitCodeWord(SectionContext& as, const ExprResult& word);
-void FlushPendingByte(SectionContext& as);
-void PadPendingByte(SectionContext& as);
-void WriteLoadAddress(SectionContext& as);
+/// A code word, tagged by what it is relative to (the sections of `loc`).
+void EmitCodeWord(ObjectWriter& ow, const LocationState& loc, const ExprResult& word);
+/// The held byte, if any, goes out alone.
+void FlushPendingByte(ObjectWriter& ow);
+/// The held byte, if any, goes out as the high byte of a word (pass 2 only).
+void PadPendingByte(ObjectWriter& ow, int pass);
+/// The load address of the location counter, tagged by its section.
+void WriteLoadAddress(ObjectWriter& ow, const LocationState& loc);
 
 /// Module start: "K", "M" per data/common section (numbers the commons, sizes back
-/// to 0), "U" per LOAD name, then externals, option-S symbols and entries.
-void WriteModuleHeader(SectionContext& as);
+/// to 0), "U" per LOAD name, then externals (numbered), option-S symbols and entries
+/// (DefMark cleared).
+void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& module,
+                       SymbolTable& symbols);
 
 /// Module end: flush, close the record, the ":" line.
-void WriteObjectTrailer(SectionContext& as);
+void WriteObjectTrailer(ObjectWriter& ow, const ModuleState& module);
 
 }  // namespace zarn

@@ -41,7 +41,7 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 
 /// A held code byte goes out before the location jumps (pass 2 only).
 void FlushHeldByte(SectionContext& as) {
-  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as);
+  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as.object);
 }
 
 void CheckTrailing(SectionContext& as) {

@@ -5,7 +5,11 @@
 
 #include "source/diagnostic_hints.h"
 #include "source/diagnostic_render.h"
-#include "source/source_context.h"
+#include "source/diagnostics.h"
+#include "source/observer.h"
+#include "source/scanner.h"
+#include "source/source_stack.h"
+#include "source/symbols.h"
 
 namespace zarn {
 
@@ -42,13 +46,13 @@ std::vector<std::string> DefinedSymbolNames(const SymbolTable& table) {
 /// The hints of a statement's diagnostic: an unknown mnemonic against the mnemonics,
 /// directives and macros, an undefined symbol against the defined ones, and any
 /// lower-case name whose upper case is a name.
-void AddStatementHints(const SourceContext& as, DiagnosticRecord& record) {
+void AddStatementHints(const DiagnosticOutput& out, DiagnosticRecord& record) {
   const std::string upper = UpperCased(record.subject);
   std::vector<std::string> candidates;
   if (record.code == DiagnosticCode::kInvalidOpcode) {
-    if (as.mnemonicNames != nullptr) as.mnemonicNames->appendNames(candidates);
+    if (out.names != nullptr) out.names->appendNames(candidates);
   } else if (record.code == DiagnosticCode::kUndefinedSymbol) {
-    candidates = DefinedSymbolNames(as.symbols);
+    candidates = DefinedSymbolNames(out.view.symbols);
   } else if (upper.empty() || !IsSourceName(upper)) {
     return;
   }
@@ -71,9 +75,9 @@ void AddStatementHints(const SourceContext& as, DiagnosticRecord& record) {
 
 }  // namespace
 
-DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
+DiagnosticRecord StatementRecord(const DiagnosticOutput& out, DiagnosticCode code,
                                  const DiagnosticMark& mark) {
-  const SourceStack& src = as.sources;
+  const SourceStack& src = out.view.sources;
   DiagnosticRecord record;
   record.severity = SeverityOf(code);
   record.hasCode = true;
@@ -91,8 +95,8 @@ DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
   }
   record.place.column = mark.column;
   record.place.endColumn = mark.endColumn;
-  record.sourceLine.assign(as.scan.LineBuffer + 1,
-                           static_cast<std::size_t>(LineTextLength(as.scan)));
+  record.sourceLine.assign(out.view.scan.LineBuffer + 1,
+                           static_cast<std::size_t>(LineTextLength(out.view.scan)));
   for (auto level = src.expansions.rbegin(); level != src.expansions.rend(); ++level) {
     const std::string_view name = WithoutTrailingBlanks(View(level->name));
     DiagnosticNote note;
@@ -106,9 +110,9 @@ DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
   // Only the searches through the known names count against the run's budget.
   const bool searches =
       code == DiagnosticCode::kInvalidOpcode || code == DiagnosticCode::kUndefinedSymbol;
-  if (!record.subject.empty() && (!searches || as.log.hintsLeft > 0)) {
-    if (searches) --as.log.hintsLeft;
-    AddStatementHints(as, record);
+  if (!record.subject.empty() && (!searches || out.log.hintsLeft > 0)) {
+    if (searches) --out.log.hintsLeft;
+    AddStatementHints(out, record);
   }
   return record;
 }

@@ -11,8 +11,9 @@
 
 namespace zarn {
 
-struct SourceContext;
 struct DiagnosticMark;
+struct RunView;
+class MnemonicNames;
 
 /// Thrown after a fatal diagnostic has been emitted: the run stops with status 1
 /// and leaves no object.
@@ -28,10 +29,28 @@ struct DiagnosticLog {
   int hintsLeft = kHintedDiagnostics;
 };
 
+/// Where a statement's diagnostic records go besides the listing, and what they
+/// read of the statement (its place, its line, the names a hint may suggest).
+struct DiagnosticOutput {
+  template <class Run>
+  DiagnosticOutput(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : host(run.host),
+        report(run.report),
+        log(run.log),
+        view(run.view),
+        names(run.mnemonicNames) {}
+
+  Host& host;
+  const Reporting& report;
+  DiagnosticLog& log;
+  const RunView& view;
+  const MnemonicNames* names;  // null: no hint suggests a mnemonic
+};
+
 /// A diagnostic `code` of the statement in hand, marked at `mark`: at the statement's
 /// own file and line (a generated statement at the body line that produced it), with
 /// one note per macro call, innermost first, each at its call.
-DiagnosticRecord StatementRecord(SourceContext& as, DiagnosticCode code,
+DiagnosticRecord StatementRecord(const DiagnosticOutput& out, DiagnosticCode code,
                                  const DiagnosticMark& mark);
 
 /// Hands `record` to the form of `report` (the console form lists nothing here).

@@ -4,7 +4,8 @@
 
 #include <climits>
 
-#include "source/source_context.h"
+#include "source/diagnostics.h"
+#include "source/location.h"
 
 namespace zarn {
 
@@ -25,8 +26,8 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 }
 
 // Inlined into the evaluator's one-term path, where nearly every symbol is read.
-[[gnu::always_inline]] inline void SymbolTerm(SourceContext& as, ExprResult& term) {
-  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.TokenName);
+[[gnu::always_inline]] inline void SymbolTerm(const ExpressionParts& as, ExprResult& term) {
+  SymbolEntry* sym = LookupSymbol(as.symbols, as.recording, true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
@@ -42,7 +43,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   // Defined or Register.
   term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
                                : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
-  if (sym->Kind == SymbolKind::kDefined && as.Pass == 2) term.Known = sym->DefMark;
+  if (sym->Kind == SymbolKind::kDefined && as.pass == 2) term.Known = sym->DefMark;
   if (!sym->IsAbsolute) {
     term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);
@@ -54,7 +55,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 
 /// The value of the grave-accent reference at the current token. Only macro-time
 /// text holds references; without a macro processor one reads as 0.
-std::int32_t GraveTerm(SourceContext& as) {
+std::int32_t GraveTerm(const ExpressionParts& as) {
   return as.eval.references != nullptr ? as.eval.references->GraveReference() : 0;
 }
 
@@ -153,10 +154,10 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
   }
 }
 
-void Evaluate(SourceContext& as, ExprResult& result);
+void Evaluate(const ExpressionParts& as, ExprResult& result);
 
 /// Reads one term, its sign already read. Returns whether it was a '#' term.
-bool ReadTerm(SourceContext& as, Op pending, ExprResult& term) {
+bool ReadTerm(const ExpressionParts& as, Op pending, ExprResult& term) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   term = ExprResult{};
@@ -217,7 +218,7 @@ Op OperatorOf(Token kind) {
 }
 
 /// The step from the last token of a term to the token after it.
-void NextAfterTerm(SourceContext& as) {
+void NextAfterTerm(const ExpressionParts& as) {
   Scanner& scan = as.scan;
   if (as.eval.ConditionMode && scan.CurrentChar == '>') {
     // In a condition a '>' after a term compares; it never starts a constant.
@@ -230,7 +231,7 @@ void NextAfterTerm(SourceContext& as) {
 }
 
 /// The end of an expression: a relocatable result must hold one address.
-void FinishExpression(SourceContext& as, ExprResult& result, int relocCount) {
+void FinishExpression(const ExpressionParts& as, ExprResult& result, int relocCount) {
   if (IsRelocated(result) && relocCount != 1) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     result.Reloc = RelocKind::kAbsolute;
@@ -241,7 +242,7 @@ void FinishExpression(SourceContext& as, ExprResult& result, int relocCount) {
 /// Reads terms and operators from the scanner's token on (the first token of a term
 /// or of its sign) until the expression ends; `pending` joins the next term to
 /// `result`.
-void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount) {
+void ReadTerms(const ExpressionParts& as, ExprResult& result, Op pending, int relocCount) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   for (;;) {
@@ -285,13 +286,13 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
 
 /// An expression that is not a single term: the rest of it after its first term
 /// (`op` is the operator after that term).
-[[gnu::noinline]] void ReadTermsAfterFirst(SourceContext& as, ExprResult& result, Op op) {
+[[gnu::noinline]] void ReadTermsAfterFirst(const ExpressionParts& as, ExprResult& result, Op op) {
   NextToken(as.scan, as.diag);
   ReadTerms(as, result, op, IsRelocated(result) ? 1 : 0);
 }
 
 /// An expression that starts with neither a name nor a number, or a condition.
-[[gnu::noinline]] void EvaluateGeneral(SourceContext& as, ExprResult& result) {
+[[gnu::noinline]] void EvaluateGeneral(const ExpressionParts& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   if (!CanStartExpression(scan.TokenKind)) {
@@ -301,7 +302,7 @@ void ReadTerms(SourceContext& as, ExprResult& result, Op pending, int relocCount
   ReadTerms(as, result, Op::kNone, 0);
 }
 
-void Evaluate(SourceContext& as, ExprResult& result) {
+void Evaluate(const ExpressionParts& as, ExprResult& result) {
   Scanner& scan = as.scan;
   const Token first = scan.TokenKind;
   if (first != Token::kName && first != Token::kNumber && first != Token::kGrave) {
@@ -333,7 +334,7 @@ void Evaluate(SourceContext& as, ExprResult& result) {
 
 }  // namespace
 
-void EvaluateExpression(SourceContext& as, ExprResult& result) { Evaluate(as, result); }
+void EvaluateExpression(const ExpressionParts& as, ExprResult& result) { Evaluate(as, result); }
 
 bool CanStartExpression(Token kind) {
   switch (kind) {

@@ -5,10 +5,12 @@
 #include <cstdint>
 
 #include "source/scanner.h"
+#include "source/symbols.h"
 
 namespace zarn {
 
-struct SourceContext;
+struct Diagnostics;
+struct LocationState;
 struct SectionRecord;
 
 /// What a value is relative to; the number is the code it has in the scratch file.
@@ -45,7 +47,30 @@ struct EvaluatorState {
 /// "(", a grave accent, "$" or "#".
 bool CanStartExpression(Token kind);
 
+/// What reading an expression touches: the scanner and its diagnostics, the
+/// evaluator's state, the symbols it looks up (recording what the pass records) and
+/// the location `$` reads. Built from any run that holds these parts.
+struct ExpressionParts {
+  template <class Run>
+  ExpressionParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : scan(run.scan),
+        diag(run.diag),
+        eval(run.eval),
+        symbols(run.symbols),
+        loc(run.loc),
+        recording(RecordingOf(run)),
+        pass(run.Pass) {}
+
+  Scanner& scan;
+  Diagnostics& diag;
+  EvaluatorState& eval;
+  SymbolTable& symbols;
+  const LocationState& loc;
+  LookupRecording recording;
+  int pass;  // 1 or 2
+};
+
 /// Evaluates the expression starting at the current token into `result`.
-void EvaluateExpression(SourceContext& as, ExprResult& result);
+void EvaluateExpression(const ExpressionParts& as, ExprResult& result);
 
 }  // namespace zarn

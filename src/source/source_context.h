@@ -45,13 +45,7 @@ struct SourceContext {
   LineNumbering line;
   // Told what pass 2 does, statement by statement; null on the command line.
   AssemblyObserver* observer = nullptr;
+  RunView view{sources, search, scan, loc, module, symbols};
 };
-
-/// What a lookup records in the current pass and module.
-inline LookupRecording RecordingOf(const SourceContext& as) {
-  const bool pass2 = as.diag.RecordingOn;
-  return {pass2, pass2 && as.module.OptionFlags[kOptX] ? &as.line : nullptr,
-          pass2 && as.observer != nullptr ? &as : nullptr};
-}
 
 }  // namespace zarn

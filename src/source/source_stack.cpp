@@ -4,8 +4,8 @@
 
 #include "services/text.h"
 #include "source/diagnostic_output.h"
+#include "source/diagnostics.h"
 #include "source/file_search.h"
-#include "source/source_context.h"
 
 namespace zarn {
 
@@ -53,36 +53,36 @@ std::string PlaceFileName(const SourceStack& src, int slot, int originFile) {
   return src.originFiles[static_cast<std::size_t>(originFile)];
 }
 
-bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul) {
-  SourceStack& src = as.sources;
+bool OpenMainSource(SourceFiles files, const std::string& name, NulName nul) {
+  SourceStack& src = files.sources;
   CloseCopySlots(src);
   src.CopyLevel = 0;
   src.MainSourceName = name;
   src.MainNulName = nul;
   src.SlotName[0] = name;
   src.SlotLine[0] = 0;
-  src.Slot[0] = as.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
+  src.Slot[0] = files.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
   src.SlotHostName[0].clear();
   if (src.Slot[0] != nullptr) {
-    RecordFileRead(as.host, as.search, name, nul);
-    if (!IsNullDevice(name, nul)) src.SlotHostName[0] = HostName(as.host, name, nul);
+    RecordFileRead(files.host, files.search, name, nul);
+    if (!IsNullDevice(name, nul)) src.SlotHostName[0] = HostName(files.host, name, nul);
   }
   return src.Slot[0] != nullptr;
 }
 
-bool ReopenMainSource(SourceContext& as) {
-  SourceStack& src = as.sources;
+bool ReopenMainSource(SourceFiles files) {
+  SourceStack& src = files.sources;
   CloseCopySlots(src);
   src.CopyLevel = 0;
   src.SlotName[0] = src.MainSourceName;
   src.SlotLine[0] = 0;
-  src.Slot[0] = as.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
-                                 &src.MainOpenReason);
+  src.Slot[0] = files.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
+                                    &src.MainOpenReason);
   return src.Slot[0] != nullptr;
 }
 
-bool PushSource(SourceContext& as, const std::string& name, PushFailure* why, std::string* reason) {
-  SourceStack& src = as.sources;
+bool PushSource(SourceFiles files, const std::string& name, PushFailure* why, std::string* reason) {
+  SourceStack& src = files.sources;
   auto fail = [why](PushFailure failure) {
     if (why != nullptr) *why = failure;
     return false;
@@ -94,15 +94,15 @@ bool PushSource(SourceContext& as, const std::string& name, PushFailure* why, st
   }
   std::string openedAs;
   std::unique_ptr<InputFile> file =
-      OpenSearched(as.host, as.search, name, src.SlotName[src.CopyLevel], openedAs, reason);
+      OpenSearched(files.host, files.search, name, src.SlotName[src.CopyLevel], openedAs, reason);
   if (file == nullptr) return fail(PushFailure::kCannotOpen);
   // The null device reads nothing, so it never copies itself.
   std::string onHost;
   if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
-    onHost = HostName(as.host, openedAs, NulName::kOrdinary);
+    onHost = HostName(files.host, openedAs, NulName::kOrdinary);
     for (int level = 0; level <= src.CopyLevel; ++level) {
       const std::string& open = src.SlotHostName[level];
-      if (!open.empty() && as.host.sameFile(onHost, open, NulName::kOrdinary)) {
+      if (!open.empty() && files.host.sameFile(onHost, open, NulName::kOrdinary)) {
         return fail(PushFailure::kRecursive);
       }
     }
@@ -126,7 +126,7 @@ bool PopSource(SourceStack& src) {
   return true;
 }
 
-bool OpenCopyFile(SourceContext& as) {
+bool OpenCopyFile(const CopyParts& as) {
   Scanner& scan = as.scan;
   if (IsBlankOrTab(scan.CurrentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kCopyNameMissing);
@@ -140,10 +140,10 @@ bool OpenCopyFile(SourceContext& as) {
     NextChar(scan);
   }
   // Stopping is left to pass 2, so that the diagnostics before the statement come out.
-  const bool fatal = as.report.copyFatal && as.diag.RecordingOn;
+  const bool fatal = as.out.report.copyFatal && as.diag.RecordingOn;
   std::string reason;
   PushFailure why = PushFailure::kNone;
-  if (!PushSource(as, name, &why, fatal ? &reason : nullptr)) {
+  if (!PushSource(as.files, name, &why, fatal ? &reason : nullptr)) {
     if (why == PushFailure::kRecursive) {
       // Not read again: the statement is passed over.
       if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kRecursiveCopy);
@@ -152,11 +152,11 @@ bool OpenCopyFile(SourceContext& as) {
     if (fatal) {
       // The follow-on errors of a missing file would say nothing more.
       DiagnosticRecord record =
-          StatementRecord(as, DiagnosticCode::kCopyOpenError,
+          StatementRecord(as.out, DiagnosticCode::kCopyOpenError,
                           MarkDiagnostic(as.scan, DiagnosticCode::kCopyOpenError));
       record.severity = Severity::kFatal;
       record.reason = std::move(reason);
-      EmitDiagnostic(as.host, as.report, as.log, std::move(record));
+      EmitDiagnostic(as.out.host, as.out.report, as.out.log, std::move(record));
       throw FatalDiagnostic();
     }
     if (as.diag.RecordingOn) RecordDiagnostic(as.diag, DiagnosticCode::kCopyOpenError);

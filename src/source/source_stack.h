@@ -11,11 +11,13 @@
 #include "host/host.h"
 #include "services/byte_scan.h"
 #include "services/names.h"
+#include "source/diagnostic_output.h"
 #include "source/scanner.h"
 
 namespace zarn {
 
-struct SourceContext;
+struct Diagnostics;
+struct FileSearch;
 
 inline constexpr int kSourceSlots = 11;
 /// The slot of a place that was not read from a source slot.
@@ -64,12 +66,25 @@ int OriginFileIndex(SourceStack& src, const std::string& name);
 /// when not known.
 std::string PlaceFileName(const SourceStack& src, int slot, int originFile);
 
+/// The files a run reads: the host they come from, the COPY search and the stack of
+/// open files. Built from any run that holds these parts.
+struct SourceFiles {
+  template <class Run>
+  SourceFiles(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : host(run.host), search(run.search), sources(run.sources) {}
+  SourceFiles(Host& h, FileSearch& s, SourceStack& src) : host(h), search(s), sources(src) {}
+
+  Host& host;
+  FileSearch& search;  // records the files read
+  SourceStack& sources;
+};
+
 /// Opens the main source into slot 0 (CopyLevel := 0); false when it cannot be
 /// opened, with the reason in MainOpenError.
-bool OpenMainSource(SourceContext& as, const std::string& name, NulName nul);
+bool OpenMainSource(SourceFiles files, const std::string& name, NulName nul);
 
 /// Closes every COPY slot and reopens slot 0 from its start (pass 2). False on failure.
-bool ReopenMainSource(SourceContext& as);
+bool ReopenMainSource(SourceFiles files);
 
 /// True when the file of slot CopyLevel is at its end.
 inline bool SourceAtEnd(const SourceStack& src) {
@@ -140,19 +155,32 @@ enum class PushFailure {
 /// (the system's reason in `reason`), when every slot is in use, the file cannot be
 /// opened, or it is already open in a slot (it would copy itself again at every
 /// level until the slots run out).
-bool PushSource(SourceContext& as, const std::string& name, PushFailure* why = nullptr,
+bool PushSource(SourceFiles files, const std::string& name, PushFailure* why = nullptr,
                 std::string* reason = nullptr);
 
 /// Closes the current COPY file and returns to the file it was read from; false when
 /// the main source is current (nothing to close).
 bool PopSource(SourceStack& src);
 
-/// The operand of COPY, scanner on its first character: kCopyNameMissing when
-/// missing; the name is the text up to a blank (at most 59 characters used);
-/// PushSource; kCopyOpenError on failure, kRecursiveCopy for a file already open in
-/// a slot. Returns true when the file was opened. With
-/// Reporting::copyFatal a file that cannot be opened is, in pass 2, a fatal error
-/// with the system's reason (FatalDiagnostic is thrown).
-bool OpenCopyFile(SourceContext& as);
+/// What the COPY operand touches: the files, the scanner and its diagnostics, and
+/// where a fatal record goes.
+struct CopyParts {
+  template <class Run>
+  CopyParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : files(run), scan(run.scan), diag(run.diag), out(run) {}
+
+  SourceFiles files;
+  Scanner& scan;
+  Diagnostics& diag;
+  DiagnosticOutput out;
+};
+
+/// The operand of COPY, scanner on its first character: COPY FILENAME MISSING
+/// when missing; the name is the text up to a blank (at most 59 characters used);
+/// PushSource; COPY FILE OPEN ERROR on failure, RECURSIVE COPY for a file already open in
+/// a slot. Returns true when the file was opened. With Reporting::copyFatal a file
+/// that cannot be opened is, in pass 2, a fatal error with the system's reason
+/// (FatalDiagnostic is thrown).
+bool OpenCopyFile(const CopyParts& as);
 
 }  // namespace zarn

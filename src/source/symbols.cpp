@@ -7,7 +7,7 @@
 
 #include "services/text.h"
 #include "source/diagnostics.h"
-#include "source/source_context.h"
+#include "source/observer.h"
 
 namespace zarn {
 
@@ -149,8 +149,8 @@ namespace {
   if (rec.occurrencesAt != nullptr && result->Kind != SymbolKind::kRegister) {
     AddReference(table, *rec.occurrencesAt, result, !isUse);
   }
-  if (rec.observed != nullptr && result->Kind != SymbolKind::kRegister) {
-    rec.observed->observer->symbolLookedUp(*rec.observed, *result, name, isUse);
+  if (rec.observer != nullptr && result->Kind != SymbolKind::kRegister) {
+    rec.observer->symbolLookedUp(*rec.observed, *result, name, isUse);
   }
   return result;
 }
@@ -172,7 +172,7 @@ namespace {
     }
   }
   if (!rec.enterUndefined ||
-      (result != nullptr && rec.occurrencesAt == nullptr && rec.observed == nullptr)) {
+      (result != nullptr && rec.occurrencesAt == nullptr && rec.observer == nullptr)) {
     return result;
   }
   return RecordLookup(table, rec, isUse, name, result);
@@ -183,7 +183,7 @@ namespace {
 SymbolEntry* LookupSymbol(SymbolTable& table, LookupRecording rec, bool isUse, const Name6& name) {
   SymbolEntry* result = FindChained(table, name);
   // Nearly every lookup finds the name and has no occurrence to record.
-  if (result != nullptr && rec.occurrencesAt == nullptr && rec.observed == nullptr) return result;
+  if (result != nullptr && rec.occurrencesAt == nullptr && rec.observer == nullptr) return result;
   return LookupUncommon(table, rec, isUse, name, result);
 }
 

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "services/names.h"
+#include "source/module_state.h"
 
 namespace zarn {
 
 struct Diagnostics;
 struct SectionRecord;
-struct SourceContext;
+class AssemblyObserver;
+struct RunView;
 
 enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal = 2, kRegister = 3 };
 
@@ -181,9 +183,19 @@ struct LineNumbering {
 struct LookupRecording {
   bool enterUndefined = false;
   const LineNumbering* occurrencesAt = nullptr;  // null: no cross reference
-  // Set when a watcher is told every occurrence (its context's observer).
-  const SourceContext* observed = nullptr;
+  // Set when a watcher is told every occurrence, with what it may read of the run.
+  AssemblyObserver* observer = nullptr;
+  const RunView* observed = nullptr;
 };
+
+/// What a lookup records in the run's current pass and module: pass 2 enters
+/// undefined names, records occurrences under the X option and tells the watcher.
+template <class Run>
+LookupRecording RecordingOf(const Run& run) {
+  const bool pass2 = run.diag.RecordingOn;
+  return {pass2, pass2 && run.module.OptionFlags[kOptX] ? &run.line : nullptr,
+          pass2 ? run.observer : nullptr, &run.view};
+}
 
 /// Finds a symbol (or the register template for R n / P n), recording as `rec` says;
 /// an occurrence of a non-register name is a ReferenceEntry with
