@@ -289,10 +289,11 @@ void AssignVariable(const MacroParts& as) {
     return;
   }
   SymbolEntry* sym = FetchReferenceSymbol(as, false);
-  if (as.macros.currentTable == nullptr || ref.variableNumber < 1 || ref.variableNumber > 128) {
+  if (as.macros.currentTable == nullptr || ref.variableNumber < 1 ||
+      ref.variableNumber > kMaxMacroVariables) {
     return;
   }
-  MacroVariable& var = as.macros.currentTable->at(ref.variableNumber);
+  MacroVariable& var = as.macros.currentTable->at(ref.variableNumber - 1);
 
   if (scan.TokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
@@ -333,7 +334,7 @@ void DoIf(const MacroParts& as, ConditionalState& cond, bool& endExpansion) {
     endExpansion = true;
     return;
   }
-  ConditionalLevel& entry = cond.stack[cond.level];
+  ConditionalLevel& entry = cond.stack[cond.level - 1];
   entry.elseSeen = false;
   if (!cond.falseBranch && !cond.outerFalse) {
     Resynchronise(as.scan);
@@ -351,7 +352,7 @@ void DoElse(Diagnostics& diag, ConditionalState& cond, bool& endExpansion) {
     RecordDiagnostic(diag, DiagnosticCode::kEndifWithoutIf);
     return;
   }
-  ConditionalLevel& entry = cond.stack[cond.level];
+  ConditionalLevel& entry = cond.stack[cond.level - 1];
   if (entry.elseSeen) {
     endExpansion = true;  // a second $ELSE for one $IF
     return;
@@ -373,8 +374,8 @@ void DoEndif(Diagnostics& diag, ConditionalState& cond, bool& endExpansion) {
   }
   --cond.level;
   if (cond.level > 0) {
-    cond.falseBranch = cond.stack[cond.level].falseBranch;
-    cond.outerFalse = cond.stack[cond.level].outerFalse;
+    cond.falseBranch = cond.stack[cond.level - 1].falseBranch;
+    cond.outerFalse = cond.stack[cond.level - 1].outerFalse;
   } else {
     cond.falseBranch = false;
     cond.outerFalse = false;

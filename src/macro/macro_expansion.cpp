@@ -73,7 +73,7 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   }
   // Whether the scan records anything is known only while diagnostics are recorded
   // and the list has room.
-  const bool observed = as.diag.RecordingOn && as.diag.DiagnosticCount < 10;
+  const bool observed = as.diag.RecordingOn && as.diag.DiagnosticCount < kMaxStatementDiagnostics;
   const int before = as.diag.DiagnosticCount;
   // A qualifier after the word sets TokenQualifier; a mark no scan writes there shows
   // whether it did.
@@ -312,9 +312,9 @@ void BindParameters(const MacroParts& as, int parameterCount) {
   if (scan.CharClass == CharKind::kEndOfLine) return;
   NextRawChar(scan);
   bool quoted = false;  // persists across operands
-  for (int i = 1; i <= parameterCount && !BindingOver(scan); ++i) {
+  for (int i = 0; i < parameterCount && !BindingOver(scan); ++i) {
     MacroVariable& v = table.at(i);
-    const OperandText text = ScanOperand(scan, v, i == parameterCount, quoted);
+    const OperandText text = ScanOperand(scan, v, i + 1 == parameterCount, quoted);
     StoreOperand(scan, v, text);
     if (!v.attributes[kList]) EvaluateOperand(as, v, text);
     NextRawChar(scan);  // over the comma or blank that ended the operand

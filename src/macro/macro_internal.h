@@ -88,17 +88,17 @@ struct ConditionalLevel {
   bool elseSeen;
 };
 struct ConditionalState {
-  int level = 0;                            // open $IFs, 0..44
-  bool falseBranch = false;                 // this branch is not generated (its condition said so)
-  bool outerFalse = false;                  // an enclosing branch is not generated
-  ConditionalLevel stack[kMaxIfLevel + 1];  // [1..44]
+  int level = 0;                        // open $IFs, 0..44
+  bool falseBranch = false;             // this branch is not generated (its condition said so)
+  bool outerFalse = false;              // an enclosing branch is not generated
+  ConditionalLevel stack[kMaxIfLevel];  // level n is stack[n - 1]
   bool Skipping() const { return falseBranch || outerFalse; }
 };
 
 /// The three directives, called by ExpandMacro on a directive line (also while
 /// skipping) with the scanner on the first character of the operand field (after
 /// the directive word and the one NextRawChar). `endExpansion` is set when the
-/// expansion must end (52; a second $ELSE; an unmatched $ENDIF).
+/// expansion must end (kIfLevelExceeded; a second $ELSE; an unmatched $ENDIF).
 void DoIf(const MacroParts& as, ConditionalState& cond, bool& endExpansion);
 void DoElse(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);
 void DoEndif(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);

@@ -26,8 +26,10 @@ char TextChar(const std::string& text, int i) {
 }
 
 const MacroVariable& VariableOf(MacroState& macros, int number) {
-  if (macros.currentTable == nullptr || number < 1 || number > 128) return macros.freshVariable;
-  return macros.currentTable->at(number);
+  if (macros.currentTable == nullptr || number < 1 || number > kMaxMacroVariables) {
+    return macros.freshVariable;
+  }
+  return macros.currentTable->at(number - 1);
 }
 
 /// The 6-character name held in a variable's text.
@@ -117,7 +119,7 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
   const bool colon = ref.colon;
   const int code = ref.qualifierCode;
   if (IsSymbolQualifier(code) && sym == nullptr) {
-    ref.textLength = 0;  // after 41: nothing to insert
+    ref.textLength = 0;  // after kUndefinedSymbol: nothing to insert
     return;
   }
   switch (code) {

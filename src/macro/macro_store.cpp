@@ -17,8 +17,6 @@
 namespace zarn {
 namespace {
 
-constexpr int kMaxVariables = 128;
-
 enum MacroDirectiveCode : int {
   kNotDirective = 0,
   kDirMacro = 1,
@@ -332,7 +330,7 @@ void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name)
     RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
   }
-  if (entry->variableCount == kMaxVariables) {
+  if (entry->variableCount == kMaxMacroVariables) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTooManyVariables);
     return;
   }

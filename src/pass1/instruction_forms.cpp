@@ -249,18 +249,18 @@ void FormReader::JumpTarget() {
       displacement = 0;
     }
   }
-  in_.Bytes[in_.ByteCount] = static_cast<std::uint8_t>(displacement);
+  in_.Bytes[in_.ByteCount - 1] = static_cast<std::uint8_t>(displacement);
 }
 
 // Inlined: each operand shape ends in it, with its form mostly known there.
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
-  in_.Bytes[1] =
-      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
-  // The byte each one-byte slot puts after the opcode, by Slot.
+  in_.Bytes[0] =
+      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[0] + form.opcode);
+  // The byte each one-byte slot puts after the opcode: slot s at s - 1.
   static_assert(static_cast<int>(Slot::kSource) == 1 && static_cast<int>(Slot::kDestination) == 2 &&
                     static_cast<int>(Slot::kImmediate) == 3,
                 "slotBytes follows the order of Slot");
-  const std::uint8_t slotBytes[] = {0, static_cast<std::uint8_t>(values.source),
+  const std::uint8_t slotBytes[] = {static_cast<std::uint8_t>(values.source),
                                     static_cast<std::uint8_t>(values.destination),
                                     values.immediate};
   for (Slot slot : form.slots) {
@@ -269,7 +269,7 @@ void FormReader::JumpTarget() {
       in_.HasAddressWord = true;
       in_.ByteCount += 2;
     } else {
-      in_.Bytes[++in_.ByteCount] = slotBytes[static_cast<std::size_t>(slot)];
+      in_.Bytes[in_.ByteCount++] = slotBytes[static_cast<std::size_t>(slot) - 1];
     }
   }
 }
@@ -424,7 +424,7 @@ void FormReader::Trap() {
   } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[1] = TrapByte(r.Value);
+    in_.Bytes[0] = TrapByte(r.Value);
   }
 }
 
@@ -436,7 +436,7 @@ void FormReader::Read(const MnemonicEntry& row) {
     Next();
     if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
   }
-  in_.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
+  in_.Bytes[0] = static_cast<std::uint8_t>(row.opcode);
 
   // A class without operands examines nothing after the blank that follows the
   // mnemonic.
@@ -518,6 +518,9 @@ class FormLister {
   void Dual(const DualTable& table, bool jump) {
     constexpr OperandShape kSources[] = {OperandShape::kA, OperandShape::kB,
                                          OperandShape::kFileRegister, OperandShape::kImmediate};
+    static_assert(std::size(kSources) == kSourceKinds && kSourceA == 0 && kSourceB == 1 &&
+                      kSourceRegister == 2 && kSourceImmediate == 3,
+                  "kSources follows the order of Source");
     for (int s = 0; s < kSourceKinds; ++s) {
       for (int t = 0; t < kDestinationKinds; ++t) {
         List(table[s][t], {kSources[s], DestinationShape(t)}, {s == kSourceImmediate ? kN : kS, kD},

@@ -266,7 +266,8 @@ void EndDirective(Pass2Context& as) {
 
 void CopyDirective(Pass2Context& as) {
   as.pass2.LineKind = LineColumns::kBlank;
-  if (!OpenCopyFile(as)) return;  // the statement loop lists the line and its 23 or 29
+  // The statement loop lists the line and its kCopyOpenError or kCopyNameMissing.
+  if (!OpenCopyFile(as)) return;
   // The line is listed under the outer file's numbering before the included file's
   // numbering starts. The label is checked afterwards, like that of most directives,
   // so a label on COPY is defined on line 0 of the included file, and a diagnostic
