@@ -64,7 +64,7 @@ class ListingTest : public ::testing::Test {
   }
 
   void Diagnose(std::initializer_list<DiagnosticCode> codes) {
-    for (DiagnosticCode c : codes) as.diag.DiagnosticList[++as.diag.DiagnosticCount] = c;
+    for (DiagnosticCode c : codes) as.diag.DiagnosticList[as.diag.DiagnosticCount++] = c;
   }
 
   std::string Listed() {

@@ -40,7 +40,7 @@ class MacroDirectiveTest : public ::testing::Test {
   }
 
   MacroVariable& Var(int index, const std::string& text, std::int16_t number = 0) {
-    MacroVariable& v = table.entry[index + 1];
+    MacroVariable& v = table.entry[index];
     v.length = static_cast<int>(text.size());
     v.storage = text.size() > 6 ? 2 : 1;
     v.text = text;
@@ -50,7 +50,7 @@ class MacroDirectiveTest : public ::testing::Test {
   }
 
   std::string TextOf(int index) const {
-    const MacroVariable& v = table.entry[index + 1];
+    const MacroVariable& v = table.entry[index];
     return v.text.substr(0, static_cast<std::size_t>(v.length));
   }
 
@@ -118,7 +118,7 @@ TEST_F(MacroDirectiveTest, Conditions) {
       {Ref(VA, kV) + "=1&&" + Ref(VB, kV) + "=2", true, {40}},
       {"----" + Ref(X, kV) + "=3", false, {40}},
       {"(" + Ref(VA, kV) + "=1", true, {36}},
-      // The evaluator of the (absent) left value records 20 once more.
+      // The evaluator of the (absent) left value records kInvalidSymbol once more.
       {")", false, {20, 20}},
   };
   for (const Case& c : cases) {
@@ -155,7 +155,7 @@ TEST_F(MacroDirectiveTest, StringValues) {
     LoadOperand(c.operand);
     AssignVariable(as);
     EXPECT_TRUE(Diagnostics().empty());
-    const MacroVariable& t = table.entry[T + 1];
+    const MacroVariable& t = table.entry[T];
     EXPECT_EQ(c.text, TextOf(T));
     EXPECT_EQ(c.text.size() > 6 ? 2 : 1, t.storage);
     if (t.storage == 1) {
@@ -170,15 +170,15 @@ TEST_F(MacroDirectiveTest, StringValueKeepsAtMost116Characters) {
   LoadOperand("'A'" + Colon(LONG) + Colon(LONG) + " TO " + Ref(T));
   AssignVariable(as);
   EXPECT_EQ("A" + std::string(115, 'Q'), TextOf(T));
-  EXPECT_EQ(116, table.entry[T + 1].length);
+  EXPECT_EQ(116, table.entry[T].length);
 }
 
 TEST_F(MacroDirectiveTest, UnqualifiedTargetTakesNumberTextAndAttributes) {
-  MacroVariable& p = table.entry[P + 1];
+  MacroVariable& p = table.entry[P];
   p.number = 12;
   LoadOperand(Colon(P) + " TO " + Ref(T));
   AssignVariable(as);
-  const MacroVariable& t = table.entry[T + 1];
+  const MacroVariable& t = table.entry[T];
   EXPECT_EQ("*R5", TextOf(T));
   EXPECT_EQ(12, t.number);
   EXPECT_TRUE(t.attributes[kIndirect]);
@@ -192,24 +192,24 @@ TEST_F(MacroDirectiveTest, ExpressionValues) {
   as.macros.ref.text[1] = 'W';
   LoadOperand("5 TO " + Ref(T));
   AssignVariable(as);
-  EXPECT_EQ(5, table.entry[T + 1].number);
+  EXPECT_EQ(5, table.entry[T].number);
   EXPECT_EQ("ZW", TextOf(T));
 
   // Counting: X.V+1 TO X.V changes only the number.
   LoadOperand(Ref(X, kV) + "+1 TO " + Ref(X, kV));
   AssignVariable(as);
-  EXPECT_EQ(4, table.entry[X + 1].number);
+  EXPECT_EQ(4, table.entry[X].number);
   EXPECT_EQ("AB", TextOf(X));
 
   // The low 16 bits of the value.
   LoadOperand("65537 TO " + Ref(T, kV));
   AssignVariable(as);
-  EXPECT_EQ(1, table.entry[T + 1].number);
+  EXPECT_EQ(1, table.entry[T].number);
   EXPECT_EQ(std::vector<int>{21}, Diagnostics());
 }
 
 TEST_F(MacroDirectiveTest, QualifiedTargets) {
-  MacroVariable& t = table.entry[T + 1];
+  MacroVariable& t = table.entry[T];
   Var(T, "OLD", 7).attributes[kList] = true;
 
   LoadOperand("'NEW' TO " + Ref(T, kS));
@@ -292,7 +292,7 @@ TEST_F(MacroDirectiveTest, MalformedAssignmentsRecordSyntaxError) {
     AssignVariable(as);
     EXPECT_EQ(std::vector<int>{40}, Diagnostics());
     EXPECT_EQ("KEEP", TextOf(T));
-    EXPECT_EQ(9, table.entry[T + 1].number);
+    EXPECT_EQ(9, table.entry[T].number);
   }
 }
 

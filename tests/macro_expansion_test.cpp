@@ -103,7 +103,7 @@ TEST_F(BindTest, OperandsBecomeParameters) {
     Bind(c.operands, c.parameterCount);
     for (size_t i = 0; i < c.expected.size(); ++i) {
       SCOPED_TRACE("parameter " + std::to_string(i + 1));
-      const MacroVariable& v = table->entry[i + 1];
+      const MacroVariable& v = table->entry[i];
       const Bound& e = c.expected[i];
       EXPECT_EQ(v.length, e.length);
       const std::string padded =
@@ -117,7 +117,7 @@ TEST_F(BindTest, OperandsBecomeParameters) {
       EXPECT_FALSE(v.attributes[kPort]);
     }
     // Variables past the operands start fresh.
-    for (size_t i = c.expected.size() + 1; i <= 4; ++i) {
+    for (size_t i = c.expected.size(); i < 4; ++i) {
       EXPECT_EQ(table->entry[i].length, 0);
       EXPECT_EQ(table->entry[i].text, "      ");
       EXPECT_EQ(Flags(table->entry[i]), "");
@@ -148,10 +148,10 @@ TEST_F(BindTest, EvaluatingAnOperandDiscardsTheCallsDiagnostics) {
 
 TEST_F(BindTest, BindingLeavesTheTextOfLongOperandsWhole) {
   Bind("ABCDEFGHIJ,'X Y Z'", 2);
-  EXPECT_EQ(table->entry[1].text, "ABCDEFGHIJ");
-  EXPECT_EQ(table->entry[1].storage, 2);
-  EXPECT_EQ(table->entry[2].text, "'X Y Z'");
-  EXPECT_EQ(table->entry[2].length, 7);
+  EXPECT_EQ(table->entry[0].text, "ABCDEFGHIJ");
+  EXPECT_EQ(table->entry[0].storage, 2);
+  EXPECT_EQ(table->entry[1].text, "'X Y Z'");
+  EXPECT_EQ(table->entry[1].length, 7);
 }
 
 /// Pass 1 on statements fed one by one: definitions stored, calls expanded, sizes

@@ -32,7 +32,7 @@ class ReferenceTest : public ::testing::Test {
 
   /// Sets variable `index` (from 0) to a text, a number and attributes.
   MacroVariable& Var(int index, const std::string& text, std::int16_t number = 0) {
-    MacroVariable& v = table.entry[index + 1];
+    MacroVariable& v = table.entry[index];
     v.length = static_cast<int>(text.size());
     v.storage = text.size() > 6 ? 2 : 1;
     v.text = text;

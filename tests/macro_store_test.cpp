@@ -272,7 +272,8 @@ TEST_F(MacroStoreTest, The129thNameGetsNoIndex) {
 }
 
 TEST_F(MacroStoreTest, DiagnosticsOfTheScannerAreDropped) {
-  // 3 (a name cut to six characters) and 46 (a long qualifier) are not recorded.
+  // kSymbolTruncated (a name cut to six characters) and kLongQualifier (a long
+  // qualifier) are not recorded.
   Define({"M1 $MACRO ABCDEFGH", " BYTE :ABCDEFXY:,ABCDEF.SSSS", " $END"});
   EXPECT_TRUE(diags[0].empty());
   EXPECT_TRUE(diags[1].empty());
@@ -311,14 +312,14 @@ TEST_F(MacroStoreTest, LinesOfferedOutsideTheDefinitionAreRefused) {
     as.diag.DiagnosticCount = 0;
     StoreDefinitionLine(as, c.target);
     EXPECT_EQ(as.diag.DiagnosticCount, 1);
-    EXPECT_EQ(as.diag.DiagnosticList[1], c.code);
+    EXPECT_EQ(as.diag.DiagnosticList[0], c.code);
     EXPECT_EQ(Records(), 4);
   }
   m1->defined = false;
   as.macros.currentDefinition = m1;
   as.diag.DiagnosticCount = 0;
   StoreDefinitionLine(as, m1);
-  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError2);
+  EXPECT_EQ(as.diag.DiagnosticList[0], DiagnosticCode::kMacroProgramError2);
   EXPECT_EQ(Records(), 4);
 }
 
@@ -337,8 +338,8 @@ TEST_F(MacroStoreTest, ReadBodyLine) {
   ReadBodyLine(as, nullptr, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
   ASSERT_EQ(as.diag.DiagnosticCount, 2);
-  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError4);
-  EXPECT_EQ(as.diag.DiagnosticList[2], DiagnosticCode::kMacroProgramError1);
+  EXPECT_EQ(as.diag.DiagnosticList[0], DiagnosticCode::kMacroProgramError4);
+  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError1);
 
   entry->defined = false;
   ReadBodyLine(as, entry, 1, buffer);

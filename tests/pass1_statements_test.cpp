@@ -381,7 +381,7 @@ TEST_F(Pass1Statements, CopyFilesNestAndReturn) {
   EXPECT_TRUE(IsLabel("IN2", 2, Program()));
   EXPECT_TRUE(IsLabel("BACK", 4, Program()));
   EXPECT_TRUE(IsLabel("END1", 5, Program()));
-  EXPECT_EQ(as.sources.CopyLevel, 1);
+  EXPECT_EQ(as.sources.CopyLevel, 0);
 }
 
 TEST_F(Pass1Statements, MacroDefinitionsAreNotAssembled) {

@@ -19,7 +19,8 @@ TEST(Diagnostics, KeepsTheFirstTenCodesInOrder) {
   for (int code : {41, 3, 41, 13, 20, 21, 24, 36, 40, 42, 11, 15})
     RecordDiagnostic(diag, static_cast<DiagnosticCode>(code));
   EXPECT_EQ(Codes(diag), (std::vector<int>{41, 3, 41, 13, 20, 21, 24, 36, 40, 42}));
-  EXPECT_EQ(diag.DiagnosticList[0], DiagnosticCode::kCendAssumed) << "position 0 is not used";
+  EXPECT_EQ(diag.DiagnosticList[0], DiagnosticCode::kUndefinedSymbol)
+      << "the first code is in position 0";
 }
 
 TEST(Diagnostics, NothingIsRecordedWhileRecordingIsOff) {

@@ -51,7 +51,7 @@ class SourceStackTest : public ::testing::Test {
 
 TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
   ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
-  EXPECT_EQ(as.sources.CopyLevel, 1);
+  EXPECT_EQ(as.sources.CopyLevel, 0);
   EXPECT_EQ(NextLine(), "M1");
   EXPECT_EQ(as.scan.Column, 0);
   EXPECT_EQ(NextLine(), "M2");
@@ -60,7 +60,7 @@ TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
   EXPECT_TRUE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "") << "an ended file reads as a blank line";
   EXPECT_FALSE(PopSource(as.sources)) << "nothing to pop at the main source";
-  EXPECT_EQ(as.sources.CopyLevel, 1);
+  EXPECT_EQ(as.sources.CopyLevel, 0);
 
   ASSERT_TRUE(ReopenMainSource(as));
   EXPECT_EQ(NextLine(), "M1");
@@ -83,13 +83,13 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE("COPY C" + std::to_string(i));
     ASSERT_TRUE(Copy("C" + std::to_string(i)));
-    EXPECT_EQ(as.sources.CopyLevel, i + 1);
+    EXPECT_EQ(as.sources.CopyLevel, i);
     EXPECT_EQ(NextLine(), "C" + std::to_string(i) + " FIRST");
   }
   EXPECT_TRUE(Codes().empty());
   EXPECT_FALSE(Copy("C11"));
   EXPECT_EQ(Codes(), std::vector<int>{23});
-  EXPECT_EQ(as.sources.CopyLevel, 11);
+  EXPECT_EQ(as.sources.CopyLevel, 10);
   // Each file resumes after the line it stopped at.
   EXPECT_EQ(NextLine(), "C10 SECOND");
   for (int i = 10; i >= 1; --i) {
@@ -100,7 +100,7 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
       EXPECT_EQ(NextLine(), "C" + std::to_string(i - 1) + " SECOND");
     }
   }
-  EXPECT_EQ(as.sources.CopyLevel, 1);
+  EXPECT_EQ(as.sources.CopyLevel, 0);
   EXPECT_EQ(NextLine(), "M2");
 }
 
@@ -111,7 +111,7 @@ TEST_F(SourceStackTest, PassOneRefusesSilently) {
   EXPECT_FALSE(Copy("C11"));
   EXPECT_FALSE(Copy("NOFILE"));
   EXPECT_EQ(as.diag.DiagnosticCount, 0);
-  EXPECT_EQ(as.sources.CopyLevel, 11);
+  EXPECT_EQ(as.sources.CopyLevel, 10);
 }
 
 TEST_F(SourceStackTest, CopyOperand) {
@@ -142,7 +142,7 @@ TEST_F(SourceStackTest, CopyOperand) {
     as.diag.DiagnosticCount = 0;
     EXPECT_EQ(Copy(c.operand), c.opened);
     EXPECT_EQ(Codes(), c.codes);
-    EXPECT_EQ(as.sources.CopyLevel, c.opened ? 2 : 1);
+    EXPECT_EQ(as.sources.CopyLevel, c.opened ? 1 : 0);
     if (c.opened) {
       if (c.firstLine.empty()) {
         EXPECT_TRUE(SourceAtEnd(as.sources));

@@ -40,15 +40,15 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
   host.consoleWrite(kBanner);
   host.consoleWrite("\n\n");
 
-  std::array<FileSpec, 4> records = {{{"", "", ""},
-                                      {"Source File", "NUL", "ASM"},
-                                      {"Listing File", "NUL", "LST"},
-                                      {"Object File", "NUL", "MPO"}}};
+  constexpr int kRecords = 3;
+  std::array<FileSpec, kRecords> records = {{{"Source File", "NUL", "ASM"},
+                                             {"Listing File", "NUL", "LST"},
+                                             {"Object File", "NUL", "MPO"}}};
   std::string input = commandLine.substr(0, kMaxInput);
-  int k = 1;
-  int last = 0;
-  int refusedFor = 0;  // the record whose name was refused, until it gets one
-  while (k <= 3) {
+  int k = 0;            // the record being asked for
+  int last = -1;        // the record that took the last name given, -1: none
+  int refusedFor = -1;  // the record whose name was refused, until it gets one
+  while (k < kRecords) {
     char delimiter = 0;
     std::string token = NextNameToken(input, delimiter);
     if (!token.empty()) {
@@ -56,14 +56,14 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       if (delimiter == '.') records[k].extension = NextNameToken(input, delimiter);
       last = k;
       ++k;
-      if (delimiter == ';' && k <= 3) {
-        for (int i = k; i <= 3; ++i) records[i].base = records[last].base;
+      if (delimiter == ';' && k < kRecords) {
+        for (int i = k; i < kRecords; ++i) records[i].base = records[last].base;
         break;
       }
       continue;
     }
     if (delimiter == 0) {
-      std::string offered = last != 0 ? records[last].base : records[k].base;
+      std::string offered = last >= 0 ? records[last].base : records[k].base;
       host.consoleWrite(records[k].prompt);
       host.consoleWrite(" [");
       host.consoleWrite(offered);
@@ -90,7 +90,7 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       }
     } else if (delimiter == ',') {
       ++k;
-      last = 0;
+      last = -1;
     } else {
       host.consoleWrite("invalid character encountered: ");
       host.consoleWrite(std::string_view(&delimiter, 1));
@@ -102,9 +102,9 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
 
   FileNames names;
   names.nul = NulName::kNullDevice;  // the name grammar keeps NUL for the null device
-  names.source = records[1].base + "." + records[1].extension;
-  names.listing = records[2].base + "." + records[2].extension;
-  names.object = records[3].base + "." + records[3].extension;
+  names.source = records[0].base + "." + records[0].extension;
+  names.listing = records[1].base + "." + records[1].extension;
+  names.object = records[2].base + "." + records[2].extension;
   return names;
 }
 

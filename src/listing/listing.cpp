@@ -220,7 +220,7 @@ void NewPage(Listing& ls, const ModuleState& module) {
 void ListDiagnostics(const ListingParts& as) {
   Listing& ls = as.listing;
   Diagnostics& diag = as.diag;
-  for (int i = 1; i <= diag.DiagnosticCount; ++i) {
+  for (int i = 0; i < diag.DiagnosticCount; ++i) {
     const DiagnosticCode code = diag.DiagnosticList[i];
     // One record for every form that reports beside the listing.
     const bool recorded = as.observer != nullptr || as.out.report.form != DiagnosticForm::kConsole;

@@ -190,7 +190,7 @@ struct Document {
   int version = 0;
   bool assembled = false;
   api::AssemblyResult result;
-  // The statement of each line of this file (1-based; -1 for none), not generated.
+  // The statement of each line of this file, line n at n - 1 (-1 for none), not generated.
   std::vector<int> lineStatement;
   std::vector<std::string_view> lines;  // views into `text`
 };
@@ -376,15 +376,15 @@ class Session {
     doc.result = api::Assemble(request, s_.host);
     doc.assembled = true;
     doc.lines = SplitLines(doc.text());
-    doc.lineStatement.assign(doc.lines.size() + 2, -1);
+    doc.lineStatement.assign(doc.lines.size() + 1, -1);
     const auto found = std::find(doc.result.files.begin(), doc.result.files.end(), doc.path);
     const int here =
         found == doc.result.files.end() ? -2 : static_cast<int>(found - doc.result.files.begin());
     for (std::size_t i = 0; i < doc.result.statements.size(); ++i) {
       const api::Statement& st = doc.result.statements[i];
       if (st.generated || st.file != here) continue;
-      if (st.line >= 1 && static_cast<std::size_t>(st.line) < doc.lineStatement.size()) {
-        doc.lineStatement[static_cast<std::size_t>(st.line)] = static_cast<int>(i);
+      if (st.line >= 1 && static_cast<std::size_t>(st.line) <= doc.lineStatement.size()) {
+        doc.lineStatement[static_cast<std::size_t>(st.line - 1)] = static_cast<int>(i);
       }
     }
   }
@@ -468,8 +468,8 @@ class Session {
   }
 
   static const api::Statement* statementAt(const Document& doc, int line) {
-    if (line < 1 || static_cast<std::size_t>(line) >= doc.lineStatement.size()) return nullptr;
-    const int i = doc.lineStatement[static_cast<std::size_t>(line)];
+    if (line < 1 || static_cast<std::size_t>(line) > doc.lineStatement.size()) return nullptr;
+    const int i = doc.lineStatement[static_cast<std::size_t>(line - 1)];
     return i < 0 ? nullptr : &doc.result.statements[static_cast<std::size_t>(i)];
   }
 
@@ -1030,7 +1030,7 @@ class Session {
     json hints = json::array();
     if (!s_.inlayHints) return hints;
     for (int line = std::max(from, 1);
-         line <= to && line < static_cast<int>(doc.lineStatement.size()); ++line) {
+         line <= to && line <= static_cast<int>(doc.lineStatement.size()); ++line) {
       const api::Statement* st = statementAt(doc, line);
       if (st == nullptr) continue;
       const Assembled a = AssembledBy(doc.result, *st);

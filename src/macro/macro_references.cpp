@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -26,8 +26,10 @@ char TextChar(const std::string& text, int i) {
 }
 
 const MacroVariable& VariableOf(MacroState& macros, int number) {
-  if (macros.currentTable == nullptr || number < 1 || number > 128) return macros.freshVariable;
-  return macros.currentTable->at(number);
+  if (macros.currentTable == nullptr || number < 1 || number > kMaxMacroVariables) {
+    return macros.freshVariable;
+  }
+  return macros.currentTable->at(number - 1);
 }
 
 /// The 6-character name held in a variable's text.
@@ -39,7 +41,7 @@ Name6 VariableName(const MacroVariable& var) {
 
 /// The symbol named by a variable's text; created (undefined, or defined as a macro
 /// name) when the lookup leaves it absent.
-SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
+SymbolEntry* QualifierSymbol(const MacroParts& as, const MacroVariable& var) {
   if (var.storage == 2) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     return nullptr;
@@ -117,7 +119,7 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
   const bool colon = ref.colon;
   const int code = ref.qualifierCode;
   if (IsSymbolQualifier(code) && sym == nullptr) {
-    ref.textLength = 0;  // after 41: nothing to insert
+    ref.textLength = 0;  // after kUndefinedSymbol: nothing to insert
     return;
   }
   switch (code) {
@@ -222,7 +224,7 @@ void ReturnToColumn(Scanner& scan, int column) {
 /// The attribute list after an A or SA reference: "++" names replace the copy, "&"
 /// names test it. `mode` is the attribute mode flag of the set; `value` the
 /// primary's value, replaced by 1 or 0 for a test.
-void AttributeList(MacroContext& as, const Name6* names, int count, bool* copy, bool& mode,
+void AttributeList(const MacroParts& as, const Name6* names, int count, bool* copy, bool& mode,
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
@@ -266,7 +268,7 @@ void AttributeList(MacroContext& as, const Name6* names, int count, bool* copy, 
 
 }  // namespace
 
-SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
+SymbolEntry* FetchReferenceSymbol(const MacroParts& as, bool produce) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
@@ -309,9 +311,9 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   return sym;
 }
 
-void FetchReference(MacroContext& as, bool produce) { FetchReferenceSymbol(as, produce); }
+void FetchReference(const MacroParts& as, bool produce) { FetchReferenceSymbol(as, produce); }
 
-std::int32_t ReferencePrimary(MacroContext& as) {
+std::int32_t ReferencePrimary(const MacroParts& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   // Take the grave accent again, raw: the reference bytes must not be classified.
@@ -334,6 +336,6 @@ std::int32_t ReferencePrimary(MacroContext& as) {
   return value;
 }
 
-std::int32_t MacroContext::GraveReferences::GraveReference() { return ReferencePrimary(context); }
+std::int32_t MacroAnswers::GraveReference() { return ReferencePrimary(parts_); }
 
 }  // namespace zarn

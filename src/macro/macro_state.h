@@ -85,20 +85,24 @@ inline void SetShortText(MacroVariable& v, const char* chars, int length) {
   for (int i = 0; i < 6; ++i) v.text[static_cast<std::size_t>(i)] = i < length ? chars[i] : ' ';
 }
 
-/// One call's variables, entries 1..128 (entry i is VariableIndex i - 1). Every
-/// entry starts a call fresh, also those past the declared names, so that a
-/// reference beyond them reads as a fresh variable. A table is reused from call to
-/// call, and startCall() makes fresh again only the entries the previous calls used.
-struct VariableTable {
-  MacroVariable entry[129];
+/// The variables a call may have: its parameters and the names its body declares.
+inline constexpr int kMaxMacroVariables = 128;
 
-  /// Entry n, noted as used.
-  MacroVariable& at(int n) {
-    if (n > used_) used_ = n;
-    return entry[n];
+/// One call's variables by VariableIndex (a reference names variable number n, entry
+/// n - 1). Every entry starts a call fresh, also those past the declared names, so
+/// that a reference beyond them reads as a fresh variable. A table is reused from
+/// call to call, and startCall() makes fresh again only the entries the previous
+/// calls used.
+struct VariableTable {
+  MacroVariable entry[kMaxMacroVariables];
+
+  /// Entry i, noted as used.
+  MacroVariable& at(int i) {
+    if (i >= used_) used_ = i + 1;
+    return entry[i];
   }
   void startCall() {
-    for (int i = 1; i <= used_; ++i) MakeFresh(entry[i]);
+    for (int i = 0; i < used_; ++i) MakeFresh(entry[i]);
     used_ = 0;
   }
 
@@ -111,7 +115,7 @@ struct VariableTable {
     SetShortText(v, "", 0);
   }
 
-  int used_ = 128;  // entries 1..used_ may differ from fresh ones
+  int used_ = kMaxMacroVariables;  // entries [0, used_) may differ from fresh ones
 };
 
 struct ReferenceResult {

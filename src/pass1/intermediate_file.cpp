@@ -26,7 +26,11 @@ void AppendName(std::string& out, const Name6& name) {
 }
 
 void AppendSectionRecord(std::string& out, const SectionRecord& s) {
-  static constexpr char kLetter[] = {'P', 'D', 'C'};
+  static constexpr char kLetter[] = {'P', 'D', 'C'};  // by SectionKind
+  static_assert(static_cast<int>(SectionKind::kProgram) == 0 &&
+                    static_cast<int>(SectionKind::kData) == 1 &&
+                    static_cast<int>(SectionKind::kCommon) == 2,
+                "kLetter follows the order of SectionKind");
   out += kLetter[static_cast<int>(s.kind)];
   out += ' ';
   AppendHex4(out, s.size);

@@ -28,34 +28,34 @@ ExprResult ByteResult(std::uint8_t byte) {
 /// The object of the instruction: the bytes pair into words; the address word goes
 /// out whole, so a held opcode byte is written alone before it.
 void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
-  EmitCodeByte(as.object, in.Bytes[1]);
-  int next = 2;  // the first byte after the opcode that is still to go out
+  EmitCodeByte(as.object, in.Bytes[0]);
+  int next = 1;  // the first byte after the opcode that is still to go out
   if (in.HasAddressWord) {
     FlushPendingByte(as.object);
     EmitCodeWord(as.object, as.loc, in.AddressWord);
-    next = 4;
+    next = 3;
   } else if (in.HasExternalImmediate && in.ByteCount >= 2) {
-    // Byte 2 is the low byte of an external: a field of its own.
+    // The byte after the opcode is the low byte of an external: a field of its own.
     FlushPendingByte(as.object);
     WriteTaggedField(as.object, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
-    next = 3;
+    next = 2;
   }
-  for (int i = next; i <= in.ByteCount; ++i) EmitCodeByte(as.object, in.Bytes[i]);
+  for (int i = next; i < in.ByteCount; ++i) EmitCodeByte(as.object, in.Bytes[i]);
 }
 
 /// The opcode byte on the statement's line, the address word and every further
 /// byte on a line of their own, each at its location; the counter ends past them.
 void ListInstruction(Pass2Context& as, const InstructionBytes& in) {
   LocationState& loc = as.loc;
-  ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[1]));
+  ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[0]));
   AdvanceLocation(loc, 1);
-  int next = 2;
+  int next = 1;
   if (in.HasAddressWord) {
     ListLine(as, false, LineColumns::kWord, in.AddressWord);
     AdvanceLocation(loc, 2);
-    next = 4;
+    next = 3;
   }
-  for (int i = next; i <= in.ByteCount; ++i) {
+  for (int i = next; i < in.ByteCount; ++i) {
     ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
     AdvanceLocation(loc, 1);
   }

@@ -52,8 +52,9 @@ inline char* PutDecimal4(char* out, int n) {
 /// Appends those 4 digits.
 void AppendDecimal4(std::string& out, int n);
 
-/// Writes v at position p (1-based) of a 115-character line (`line[1..115]`) in a
-/// field of width w, radix 10 or 16: 0 done, 1 does not fit, 2 bad radix.
+/// Writes v at column p of a 115-character line (`line[1..115]`: indexed by column,
+/// counted from 1 as the scanner's LineBuffer is) in a field of width w, radix 10 or
+/// 16: 0 done, 1 does not fit, 2 bad radix.
 int FormatNumber(char* line, int p, std::int16_t v, int w, int radix);
 
 /// The file name held in a 60-character blank-padded field (trailing blanks are not

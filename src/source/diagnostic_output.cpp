@@ -90,7 +90,7 @@ DiagnosticRecord StatementRecord(const DiagnosticOutput& out, DiagnosticCode cod
     record.place.line = src.SlotLine[src.StatementSlot];
   } else {
     const BodyLineOrigin& body = src.expansions.back().body;
-    record.place.file = PlaceFileName(src, 0, body.file);
+    record.place.file = PlaceFileName(src, kNoSlot, body.file);
     record.place.line = body.line;
   }
   record.place.column = mark.column;

@@ -7,10 +7,10 @@ namespace zarn {
 
 void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
   if (!diag.RecordingOn) return;
-  if (diag.DiagnosticCount >= 10) return;
-  diag.DiagnosticList[++diag.DiagnosticCount] = code;
+  if (diag.DiagnosticCount >= kMaxStatementDiagnostics) return;
   if (diag.scanner != nullptr)
     diag.Marks[diag.DiagnosticCount] = MarkDiagnostic(*diag.scanner, code);
+  diag.DiagnosticList[diag.DiagnosticCount++] = code;
 }
 
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {

@@ -8,9 +8,12 @@
 
 namespace zarn {
 
+/// The codes a statement may hold; later ones are dropped.
+inline constexpr int kMaxStatementDiagnostics = 10;
+
 struct Diagnostics {
-  DiagnosticCode DiagnosticList[11] = {};  // positions 1..10
-  DiagnosticMark Marks[11];                // the column and subject of each
+  DiagnosticCode DiagnosticList[kMaxStatementDiagnostics] = {};  // [0, DiagnosticCount)
+  DiagnosticMark Marks[kMaxStatementDiagnostics];                // the column and subject of each
   int DiagnosticCount = 0;
   bool RecordingOn = false;
   // The scanner whose statement a recorded code is marked on (nullptr: none).

@@ -52,8 +52,10 @@ enum class Token : std::uint8_t {
 /// and stops its name runs there without testing the column.
 inline constexpr int kLineSlack = 7;
 
-/// Scanner state. Columns are 1-based: LineBuffer[1..115] is the statement text,
-/// LineBuffer[116] travels along when the buffer is copied whole; [0] is unused;
+/// Scanner state. LineBuffer is indexed by column, and columns count from 1 as the
+/// diagnostics, the listing and the language server give them: LineBuffer[1..115]
+/// is the statement text, LineBuffer[116] travels along when the buffer is copied
+/// whole; [0] is unused;
 /// [117..123] are blanks that nobody writes.
 /// Characters are bytes; compare them as unsigned char where codes >= 0x80 matter.
 struct Scanner {

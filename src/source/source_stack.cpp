@@ -23,7 +23,7 @@ namespace {
 inline constexpr int kCopyNameLimit = 59;
 
 void CloseCopySlots(SourceStack& src) {
-  for (int i = 2; i <= kSourceSlots; ++i) {
+  for (int i = 1; i < kSourceSlots; ++i) {
     src.Slot[i].reset();
     src.SlotName[i].clear();
     src.SlotHostName[i].clear();
@@ -48,7 +48,7 @@ int OriginFileIndex(SourceStack& src, const std::string& name) {
 }
 
 std::string PlaceFileName(const SourceStack& src, int slot, int originFile) {
-  if (slot > 0) return src.SlotName[slot];
+  if (slot >= 0) return src.SlotName[slot];
   if (originFile < 0 || originFile >= static_cast<int>(src.originFiles.size())) return {};
   return src.originFiles[static_cast<std::size_t>(originFile)];
 }
@@ -56,29 +56,29 @@ std::string PlaceFileName(const SourceStack& src, int slot, int originFile) {
 bool OpenMainSource(SourceFiles files, const std::string& name, NulName nul) {
   SourceStack& src = files.sources;
   CloseCopySlots(src);
-  src.CopyLevel = 1;
+  src.CopyLevel = 0;
   src.MainSourceName = name;
   src.MainNulName = nul;
-  src.SlotName[1] = name;
-  src.SlotLine[1] = 0;
-  src.Slot[1] = files.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
-  src.SlotHostName[1].clear();
-  if (src.Slot[1] != nullptr) {
+  src.SlotName[0] = name;
+  src.SlotLine[0] = 0;
+  src.Slot[0] = files.host.openRead(name, nul, &src.MainOpenError, &src.MainOpenReason);
+  src.SlotHostName[0].clear();
+  if (src.Slot[0] != nullptr) {
     RecordFileRead(files.host, files.search, name, nul);
-    if (!IsNullDevice(name, nul)) src.SlotHostName[1] = HostName(files.host, name, nul);
+    if (!IsNullDevice(name, nul)) src.SlotHostName[0] = HostName(files.host, name, nul);
   }
-  return src.Slot[1] != nullptr;
+  return src.Slot[0] != nullptr;
 }
 
 bool ReopenMainSource(SourceFiles files) {
   SourceStack& src = files.sources;
   CloseCopySlots(src);
-  src.CopyLevel = 1;
-  src.SlotName[1] = src.MainSourceName;
-  src.SlotLine[1] = 0;
-  src.Slot[1] = files.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
+  src.CopyLevel = 0;
+  src.SlotName[0] = src.MainSourceName;
+  src.SlotLine[0] = 0;
+  src.Slot[0] = files.host.openRead(src.MainSourceName, src.MainNulName, &src.MainOpenError,
                                     &src.MainOpenReason);
-  return src.Slot[1] != nullptr;
+  return src.Slot[0] != nullptr;
 }
 
 bool PushSource(SourceFiles files, const std::string& name, PushFailure* why, std::string* reason) {
@@ -88,7 +88,7 @@ bool PushSource(SourceFiles files, const std::string& name, PushFailure* why, st
     return false;
   };
   if (why != nullptr) *why = PushFailure::kNone;
-  if (src.CopyLevel >= kSourceSlots) {
+  if (src.CopyLevel + 1 >= kSourceSlots) {
     if (reason != nullptr) *reason = "COPY files nested more than 10 deep";
     return fail(PushFailure::kCannotOpen);
   }
@@ -100,7 +100,7 @@ bool PushSource(SourceFiles files, const std::string& name, PushFailure* why, st
   std::string onHost;
   if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
     onHost = HostName(files.host, openedAs, NulName::kOrdinary);
-    for (int level = 1; level <= src.CopyLevel; ++level) {
+    for (int level = 0; level <= src.CopyLevel; ++level) {
       const std::string& open = src.SlotHostName[level];
       if (!open.empty() && files.host.sameFile(onHost, open, NulName::kOrdinary)) {
         return fail(PushFailure::kRecursive);
@@ -117,7 +117,7 @@ bool PushSource(SourceFiles files, const std::string& name, PushFailure* why, st
 }
 
 bool PopSource(SourceStack& src) {
-  if (src.CopyLevel <= 1) return false;
+  if (src.CopyLevel == 0) return false;
   src.Slot[src.CopyLevel].reset();
   src.SlotName[src.CopyLevel].clear();
   src.SlotHostName[src.CopyLevel].clear();

@@ -1,4 +1,4 @@
-// The source files being read: slot 1 the main source, slots 2..11 nested COPY files.
+// The source files being read: slot 0 the main source, slots 1..10 nested COPY files.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +20,8 @@ struct Diagnostics;
 struct FileSearch;
 
 inline constexpr int kSourceSlots = 11;
+/// The slot of a place that was not read from a source slot.
+inline constexpr int kNoSlot = -1;
 
 /// Where a stored macro body line was read: a file of SourceStack::originFiles and
 /// the line in it (file -1: not known).
@@ -32,18 +34,18 @@ struct BodyLineOrigin {
 /// nested one on a body line of the macro around it.
 struct ExpansionLevel {
   Name6 name = kBlankName6;
-  int callSlot = 0;           // > 0: the call's source slot; 0: callOrigin.file
+  int callSlot = kNoSlot;     // the call's source slot; kNoSlot: callOrigin.file
   BodyLineOrigin callOrigin;  // the call's line (its file too when nested)
   int callColumn = 1;         // the column of the macro's name in the call
   BodyLineOrigin body;        // the body line being generated
 };
 
 struct SourceStack {
-  std::unique_ptr<InputFile> Slot[kSourceSlots + 1];  // [1..11]
-  std::string SlotName[kSourceSlots + 1];             // as opened: the name found by the search
-  int SlotLine[kSourceSlots + 1] = {};                // lines read so far from each slot
-  int CopyLevel = 1;
-  int StatementSlot = 1;  // the slot of the line read last: the statement in hand
+  std::unique_ptr<InputFile> Slot[kSourceSlots];
+  std::string SlotName[kSourceSlots];  // as opened: the name found by the search
+  int SlotLine[kSourceSlots] = {};     // lines read so far from each slot
+  int CopyLevel = 0;                   // the COPY files open: the slot being read
+  int StatementSlot = 0;               // the slot of the line read last: the statement in hand
   // The macros being expanded, outermost first, each with its call's place and the
   // place of the body line it is generating; the names of the files that hold the
   // macro bodies of the run.
@@ -54,14 +56,14 @@ struct SourceStack {
   OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
   std::string MainOpenReason;                  // and the system's words for it
   std::set<std::string> CopiedNames;           // every COPY file opened, by its name on the host
-  std::string SlotHostName[kSourceSlots + 1];  // the file of each slot, by its name on the host
+  std::string SlotHostName[kSourceSlots];      // the file of each slot, by its name on the host
 };
 
 /// The index of `name` in originFiles, added when it is new.
 int OriginFileIndex(SourceStack& src, const std::string& name);
 
-/// The file of a place recorded as a slot (> 0) or as an origin file; empty when
-/// not known.
+/// The file of a place recorded as a slot (not kNoSlot) or as an origin file; empty
+/// when not known.
 std::string PlaceFileName(const SourceStack& src, int slot, int originFile);
 
 /// The files a run reads: the host they come from, the COPY search and the stack of
@@ -77,11 +79,11 @@ struct SourceFiles {
   SourceStack& sources;
 };
 
-/// Opens the main source into slot 1 (CopyLevel := 1); false when it cannot be
+/// Opens the main source into slot 0 (CopyLevel := 0); false when it cannot be
 /// opened, with the reason in MainOpenError.
 bool OpenMainSource(SourceFiles files, const std::string& name, NulName nul);
 
-/// Closes every COPY slot and reopens slot 1 from its start (pass 2). False on failure.
+/// Closes every COPY slot and reopens slot 0 from its start (pass 2). False on failure.
 bool ReopenMainSource(SourceFiles files);
 
 /// True when the file of slot CopyLevel is at its end.

@@ -21,7 +21,7 @@ void ReservePass1(SourceContext& as, DirectiveCode code) {
   const bool labelAfterBlock = code == DirectiveCode::kBES;
   NextToken(as.scan, as.diag);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   const long end = static_cast<long>(as.loc.LocationCounter) + value.Value;
   if (value.Reloc != RelocKind::kAbsolute || !value.Known || value.Value <= 0 || end > 65535)
     return;
@@ -39,7 +39,7 @@ void ReservePass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   LocationState& loc = as.loc;
   ExprResult& size = p.pass2.LineValue;
   NextToken(as.scan, as.diag);
-  EvaluateExpression(as, size);
+  EvaluateExpression(as.expression, size);
   if (as.scan.TokenKind != Token::kBlank)
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
@@ -109,7 +109,7 @@ ExprResult ReadDataValue(SourceContext& as, bool isByte) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
-  EvaluateExpression(as, r);
+  EvaluateExpression(as.expression, r);
   if (isByte) {
     if (r.Reloc != RelocKind::kAbsolute) {
       RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);

@@ -168,7 +168,7 @@ class FormReader {
 /// registers that choose a form, and no others.
 int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
@@ -197,7 +197,7 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
   }
   Next();
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc == RelocKind::kAbsolute) {
     if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
     values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
@@ -233,7 +233,7 @@ void FormReader::JumpTarget() {
     Record(DiagnosticCode::kInvalidExpression);
   } else {
     ExprResult r;
-    EvaluateExpression(as_, r);
+    EvaluateExpression(as_.expression, r);
     // 16-bit arithmetic: addresses wrap around at 65536.
     displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
         static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
@@ -249,18 +249,18 @@ void FormReader::JumpTarget() {
       displacement = 0;
     }
   }
-  in_.Bytes[in_.ByteCount] = static_cast<std::uint8_t>(displacement);
+  in_.Bytes[in_.ByteCount - 1] = static_cast<std::uint8_t>(displacement);
 }
 
 // Inlined: each operand shape ends in it, with its form mostly known there.
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
-  in_.Bytes[1] =
-      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[1] + form.opcode);
-  // The byte each one-byte slot puts after the opcode, by Slot.
+  in_.Bytes[0] =
+      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[0] + form.opcode);
+  // The byte each one-byte slot puts after the opcode: slot s at s - 1.
   static_assert(static_cast<int>(Slot::kSource) == 1 && static_cast<int>(Slot::kDestination) == 2 &&
                     static_cast<int>(Slot::kImmediate) == 3,
                 "slotBytes follows the order of Slot");
-  const std::uint8_t slotBytes[] = {0, static_cast<std::uint8_t>(values.source),
+  const std::uint8_t slotBytes[] = {static_cast<std::uint8_t>(values.source),
                                     static_cast<std::uint8_t>(values.destination),
                                     values.immediate};
   for (Slot slot : form.slots) {
@@ -269,7 +269,7 @@ void FormReader::JumpTarget() {
       in_.HasAddressWord = true;
       in_.ByteCount += 2;
     } else {
-      in_.Bytes[++in_.ByteCount] = slotBytes[static_cast<std::size_t>(slot)];
+      in_.Bytes[in_.ByteCount++] = slotBytes[static_cast<std::size_t>(slot) - 1];
     }
   }
 }
@@ -388,7 +388,7 @@ void FormReader::Extended() {
     default:
       break;
   }
-  EvaluateExpression(as_, in_.AddressWord);
+  EvaluateExpression(as_.expression, in_.AddressWord);
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
@@ -403,7 +403,7 @@ void FormReader::DoubleMove() {
   }
   if (TokenIs(Token::kPercent)) {
     Next();
-    EvaluateExpression(as_, in_.AddressWord);
+    EvaluateExpression(as_.expression, in_.AddressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
     if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
@@ -418,13 +418,13 @@ void FormReader::DoubleMove() {
 void FormReader::Trap() {
   if (sizeOnly_) return;
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[1] = TrapByte(r.Value);
+    in_.Bytes[0] = TrapByte(r.Value);
   }
 }
 
@@ -436,7 +436,7 @@ void FormReader::Read(const MnemonicEntry& row) {
     Next();
     if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
   }
-  in_.Bytes[1] = static_cast<std::uint8_t>(row.opcode);
+  in_.Bytes[0] = static_cast<std::uint8_t>(row.opcode);
 
   // A class without operands examines nothing after the blank that follows the
   // mnemonic.
@@ -518,6 +518,9 @@ class FormLister {
   void Dual(const DualTable& table, bool jump) {
     constexpr OperandShape kSources[] = {OperandShape::kA, OperandShape::kB,
                                          OperandShape::kFileRegister, OperandShape::kImmediate};
+    static_assert(std::size(kSources) == kSourceKinds && kSourceA == 0 && kSourceB == 1 &&
+                      kSourceRegister == 2 && kSourceImmediate == 3,
+                  "kSources follows the order of Source");
     for (int s = 0; s < kSourceKinds; ++s) {
       for (int t = 0; t < kDestinationKinds; ++t) {
         List(table[s][t], {kSources[s], DestinationShape(t)}, {s == kSourceImmediate ? kN : kS, kD},

@@ -21,11 +21,11 @@ enum class FormatClass : std::uint8_t;
 
 /// One instruction as its operand field gives it.
 struct InstructionBytes {
-  std::uint8_t Bytes[5] = {};  // [1..4]; byte 1 is the opcode
-  int ByteCount = 1;
-  bool HasAddressWord = false;  // bytes 2 and 3 come from AddressWord
+  std::uint8_t Bytes[4] = {};   // Bytes[0] is the opcode
+  int ByteCount = 1;            // Bytes[0, ByteCount) make the instruction
+  bool HasAddressWord = false;  // Bytes[1] and Bytes[2] come from AddressWord
   ExprResult AddressWord;
-  bool HasExternalImmediate = false;  // byte 2 is an external 8-bit immediate
+  bool HasExternalImmediate = false;  // Bytes[1] is an external 8-bit immediate
   ExprResult ExternalImmediate;
   // MOVD @x: pass 1 counts the @ operand as a 16-bit value (4 bytes), pass 2 reads
   // it as a register and emits 3; the one byte in between is counted, not emitted.

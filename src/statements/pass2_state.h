@@ -8,6 +8,7 @@
 #include "listing/listing.h"
 #include "source/expression.h"
 #include "source/module_state.h"
+#include "source/source_stack.h"
 
 namespace zarn {
 
@@ -23,7 +24,7 @@ struct Pass2State {
     int LineNumber = 0;
     char LinePrefix = ' ';
   };
-  SavedNumbering LinePrefixStack[11];
+  SavedNumbering LinePrefixStack[kSourceSlots];  // one per source slot in use
   int PrefixDepth = 0;
   char NextLinePrefix = 'A';
 };

@@ -32,7 +32,7 @@ void AorgDirective(SectionContext& as) {
     // AORG alone continues after the highest absolute address used so far.
     value.Value = loc.AbsoluteHighWater;
   } else {
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
   }
   if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
     RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
@@ -55,7 +55,7 @@ void RorgDirective(SectionContext& as) {
     if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
   } else {
     ExprResult value;
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
     const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
     if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -85,7 +85,7 @@ void DorgDirective(SectionContext& as) {
     return;
   }
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   if (!value.Known || value.Reloc == RelocKind::kExternal) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {

@@ -76,7 +76,7 @@ void CheckNameList(SourceContext& as, NameListCheck check) {
 void EquPass1(SourceContext& as) {
   Next(as);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   if (!as.scan.HasLabel) return;
   SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
   if (entry == nullptr) {
@@ -121,7 +121,7 @@ void EquPass2(Pass2Parts<SourceContext> p) {
   if (scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
   } else {
-    EvaluateExpression(as, value);
+    EvaluateExpression(as.expression, value);
     if (value.Value < -32768 || value.Value > 65535) {
       RecordDiagnostic(as.diag, DiagnosticCode::kValueTruncated);
     } else if (!value.Known) {

@@ -35,7 +35,7 @@ ExprResult EvaluateOperand(Assembly& as, std::string_view text, ExprResult seed)
 
 std::vector<int> RecordedCodes(const Diagnostics& diag) {
   std::vector<int> numbers;
-  for (int i = 1; i <= diag.DiagnosticCount; ++i) {
+  for (int i = 0; i < diag.DiagnosticCount; ++i) {
     numbers.push_back(DiagnosticNumber(diag.DiagnosticList[i]));
   }
   return numbers;
