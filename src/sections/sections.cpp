@@ -5,10 +5,6 @@
 
 #include <algorithm>
 
-#include "sections/object_writer.h"
-#include "sections/section_context.h"
-#include "source/diagnostics.h"
-
 namespace zarn {
 
 namespace {
@@ -40,11 +36,11 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 
 }  // namespace
 
-void FlushHeldByte(SectionContext& as) {
-  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as.object);
+void FlushHeldByte(ObjectWriter& object, int pass) {
+  if (pass == 2 && object.BytePending) FlushPendingByte(object);
 }
 
-void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
+void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
   if (kind == SectionKind::kProgram) {
@@ -79,7 +75,7 @@ void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   // In pass 2 every selection starts a new load address, even a return to the
   // same place, so code after an AORG never lands at the absolute address.
   if (as.Pass == 2) {
-    FlushHeldByte(as);
+    FlushHeldByte(as.object, as.Pass);
     as.object.LoadAddressDue = true;
   }
 }

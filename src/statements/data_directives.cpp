@@ -17,7 +17,7 @@
 
 namespace zarn {
 
-void ReservePass1(SourceContext& as, DirectiveCode code) {
+void ReservePass1(const RoomParts& as, DirectiveCode code) {
   const bool labelAfterBlock = code == DirectiveCode::kBES;
   NextToken(as.scan, as.diag);
   ExprResult value;
@@ -33,11 +33,10 @@ void ReservePass1(SourceContext& as, DirectiveCode code) {
 }
 
 // BSS (the label addresses the first byte) and BES (the byte after the block).
-void ReservePass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
-  ListingContext& as = p.context;
+void ReservePass2(const PlacedParts& as, DirectiveCode code) {
   const bool labelLast = code == DirectiveCode::kBES;
   LocationState& loc = as.loc;
-  ExprResult& size = p.pass2.LineValue;
+  ExprResult& size = as.pass2.LineValue;
   NextToken(as.scan, as.diag);
   EvaluateExpression(as.expression, size);
   if (as.scan.TokenKind != Token::kBlank)
@@ -50,8 +49,8 @@ void ReservePass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   }
   const auto n = static_cast<std::uint16_t>(size.Value);
   if (labelLast) AdvanceLocation(loc, n);
-  if (as.scan.HasLabel) CheckLabelPass2(as);
-  ListOwnLine(p.context, p.pass2, LineColumns::kLocation, size);
+  if (as.scan.HasLabel) CheckLabelPass2(as.label);
+  ListOwnLine(as.listed, as.pass2, LineColumns::kLocation, size);
   if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
     FlushPendingByte(as.object);
@@ -59,7 +58,7 @@ void ReservePass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   }
 }
 
-void DataPass1(SourceContext& as, DirectiveCode code) {
+void DataPass1(const RoomParts& as, DirectiveCode code) {
   const int width = code == DirectiveCode::kDATA ? 2 : 1;
   int items = 0;
   do {
@@ -72,7 +71,7 @@ void DataPass1(SourceContext& as, DirectiveCode code) {
 }
 
 // A doubled quote is one character and the end of the line also ends the string.
-void TextPass1(SourceContext& as) {
+void TextPass1(const RoomParts& as) {
   Scanner& scan = as.scan;
   scan.CollapseBlanks = false;
   int count = 0;
@@ -94,14 +93,14 @@ void TextPass1(SourceContext& as) {
 
 namespace {
 
-void WarnTrailing(SourceContext& as) {
+void WarnTrailing(const RoomParts& as) {
   if (as.scan.TokenKind != Token::kBlank)
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 /// One value of a BYTE or DATA list; the scanner ends on a comma or a blank token. A comma
 /// where a value should stand is an empty operand, like the end of the field.
-ExprResult ReadDataValue(SourceContext& as, bool isByte) {
+ExprResult ReadDataValue(const RoomParts& as, bool isByte) {
   Scanner& scan = as.scan;
   ExprResult r;
   NextToken(scan, as.diag);
@@ -125,7 +124,7 @@ ExprResult ReadDataValue(SourceContext& as, bool isByte) {
   return r;
 }
 
-void ReadDataList(SourceContext& as, bool isByte, std::vector<ExprResult>& values) {
+void ReadDataList(const RoomParts& as, bool isByte, std::vector<ExprResult>& values) {
   do {
     values.push_back(ReadDataValue(as, isByte));
   } while (as.scan.TokenKind == Token::kComma);
@@ -140,7 +139,7 @@ ExprResult ByteValue(std::uint8_t b) {
 
 /// The string of a TEXT statement, read at CurrentChar with every blank counted, one
 /// byte value per character appended to `text`.
-void ReadTextString(SourceContext& as, std::vector<ExprResult>& text) {
+void ReadTextString(const RoomParts& as, std::vector<ExprResult>& text) {
   Scanner& scan = as.scan;
   scan.CollapseBlanks = false;
   bool negated = false;
@@ -180,15 +179,14 @@ void ReadTextString(SourceContext& as, std::vector<ExprResult>& text) {
 
 }  // namespace
 
-void DataPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
-  ListingContext& as = p.context;
+void DataPass2(const PlacedParts& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
-  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (as.scan.HasLabel) CheckLabelPass2(as.label);
   const std::uint16_t start = loc.LocationCounter;
 
-  std::vector<ExprResult>& values = p.pass2.DataValues;
+  std::vector<ExprResult>& values = as.pass2.DataValues;
   values.clear();
   int step = 1;  // locations per value
   if (code == DirectiveCode::kDATA) {
@@ -211,7 +209,7 @@ void DataPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
   const auto end = static_cast<std::uint16_t>(start + step * values.size());
   loc.LocationCounter = end;
 
-  if (ListingCondition(as.diag, p.pass2) && !NothingToList(as.listing, as.diag)) {
+  if (ListingCondition(as.diag, as.pass2) && !NothingToList(as.listing, as.diag)) {
     const bool* options = as.module.OptionFlags;
     loc.LocationCounter = start;
     const LineColumns kind = code == DirectiveCode::kDATA ? LineColumns::kWord : LineColumns::kByte;
@@ -222,21 +220,21 @@ void DataPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
     const bool sourceAlone = code == DirectiveCode::kTEXT;
     if (firstOnly) {
       if (values.empty()) {
-        ListLine(as, true, LineColumns::kBlank, p.pass2.LineValue);
+        ListLine(as.listed, true, LineColumns::kBlank, as.pass2.LineValue);
       } else {
-        ListLine(as, true, kind, values.front());
+        ListLine(as.listed, true, kind, values.front());
       }
     } else {
-      if (sourceAlone) ListLine(as, true, LineColumns::kBlank, p.pass2.LineValue);
+      if (sourceAlone) ListLine(as.listed, true, LineColumns::kBlank, as.pass2.LineValue);
       for (std::size_t i = 0; i < values.size(); ++i) {
-        ListLine(as, !sourceAlone && i == 0, kind, values[i]);
+        ListLine(as.listed, !sourceAlone && i == 0, kind, values[i]);
         AdvanceLocation(loc, step);
       }
     }
     loc.LocationCounter = end;
-    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as.listed);
   }
-  p.pass2.ListThisLine = false;
+  as.pass2.ListThisLine = false;
 }
 
 }  // namespace zarn

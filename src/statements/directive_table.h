@@ -67,7 +67,7 @@ inline constexpr std::tuple kTable{
     DirectiveRow{Code::kSREF, RefPass1, RefPass2},
     DirectiveRow{Code::kLOAD, LoadPass1, LoadPass2},
     DirectiveRow{Code::kEND, EndPass1, EndPass2},
-    DirectiveRow{Code::kCOPY, CopyPass1, CopyPass2},
+    DirectiveRow{Code::kCOPY, OpenCopyFile, CopyPass2},
     DirectiveRow{static_cast<Code>(28), nullptr, nullptr},
     DirectiveRow{Code::kMLIB, MlibDirective, MlibDirective},
 };

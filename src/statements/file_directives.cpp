@@ -12,17 +12,16 @@
 
 namespace zarn {
 
-void EndPass1(SourceContext& as) { as.module.ModuleEnded = true; }
+void EndPass1(const ModuleEndParts& as) { as.module.ModuleEnded = true; }
 
-void EndPass2(Pass2Parts<SectionContext> p) {
-  SectionContext& as = p.context;
+void EndPass2(const ModuleEndCheckParts& as) {
   Scanner& scan = as.scan;
   FlushPendingByte(as.object);
-  p.pass2.LineKind = LineColumns::kBlank;
+  as.pass2.LineKind = LineColumns::kBlank;
   as.module.ModuleEnded = true;
   NextToken(scan, as.diag);
   if (scan.TokenKind == Token::kName) {
-    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.TokenName);
+    SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.TokenName);
     if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     } else if (entry->IsAbsolute) {
@@ -37,18 +36,16 @@ void EndPass2(Pass2Parts<SectionContext> p) {
   }
 }
 
-void CopyPass1(SourceContext& as) { OpenCopyFile(as); }
-
-void CopyPass2(Pass2Parts<ListingContext> p) {
-  p.pass2.LineKind = LineColumns::kBlank;
-  if (!OpenCopyFile(p.context))
-    return;  // the statement loop lists the line and kCopyOpenError or kCopyNameMissing
+void CopyPass2(const CopyListedParts& as) {
+  as.pass2.LineKind = LineColumns::kBlank;
+  // The statement loop lists the line and its kCopyOpenError or kCopyNameMissing.
+  if (!OpenCopyFile(as.copy)) return;
   // The line is listed under the outer file's numbering before the included file's
   // numbering starts. The label is checked afterwards, like that of most directives,
   // so a label on COPY is defined on line 0 of the included file, and a diagnostic
   // for it lists the line again there.
-  ListOwnLine(p.context, p.pass2, LineColumns::kBlank, p.pass2.LineValue);
-  PushLineNumbering(p.pass2, p.context.line);
+  ListOwnLine(as.listed, as.pass2, LineColumns::kBlank, as.pass2.LineValue);
+  PushLineNumbering(as.pass2, as.line);
 }
 
 void PushLineNumbering(Pass2State& p, LineNumbering& line) {

@@ -11,7 +11,6 @@
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
-#include "source/source_context.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -133,7 +132,7 @@ struct SlotValues {
 /// Reads one instruction's operands into an InstructionBytes.
 class FormReader {
  public:
-  FormReader(SourceContext& as, InstructionBytes& in, OperandReading reading)
+  FormReader(const OperandParts& as, InstructionBytes& in, OperandReading reading)
       : as_(as), in_(in), sizeOnly_(reading == OperandReading::kSizeOnly) {}
 
   void Read(const MnemonicEntry& row);
@@ -158,7 +157,7 @@ class FormReader {
   void DoubleMove();
   void Trap();
 
-  SourceContext& as_;
+  const OperandParts& as_;
   InstructionBytes& in_;
   const bool sizeOnly_;
 };
@@ -479,7 +478,7 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 }  // namespace
 
-void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in,
+void ReadInstruction(const OperandParts& as, const MnemonicEntry& row, InstructionBytes& in,
                      OperandReading reading) {
   FormReader(as, in, reading).Read(row);
 }

@@ -8,11 +8,11 @@
 
 namespace zarn {
 
-void DefineLabel(SourceContext& as) {
+void DefineLabel(const LabelParts& as) {
   Scanner& scan = as.scan;
   if (!scan.HasLabel) return;
   scan.HasLabel = false;
-  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.LabelName);
   if (entry == nullptr) {
     entry = EnterNewSymbol(as.symbols, scan.LabelName);
     entry->Kind = SymbolKind::kDefined;
@@ -21,7 +21,7 @@ void DefineLabel(SourceContext& as) {
   } else {
     return;  // the first definition stands; pass 2 reports the conflict
   }
-  LocationState& loc = as.loc;
+  const LocationState& loc = as.loc;
   entry->AttrRel = true;
   entry->AttrUndf = false;
   entry->Value = loc.LocationCounter;
@@ -30,9 +30,9 @@ void DefineLabel(SourceContext& as) {
   if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
 }
 
-void CheckLabelPass2(SourceContext& as) {
-  LocationState& loc = as.loc;
-  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
+void CheckLabelPass2(const LabelParts& as) {
+  const LocationState& loc = as.loc;
+  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, as.scan.LabelName);
   if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
   } else if (entry->DefMark) {

@@ -3,7 +3,7 @@
 
 namespace zarn {
 
-void ListOwnLine(ListingContext& as, Pass2State& p, LineColumns kind, const ExprResult& value) {
+void ListOwnLine(const ListingParts& as, Pass2State& p, LineColumns kind, const ExprResult& value) {
   if (ListingCondition(as.diag, p)) {
     ListLine(as, true, kind, value);
     if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);

@@ -2,7 +2,7 @@
 // location or opens a file.
 #pragma once
 
-#include "listing/listing_context.h"
+#include "listing/listing.h"
 #include "source/diagnostics.h"
 #include "statements/pass2_state.h"
 
@@ -16,6 +16,6 @@ inline bool ListingCondition(const Diagnostics& diag, const Pass2State& p) {
 
 /// Lists the statement's line with `kind` and `value`, then its diagnostics, when
 /// the line goes into the listing; the statement loop lists it no more.
-void ListOwnLine(ListingContext& as, Pass2State& p, LineColumns kind, const ExprResult& value);
+void ListOwnLine(const ListingParts& as, Pass2State& p, LineColumns kind, const ExprResult& value);
 
 }  // namespace zarn

@@ -38,14 +38,4 @@ inline void StartModule(Pass2State& p, const ModuleState& module) {
   p.NextLinePrefix = 'A';
 }
 
-/// What a pass-2 handler touches: the layer context its lower functions take (the
-/// evaluator, the object writer, the listing) and the statement loop's state.
-template <class Context>
-struct Pass2Parts {
-  template <class Run>
-  Pass2Parts(Run& run) : context(run), pass2(run.pass2) {}  // implicit: handlers take a run
-  Context& context;
-  Pass2State& pass2;
-};
-
 }  // namespace zarn

@@ -2,8 +2,6 @@
 // both passes; their diagnostics only count in pass 2, where recording is on.
 #include "statements/section_directives.h"
 
-#include "sections/object_writer.h"
-#include "sections/sections.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -17,14 +15,14 @@ namespace {
 
 const Name6 kBlankCommonName = MakeName6("$BLANK");
 
-void CheckTrailing(SectionContext& as) {
+void CheckTrailing(const SectionDirectiveParts& as) {
   if (as.scan.TokenKind != Token::kBlank)
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace
 
-void AorgDirective(SectionContext& as) {
+void AorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
@@ -39,14 +37,14 @@ void AorgDirective(SectionContext& as) {
   } else {
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     loc.AbsoluteMode = true;
-    FlushHeldByte(as);
+    FlushHeldByte(as.object, as.Pass);
     as.object.ObjectEnabled = true;
     as.object.LoadAddressDue = true;
   }
   CheckTrailing(as);
 }
 
-void RorgDirective(SectionContext& as) {
+void RorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   bool failed = false;
   if (as.scan.TokenKind == Token::kBlank) {
@@ -72,13 +70,13 @@ void RorgDirective(SectionContext& as) {
   }
   CheckTrailing(as);
   if (!failed) {
-    FlushHeldByte(as);
+    FlushHeldByte(as.object, as.Pass);
     as.object.ObjectEnabled = true;
     as.object.LoadAddressDue = true;
   }
 }
 
-void DorgDirective(SectionContext& as) {
+void DorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   if (as.scan.TokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -90,7 +88,7 @@ void DorgDirective(SectionContext& as) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
-    FlushHeldByte(as);
+    FlushHeldByte(as.object, as.Pass);
     loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
     loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     // A dummy origin assigns addresses but produces no code.
@@ -103,7 +101,7 @@ void DorgDirective(SectionContext& as) {
   CheckTrailing(as);
 }
 
-void OriginDirective(SectionContext& as, DirectiveCode code) {
+void OriginDirective(const SectionDirectiveParts& as, DirectiveCode code) {
   NextToken(as.scan, as.diag);
   if (code == DirectiveCode::kAORG) {
     AorgDirective(as);
@@ -114,14 +112,14 @@ void OriginDirective(SectionContext& as, DirectiveCode code) {
   }
 }
 
-void EvenPass1(SectionContext& as) {
+void EvenPass1(const SectionDirectiveParts& as) {
   if (as.loc.LocationCounter & 1) ++as.loc.LocationCounter;
 }
 
 // A loader places each byte right after the one before, so the counter and the
 // object must never part: a held byte at an odd counter is completed with a zero,
 // a held byte at an even counter (code begun at an odd address) goes out alone.
-void EvenPass2(SectionContext& as) {
+void EvenPass2(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   if (loc.LocationCounter & 1) {
     AdvanceLocation(loc, 1);
@@ -135,7 +133,7 @@ void EvenPass2(SectionContext& as) {
   }
 }
 
-void SegmentDirective(SectionContext& as, DirectiveCode code) {
+void SegmentDirective(const SectionDirectiveParts& as, DirectiveCode code) {
   if (code != DirectiveCode::kCSEG) {
     SelectSection(as, kBlankName6,
                   code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
@@ -152,14 +150,13 @@ void SegmentDirective(SectionContext& as, DirectiveCode code) {
   if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
-void SectionEndPass1(SectionContext& as) {
+void SectionEndPass1(const SectionEndParts& as) {
   // The label belongs to the section being closed.
-  DefineLabel(as);
+  DefineLabel(as.label);
   SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 
-void SectionEndPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
-  ListingContext& as = p.context;
+void SectionEndPass2(const SectionEndCheckParts& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   if (loc.AbsoluteMode) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
@@ -177,8 +174,8 @@ void SectionEndPass2(Pass2Parts<ListingContext> p, DirectiveCode code) {
     }
   }
   // The label and the line show the location reached in the section being ended.
-  if (as.scan.HasLabel) CheckLabelPass2(as);
-  ListOwnLine(p.context, p.pass2, LineColumns::kLocation, p.pass2.LineValue);
+  if (as.scan.HasLabel) CheckLabelPass2(as.label);
+  ListOwnLine(as.listed, as.pass2, LineColumns::kLocation, as.pass2.LineValue);
   SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 

@@ -17,9 +17,9 @@ namespace {
 
 const Name8 kNoIdtName = MakeName8("NO$IDT");
 
-void Next(SourceContext& as) { NextToken(as.scan, as.diag); }
+void Next(const SymbolParts& as) { NextToken(as.scan, as.diag); }
 
-void WarnTrailing(SourceContext& as) {
+void WarnTrailing(const SymbolParts& as) {
   if (as.scan.TokenKind != Token::kBlank)
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
@@ -27,7 +27,7 @@ void WarnTrailing(SourceContext& as) {
 /// Pass 1: handles a comma-separated list of names, stopping at the first token
 /// that is not a name.
 template <typename Handle>
-void ForEachListName(SourceContext& as, Handle handle) {
+void ForEachListName(const SymbolParts& as, Handle handle) {
   Next(as);
   while (as.scan.TokenKind == Token::kName) {
     handle(as.scan.TokenName);
@@ -39,16 +39,16 @@ void ForEachListName(SourceContext& as, Handle handle) {
 enum class NameListCheck { kEntry, kExternal, kSyntaxOnly };
 
 // Pass 2's DEF, REF/SREF and LOAD: a comma-separated list of names.
-void CheckNameList(SourceContext& as, NameListCheck check) {
+void CheckNameList(const SymbolParts& as, NameListCheck check) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
   if (scan.TokenKind != Token::kName) RecordDiagnostic(as.diag, DiagnosticCode::kSymbolRequired);
   while (scan.TokenKind == Token::kName) {
     SymbolEntry* entry = nullptr;
     if (check == NameListCheck::kEntry) {
-      entry = LookupSymbol(as.symbols, RecordingOf(as), true, scan.TokenName);
+      entry = LookupSymbol(as.symbols, as.recording, true, scan.TokenName);
     } else if (check == NameListCheck::kExternal) {
-      entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.TokenName);
+      entry = LookupSymbol(as.symbols, as.recording, false, scan.TokenName);
       if (entry) entry->AttrUndf = false;
     }
     NextToken(scan, as.diag);
@@ -73,12 +73,12 @@ void CheckNameList(SourceContext& as, NameListCheck check) {
 
 }  // namespace
 
-void EquPass1(SourceContext& as) {
+void EquPass1(const SymbolParts& as) {
   Next(as);
   ExprResult value;
   EvaluateExpression(as.expression, value);
   if (!as.scan.HasLabel) return;
-  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
+  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, as.scan.LabelName);
   if (entry == nullptr) {
     entry = NewSymbol(as.symbols, as.scan.LabelName);
     entry->Kind = SymbolKind::kDefined;
@@ -107,12 +107,11 @@ void EquPass1(SourceContext& as) {
   as.scan.HasLabel = false;
 }
 
-void EquPass2(Pass2Parts<SourceContext> p) {
-  SourceContext& as = p.context;
+void EquPass2(const SymbolCheckParts& as) {
   Scanner& scan = as.scan;
-  ExprResult& value = p.pass2.LineValue;
+  ExprResult& value = as.pass2.LineValue;
   value = ExprResult{};
-  p.pass2.LineKind = LineColumns::kValue;
+  as.pass2.LineKind = LineColumns::kValue;
   if (!scan.HasLabel) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLabelRequired);
     return;
@@ -127,7 +126,7 @@ void EquPass2(Pass2Parts<SourceContext> p) {
     } else if (!value.Known) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     } else {
-      SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, scan.LabelName);
+      SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.LabelName);
       if (entry) entry->AttrUndf = false;
       if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
@@ -152,9 +151,9 @@ void EquPass2(Pass2Parts<SourceContext> p) {
   scan.HasLabel = false;
 }
 
-void DefPass1(SourceContext& as) {
+void DefPass1(const SymbolParts& as) {
   ForEachListName(as, [&](const Name6& name) {
-    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, name);
+    SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
       entry->Kind = SymbolKind::kUndefined;
@@ -169,10 +168,10 @@ void DefPass1(SourceContext& as) {
   });
 }
 
-void RefPass1(SourceContext& as, DirectiveCode code) {
+void RefPass1(const SymbolParts& as, DirectiveCode code) {
   const bool secondary = code == DirectiveCode::kSREF;
   ForEachListName(as, [&](const Name6& name) {
-    SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, name);
+    SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, name);
     if (entry == nullptr) {
       entry = NewSymbol(as.symbols, name);
       entry->Kind = SymbolKind::kExternal;
@@ -188,38 +187,37 @@ void RefPass1(SourceContext& as, DirectiveCode code) {
   });
 }
 
-void DefPass2(Pass2Parts<SourceContext> p) {
-  CheckNameList(p.context, NameListCheck::kEntry);
-  p.pass2.LineKind = LineColumns::kBlank;
+void DefPass2(const SymbolCheckParts& as) {
+  CheckNameList(as, NameListCheck::kEntry);
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
-void RefPass2(Pass2Parts<SourceContext> p) {
-  CheckNameList(p.context, NameListCheck::kExternal);
-  p.pass2.LineKind = LineColumns::kBlank;
+void RefPass2(const SymbolCheckParts& as) {
+  CheckNameList(as, NameListCheck::kExternal);
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
-void LoadPass1(SourceContext& as) {
+void LoadPass1(const SymbolParts& as) {
   auto& list = as.module.LoadList;
   ForEachListName(as, [&](const Name6& name) { list.insert(list.begin(), name); });
 }
 
-void LoadPass2(SourceContext& as) { CheckNameList(as, NameListCheck::kSyntaxOnly); }
+void LoadPass2(const SymbolParts& as) { CheckNameList(as, NameListCheck::kSyntaxOnly); }
 
-void IdtPass1(SourceContext& as) {
+void IdtPass1(const SymbolParts& as) {
   Name8 name;
   ReadQuotedString(as.scan, as.diag, name.data(), static_cast<int>(name.size()));
   // The first IDT of a module wins.
   if (as.module.ModuleName == kNoIdtName) as.module.ModuleName = name;
 }
 
-void IdtPass2(Pass2Parts<SourceContext> p) {
-  SourceContext& as = p.context;
+void IdtPass2(const SymbolCheckParts& as) {
   // The module name was settled by pass 1; only the syntax is checked here.
   char name[8];
   ReadQuotedString(as.scan, as.diag, name, 8);
   if (as.diag.DiagnosticCount == 0 && as.scan.CurrentChar != ' ')
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-  p.pass2.LineKind = LineColumns::kBlank;
+  as.pass2.LineKind = LineColumns::kBlank;
 }
 
 }  // namespace zarn
