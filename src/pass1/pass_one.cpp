@@ -91,28 +91,17 @@ void AssembleOpenStatement(Pass1Context& as, const StatementHead& head) {
 /// loop is in. Definition lines never define labels or add bytes; a definition
 /// without a name is skipped whole.
 void HandleSourceStatement(Pass1Context& as) {
-  MacroState& macros = as.macros;
-  const StatementHead head = ClassifySourceHead(macros, as.mnemonics, as.scan);
+  const StatementHead head = ClassifySourceHead(as.macros, as.mnemonics, as.scan);
   switch (head.kind) {
-    case HeadKind::kDefinitionStart: {
-      MacroEntry* entry = BeginDefinition(as, as.scan.LabelName);
-      StoreDefinitionLine(as, entry);
-      macros.DefinitionMode = true;
+    case HeadKind::kDefinitionStart:
+      BeginSourceDefinition(as);
       break;
-    }
     case HeadKind::kUnnamedDefinition:
-      macros.SkipDefinition = true;
+      SkipSourceDefinition(as.macros);
       break;
     case HeadKind::kDefinitionLine:
-      if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
-      break;
     case HeadKind::kDefinitionEnd:
-      if (!macros.SkipDefinition) {
-        StoreDefinitionLine(as, macros.currentDefinition);
-        EndDefinition(as.macros);
-      }
-      macros.DefinitionMode = false;
-      macros.SkipDefinition = false;
+      TakeDefinitionLine(as, head.kind);
       break;
     default:
       AssembleOpenStatement(as, head);

@@ -49,24 +49,17 @@ void ProcessSourceLine(Pass2Context& as) {
       case HeadKind::kDefinitionStart:
         if (as.observer != nullptr) as.observer->macroDefined(as.view, scan.LabelName, "", 0, "");
         scan.InMacroBody = true;
-        StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
-        macros.DefinitionMode = true;
+        BeginSourceDefinition(as);
         break;
       case HeadKind::kUnnamedDefinition:
         RecordDiagnostic(as.diag, DiagnosticCode::kNoLabel);
-        macros.SkipDefinition = true;
-        macros.DefinitionMode = true;
+        SkipSourceDefinition(macros);
         break;
       case HeadKind::kDefinitionLine:
-        if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
+        TakeDefinitionLine(as, head.kind);
         break;
       case HeadKind::kDefinitionEnd:
-        if (!macros.SkipDefinition) {
-          StoreDefinitionLine(as, macros.currentDefinition);
-          EndDefinition(as.macros);
-        }
-        macros.SkipDefinition = false;
-        macros.DefinitionMode = false;
+        TakeDefinitionLine(as, head.kind);
         scan.InMacroBody = false;
         as.diag.DiagnosticCount = 0;
         break;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "macro/macro.h"
+#include "macro/macro_parts.h"
 #include "macro/macro_state.h"
 #include "source/scanner.h"
 #include "tables/mnemonics.h"
@@ -58,5 +59,18 @@ inline StatementHead ClassifySourceHead(MacroState& macros, MnemonicTable& mnemo
   }
   return ClassifyOpenHead(macros, mnemonics, scan);
 }
+
+/// kDefinitionStart: the definition named by the label begins with this line.
+void BeginSourceDefinition(const MacroParts& as);
+
+/// kUnnamedDefinition: the lines up to the next $END are skipped.
+inline void SkipSourceDefinition(MacroState& macros) {
+  macros.DefinitionMode = true;
+  macros.SkipDefinition = true;
+}
+
+/// kDefinitionLine or kDefinitionEnd: the line is stored unless the definition is
+/// skipped, and $END closes the definition.
+void TakeDefinitionLine(const MacroParts& as, HeadKind kind);
 
 }  // namespace zarn
