@@ -12,6 +12,7 @@
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
+#include "statements/field_end.h"
 #include "statements/labels.h"
 #include "statements/own_line.h"
 
@@ -39,8 +40,7 @@ void ReservePass2(const PlacedParts& as, DirectiveCode code) {
   ExprResult& size = as.pass2.LineValue;
   NextToken(as.scan, as.diag);
   EvaluateExpression(as.expression, size);
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  CheckFieldEnd(as.scan, as.diag);
   const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
                         std::int64_t{loc.LocationCounter} + size.Value <= 65535;
   if (!accepted) {
@@ -93,11 +93,6 @@ void TextPass1(const RoomParts& as) {
 
 namespace {
 
-void WarnTrailing(const RoomParts& as) {
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-}
-
 /// One value of a BYTE or DATA list; the scanner ends on a comma or a blank token. A comma
 /// where a value should stand is an empty operand, like the end of the field.
 ExprResult ReadDataValue(const RoomParts& as, bool isByte) {
@@ -128,7 +123,7 @@ void ReadDataList(const RoomParts& as, bool isByte, std::vector<ExprResult>& val
   do {
     values.push_back(ReadDataValue(as, isByte));
   } while (as.scan.TokenKind == Token::kComma);
-  WarnTrailing(as);
+  CheckFieldEnd(as.scan, as.diag);
 }
 
 ExprResult ByteValue(std::uint8_t b) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "services/text.h"
+#include "statements/field_end.h"
 
 namespace zarn {
 
@@ -54,7 +55,7 @@ void OptionPass2(ListingControlParts p) {
       NextToken(scan, p.diag);
     }
   } while (scan.TokenKind == Token::kComma);
-  if (scan.TokenKind != Token::kBlank) RecordDiagnostic(p.diag, DiagnosticCode::kTrailingOperands);
+  CheckFieldEnd(scan, p.diag);
   p.pass2.LineKind = LineColumns::kBlank;
 }
 

@@ -6,6 +6,7 @@
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
+#include "statements/field_end.h"
 #include "statements/labels.h"
 #include "statements/own_line.h"
 
@@ -14,11 +15,6 @@ namespace zarn {
 namespace {
 
 const Name6 kBlankCommonName = MakeName6("$BLANK");
-
-void CheckTrailing(const SectionDirectiveParts& as) {
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-}
 
 }  // namespace
 
@@ -41,7 +37,7 @@ void AorgDirective(const SectionDirectiveParts& as) {
     as.object.ObjectEnabled = true;
     as.object.LoadAddressDue = true;
   }
-  CheckTrailing(as);
+  CheckFieldEnd(as.scan, as.diag);
 }
 
 void RorgDirective(const SectionDirectiveParts& as) {
@@ -68,7 +64,7 @@ void RorgDirective(const SectionDirectiveParts& as) {
       loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
     }
   }
-  CheckTrailing(as);
+  CheckFieldEnd(as.scan, as.diag);
   if (!failed) {
     FlushHeldByte(as.object, as.Pass);
     as.object.ObjectEnabled = true;
@@ -98,7 +94,7 @@ void DorgDirective(const SectionDirectiveParts& as) {
       if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
     }
   }
-  CheckTrailing(as);
+  CheckFieldEnd(as.scan, as.diag);
 }
 
 void OriginDirective(const SectionDirectiveParts& as, DirectiveCode code) {

@@ -9,6 +9,7 @@
 #include "source/location.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
+#include "statements/field_end.h"
 #include "statements/labels.h"
 
 namespace zarn {
@@ -18,11 +19,6 @@ namespace {
 const Name8 kNoIdtName = MakeName8("NO$IDT");
 
 void Next(const SymbolParts& as) { NextToken(as.scan, as.diag); }
-
-void WarnTrailing(const SymbolParts& as) {
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-}
 
 /// Pass 1: handles a comma-separated list of names, stopping at the first token
 /// that is not a name.
@@ -68,7 +64,7 @@ void CheckNameList(const SymbolParts& as, NameListCheck check) {
       RecordDiagnostic(as.diag, DiagnosticCode::kCommaMissing);
     }
   }
-  WarnTrailing(as);
+  CheckFieldEnd(as.scan, as.diag);
 }
 
 }  // namespace
@@ -146,7 +142,7 @@ void EquPass2(const SymbolCheckParts& as) {
         entry->DefMark = true;
       }
     }
-    WarnTrailing(as);
+    CheckFieldEnd(as.scan, as.diag);
   }
   scan.HasLabel = false;
 }
