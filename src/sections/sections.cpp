@@ -1,5 +1,6 @@
-// Sections, the location counter and the origin handlers. Both passes run these
-// routines; their diagnostics only count in pass 2, where recording is on.
+// Sections: making one current, and writing out a held byte before the location
+// jumps. Both passes run these routines; their diagnostics only count in pass 2,
+// where recording is on.
 #include "sections/sections.h"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 #include "sections/object_writer.h"
 #include "sections/section_context.h"
 #include "source/diagnostics.h"
-#include "source/expression.h"
-#include "source/scanner.h"
 
 namespace zarn {
 
@@ -39,17 +38,11 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
   return raw;
 }
 
-/// A held code byte goes out before the location jumps (pass 2 only).
+}  // namespace
+
 void FlushHeldByte(SectionContext& as) {
   if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as.object);
 }
-
-void CheckTrailing(SectionContext& as) {
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-}
-
-}  // namespace
 
 void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
@@ -88,96 +81,6 @@ void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   if (as.Pass == 2) {
     FlushHeldByte(as);
     as.object.LoadAddressDue = true;
-  }
-}
-
-void AorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  UpdateHighWater(loc);
-  ExprResult value;
-  if (as.scan.TokenKind == Token::kBlank) {
-    // AORG alone continues after the highest absolute address used so far.
-    value.Value = loc.AbsoluteHighWater;
-  } else {
-    EvaluateExpression(as.expression, value);
-  }
-  if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
-  } else {
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    loc.AbsoluteMode = true;
-    FlushHeldByte(as);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
-  }
-  CheckTrailing(as);
-}
-
-void RorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  bool failed = false;
-  if (as.scan.TokenKind == Token::kBlank) {
-    UpdateHighWater(loc);
-    loc.AbsoluteMode = false;
-    if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
-  } else {
-    ExprResult value;
-    EvaluateExpression(as.expression, value);
-    const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
-    if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
-      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-      failed = true;
-    } else {
-      UpdateHighWater(loc);
-      if (loc.AbsoluteMode) {
-        loc.AbsoluteMode = false;
-        // An absolute offset after AORG is an offset in the program section.
-        if (value.Reloc == RelocKind::kAbsolute) loc.CurrentSection = ProgramSection(loc);
-      }
-      loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    }
-  }
-  CheckTrailing(as);
-  if (!failed) {
-    FlushHeldByte(as);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
-  }
-}
-
-void DorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  if (as.scan.TokenKind == Token::kBlank) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-    return;
-  }
-  ExprResult value;
-  EvaluateExpression(as.expression, value);
-  if (!value.Known || value.Reloc == RelocKind::kExternal) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-  } else {
-    UpdateHighWater(loc);
-    FlushHeldByte(as);
-    loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    // A dummy origin assigns addresses but produces no code.
-    as.object.ObjectEnabled = false;
-    as.object.LoadAddressDue = false;
-    if (value.Reloc == RelocKind::kRelocatable) {
-      if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
-    }
-  }
-  CheckTrailing(as);
-}
-
-void OriginDirective(SectionContext& as, DirectiveCode code) {
-  NextToken(as.scan, as.diag);
-  if (code == DirectiveCode::kAORG) {
-    AorgDirective(as);
-  } else if (code == DirectiveCode::kRORG) {
-    RorgDirective(as);
-  } else {
-    DorgDirective(as);
   }
 }
 

@@ -2,7 +2,7 @@
 // operand bytes that follow it; the reading routines only decide which form an
 // operand field has and with which values. A faulty operand gets a substitute, never
 // another form, so every instruction keeps its length.
-#include "pass1/instruction_forms.h"
+#include "statements/instruction_forms.h"
 
 #include <array>
 #include <cstdint>
