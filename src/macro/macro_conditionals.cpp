@@ -164,7 +164,7 @@ void ReadNestedCondition(const MacroParts& as, ConditionLevel& c) {
 /// The operand before a relation, or a value standing alone (true when not 0).
 void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
   ReferenceResult& ref = as.macros.ref;
-  as.eval.ConditionMode = true;
+  as.expression.eval.ConditionMode = true;
   ExprResult left;
   EvaluateExpression(as.expression, left);
   c.leftValue = left.Value;
@@ -181,7 +181,7 @@ void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
   ExprResult right;
   EvaluateExpression(as.expression, right);
   c.result = Compare(c.relation, c.leftValue, right.Value);
-  as.eval.ConditionMode = false;
+  as.expression.eval.ConditionMode = false;
   c.relation = Token::kInvalid;
   c.ApplyPending();
 }
@@ -225,7 +225,7 @@ bool EvaluateCondition(const MacroParts& as) {
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
   if (c.AnyPending()) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-  as.eval.ConditionMode = false;
+  as.expression.eval.ConditionMode = false;
   return c.result;
 }
 

@@ -13,6 +13,7 @@
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
+#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
 #include "tables/mnemonics.h"
@@ -243,8 +244,9 @@ MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
       if (!(scan.HasLabel && MnemonicIs(scan, kMacroWord))) {
         break;  // not a definition
       }
-      if (as.observer != nullptr && as.Pass == 2) {
-        as.observer->macroDefined(as.view, scan.LabelName, openedAs, origin.line, line);
+      if (as.expression.observer != nullptr && as.expression.Pass == 2) {
+        as.expression.observer->macroDefined(as.expression.view, scan.LabelName, openedAs,
+                                             origin.line, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;

@@ -12,9 +12,6 @@
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/file_search.h"
-#include "source/location.h"
-#include "source/module_state.h"
-#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
@@ -23,11 +20,11 @@
 namespace zarn {
 
 /// What the macro processor touches: its store, and the mnemonic rows a call's name
-/// is checked against; the scanner with its diagnostics; the evaluator with the
-/// symbols, location, module and numbering an expression reads; the files an
-/// expansion or a library opens; the run's report form and its watcher. Built from
-/// any run that holds these parts. It holds references only, so one built for a run
-/// stays true for the whole run.
+/// is checked against; the scanner with its diagnostics; the files an expansion or a
+/// library opens; the run's report form; and the run's expression parts, through
+/// which conditions and references evaluate, look symbols up and tell the watcher.
+/// Built from any run that holds these parts. It holds references only, so one built
+/// for a run stays true for the whole run.
 struct MacroParts {
   template <class Run>
   MacroParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
@@ -35,37 +32,21 @@ struct MacroParts {
         mnemonics(run.mnemonics),
         scan(run.scan),
         diag(run.diag),
-        eval(run.eval),
-        symbols(run.symbols),
-        loc(run.loc),
-        module(run.module),
-        line(run.line),
         sources(run.sources),
         search(run.search),
         host(run.host),
         report(run.report),
-        observer(run.observer),
-        view(run.view),
-        expression(run.expression),
-        Pass(run.Pass) {}
+        expression(run.expression) {}
 
   MacroState& macros;
   MnemonicTable& mnemonics;
   Scanner& scan;
   Diagnostics& diag;
-  EvaluatorState& eval;
-  SymbolTable& symbols;
-  const LocationState& loc;
-  const ModuleState& module;
-  const LineNumbering& line;
   SourceStack& sources;
   FileSearch& search;
   Host& host;
   const Reporting& report;
-  AssemblyObserver* const& observer;  // null on the command line
-  const RunView& view;
   const ExpressionParts& expression;  // the run's, handed to every expression
-  const int& Pass;                    // 1 or 2 while a pass runs
 };
 
 /// The row for the scanner's current token, or NoSuchMnemonic when the token is not

@@ -47,9 +47,9 @@ SymbolEntry* QualifierSymbol(const MacroParts& as, const MacroVariable& var) {
     return nullptr;
   }
   Name6 name = VariableName(var);
-  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), false, name);
+  SymbolEntry* sym = LookupSymbol(as.expression.symbols, RecordingOf(as.expression), false, name);
   if (sym != nullptr) return sym;
-  sym = NewSymbol(as.symbols, name);
+  sym = NewSymbol(as.expression.symbols, name);
   sym->Kind = SymbolKind::kUndefined;
   sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
   sym->AttrUndf = true;
@@ -62,7 +62,7 @@ SymbolEntry* QualifierSymbol(const MacroParts& as, const MacroVariable& var) {
     sym->AttrMac = true;
     sym->AttrUndf = false;
   }
-  InsertSymbol(as.symbols, as.diag, sym);
+  InsertSymbol(as.expression.symbols, as.diag, sym);
   return sym;
 }
 
