@@ -48,16 +48,38 @@ else
   failed=1
 fi
 
-expect_fault "inverted include" source/scanner.h driver/assembly.h \
-  'upward include: src/source/scanner.h:'
-expect_fault "inverted include closes a cycle" source/scanner.h driver/assembly.h \
-  'the folders include each other in a cycle'
+expect_fault "an include outside the graph" source/scanner.h driver/assembly.h \
+  'include outside the graph: src/source/scanner.h:'
 expect_fault "neighbour above" pass1/pass_one.cpp pass2/pass_two.h \
-  'includes "pass2/pass_two.h" (pass2 is not below pass1)'
-expect_fault "host includes a layer above" host/host.h services/text.h \
+  'includes "pass2/pass_two.h" (pass1 does not use pass2)'
+expect_fault "folders side by side" macro/macro_store.cpp listing/listing.h \
+  'includes "listing/listing.h" (macro does not use listing)'
+expect_fault "host includes a folder above" host/host.h services/text.h \
   'src/host/host.h:'
-expect_fault "the linker uses an assembler layer" link/layer_probe.cpp tables/mnemonics.h \
-  'src/link/layer_probe.cpp:1 includes "tables/mnemonics.h" (tables is not below link)'
-expect_fault "a folder in no layer" extra/x.h host/host.h 'src/extra is in no layer'
+expect_fault "the linker uses an assembler folder" link/layer_probe.cpp tables/mnemonics.h \
+  'src/link/layer_probe.cpp:1 includes "tables/mnemonics.h" (link does not use tables)'
+expect_fault "a folder not in the graph" extra/x.h host/host.h 'src/extra is not in the graph'
+
+# expect_graph_fault NAME SED TEXT: the check, its graph edited by SED, must fail on
+# the tree as it is and print TEXT.
+expect_graph_fault() {
+  local name=$1 edit=$2 text=$3 out status
+  fresh_copy
+  sed -E "$edit" "$check" >"$work/check_layers"
+  out=$(bash "$work/check_layers" "$work/src" 2>&1)
+  status=$?
+  if [ "$status" -ne 1 ] || ! grep -qF -- "$text" <<<"$out"; then
+    echo "FAIL $name: status $status, expected 1 and a line with: $text"
+    echo "$out" | sed 's/^/    /'
+    failed=1
+  else
+    echo "ok   $name"
+  fi
+}
+
+expect_graph_fault "a cycle in the graph" 's/^  \[source\]="([^"]*)"/  [source]="\1 driver"/' \
+  'the graph in tools/check_layers has a cycle'
+expect_graph_fault "a declared use no include makes" 's/^  \[macro\]="([^"]*)"/  [macro]="\1 listing"/' \
+  'macro is declared to use listing, but no file of src/macro includes one of src/listing'
 
 exit $failed

@@ -18,6 +18,14 @@ bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::st
 
 }  // namespace
 
+Assembly::Assembly(Host& h) : host(h) {
+  diag.scanner = &scan;
+  eval.references = &answers;
+  // The records read the module name where the module keeps it, whatever it is set
+  // to later; so the run is never copied.
+  object.records.setModuleName(View(module.ModuleName));
+}
+
 void ReportRunError(Assembly& as, const std::string& text, const std::string& reason) {
   if (as.report.form == DiagnosticForm::kJson || as.report.form == DiagnosticForm::kSarif) {
     EmitRunProblem(as.host, as.report, as.log, Severity::kError, text, reason);

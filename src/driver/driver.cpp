@@ -7,7 +7,9 @@
 #include "driver/dialogue.h"
 #include "driver/options.h"
 #include "listing/listing.h"
+#include "pass1/pass1_run.h"
 #include "pass1/pass_one.h"
+#include "pass2/pass2_run.h"
 #include "pass2/pass_two.h"
 #include "services/fatal_halt.h"
 #include "services/records.h"
@@ -328,13 +330,13 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
       // A watcher sees the bytes and locations of every listed line, so the listing
       // is composed for it even when nobody reads it.
       if (as.observer != nullptr && !Composed(as.listing)) as.listing.file = MakeUnreadOutput();
-      PassOne(as);
+      PassOne(Pass1Run(as));
       if (OutputsClash(as, true) || RuleFileClashes(as, extras, true) ||
           ScratchFilesClash(as, extras, true)) {
         aborted = true;
       } else {
         RebuildMnemonicTable(as.mnemonics);
-        if (!RunPass2(as)) {
+        if (!RunPass2(Pass2Run(as))) {
           ReportRunError(as, "Unable to read " + as.names.source + " again");
           aborted = true;
         }

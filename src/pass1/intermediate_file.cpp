@@ -5,7 +5,7 @@
 #include <array>
 #include <string_view>
 
-#include "pass1/pass1_context.h"
+#include "pass1/pass1_run.h"
 #include "sections/sections.h"
 #include "services/text.h"
 #include "source/source_stack.h"
@@ -149,7 +149,7 @@ SectionKind KindOfLetter(char letter) {
 
 }  // namespace
 
-void WriteModuleRecords(Pass1Context& as) {
+void WriteModuleRecords(const Pass1Run& as) {
   LocationState& loc = as.loc;
   ModuleState& module = as.module;
   // The current section's size includes the last statement.
@@ -185,7 +185,7 @@ void WriteModuleRecords(Pass1Context& as) {
   module.LoadList.clear();
 }
 
-void ReadIntermediateFile(Pass1Context& as) {
+void ReadIntermediateFile(const Pass1Run& as) {
   as.diag.RecordingOn = false;
   ModuleState& module = as.module;
   RecordReader reader(as.temp);

@@ -8,14 +8,14 @@
 
 namespace zarn {
 
-struct Pass1Context;
+struct Pass1Run;
 
 struct IntermediateFile {
   std::string data;  // the file's bytes, LF line ends
   std::size_t readPos = 0;
 };
 
-void WriteModuleRecords(Pass1Context& as);
-void ReadIntermediateFile(Pass1Context& as);
+void WriteModuleRecords(const Pass1Run& as);
+void ReadIntermediateFile(const Pass1Run& as);
 
 }  // namespace zarn

@@ -4,7 +4,7 @@
 
 #include "macro/macro.h"
 #include "pass1/intermediate_file.h"
-#include "pass1/pass1_context.h"
+#include "pass1/pass1_run.h"
 #include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -22,7 +22,7 @@ namespace zarn {
 namespace {
 
 /// Pops every COPY file that has ended; the end of the main source ends the module.
-void PopEndedFiles(Pass1Context& as) {
+void PopEndedFiles(const Pass1Run& as) {
   while (SourceAtEnd(as.sources)) {
     if (!PopSource(as.sources)) {
       as.module.ModuleEnded = true;
@@ -35,7 +35,7 @@ void PopEndedFiles(Pass1Context& as) {
 /// by its bytes; nothing is listed.
 class Pass1Expansion final : public ExpansionSteps {
  public:
-  explicit Pass1Expansion(Pass1Context& as) : as_(as) {}
+  explicit Pass1Expansion(const Pass1Run& as) : as_(as) {}
   void BeginCall() override {}
   void BeginLine() override { as_.loc.StatementSize = 0; }
   void NotListable() override {}
@@ -45,10 +45,10 @@ class Pass1Expansion final : public ExpansionSteps {
   void EndCall() override { as_.loc.StatementSize = 0; }  // every line was counted already
 
  private:
-  Pass1Context& as_;
+  const Pass1Run& as_;
 };
 
-void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
+void ExpandWithLabel(const Pass1Run& as, MacroEntry* entry) {
   DefineLabel(as);
   Pass1Expansion steps(as);
   ExpandMacro(as, steps, entry);
@@ -59,7 +59,7 @@ void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
 /// The statement's mnemonic is neither a macro nor a row of the table: perhaps a
 /// macro of a library. The label is defined already, and nothing has moved the
 /// scanner off the token.
-[[gnu::noinline]] void AssembleUnknownMnemonicPass1(Pass1Context& as) {
+[[gnu::noinline]] void AssembleUnknownMnemonicPass1(const Pass1Run& as) {
   if (as.scan.TokenKind != Token::kName) return;
   const Name6 mnemonic = as.scan.TokenName;
   if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
@@ -69,7 +69,7 @@ void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
 /// handler left: the first byte of an instruction or BSS block, the byte after a BES
 /// block. Local to this file, so that it goes into the statement loop: nearly every
 /// statement comes this way.
-void AssembleOpenStatement(Pass1Context& as, const StatementHead& head) {
+void AssembleOpenStatement(const Pass1Run& as, const StatementHead& head) {
   switch (head.kind) {
     case HeadKind::kMacroCall:
       ExpandWithLabel(as, head.macro);
@@ -90,7 +90,7 @@ void AssembleOpenStatement(Pass1Context& as, const StatementHead& head) {
 /// One source line whose head has been parsed, in whatever definition state the
 /// loop is in. Definition lines never define labels or add bytes; a definition
 /// without a name is skipped whole.
-void HandleSourceStatement(Pass1Context& as) {
+void HandleSourceStatement(const Pass1Run& as) {
   const StatementHead head = ClassifySourceHead(as.macros, as.mnemonics, as.scan);
   switch (head.kind) {
     case HeadKind::kDefinitionStart:
@@ -111,7 +111,7 @@ void HandleSourceStatement(Pass1Context& as) {
 
 }  // namespace
 
-void StartModule(Pass1Context& as) {
+void StartModule(const Pass1Run& as) {
   StartModule(as.module, 1);
   StartModule(as.loc);
   ClearSections(as.loc);  // every module starts with its own program section
@@ -123,7 +123,7 @@ void StartModule(Pass1Context& as) {
   EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
-void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
+void SizeInstruction(const Pass1Run& as, const MnemonicEntry& row) {
   // The forms pass 2 encodes with, read only as far as the length needs: an operand
   // that is only counted is never evaluated, so a macro-time reference in it does
   // nothing here.
@@ -133,11 +133,11 @@ void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
 }
 
-void AssembleOpenStatementPass1(Pass1Context& as) {
+void AssembleOpenStatementPass1(const Pass1Run& as) {
   AssembleOpenStatement(as, ClassifyOpenHead(as.macros, as.mnemonics, as.scan));
 }
 
-[[gnu::noinline]] void PassOne(Pass1Context& as) {
+[[gnu::noinline]] void PassOne(const Pass1Run& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;

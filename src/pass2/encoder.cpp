@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "listing/listing.h"
-#include "pass2/pass2_context.h"
+#include "pass2/pass2_run.h"
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
 #include "source/diagnostics.h"
@@ -27,7 +27,7 @@ ExprResult ByteResult(std::uint8_t byte) {
 
 /// The object of the instruction: the bytes pair into words; the address word goes
 /// out whole, so a held opcode byte is written alone before it.
-void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
+void WriteInstructionObject(const Pass2Run& as, const InstructionBytes& in) {
   EmitCodeByte(as.object, in.Bytes[0]);
   int next = 1;  // the first byte after the opcode that is still to go out
   if (in.HasAddressWord) {
@@ -45,7 +45,7 @@ void WriteInstructionObject(Pass2Context& as, const InstructionBytes& in) {
 
 /// The opcode byte on the statement's line, the address word and every further
 /// byte on a line of their own, each at its location; the counter ends past them.
-void ListInstruction(Pass2Context& as, const InstructionBytes& in) {
+void ListInstruction(const Pass2Run& as, const InstructionBytes& in) {
   LocationState& loc = as.loc;
   ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[0]));
   AdvanceLocation(loc, 1);
@@ -63,7 +63,7 @@ void ListInstruction(Pass2Context& as, const InstructionBytes& in) {
 
 }  // namespace
 
-void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row) {
+void EncodeInstruction(const Pass2Run& as, const MnemonicEntry& row) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
   const std::uint16_t start = loc.LocationCounter;

@@ -1,13 +1,14 @@
 // Instruction encoding: writes out the bytes of an instruction statement.
 #pragma once
 
+#include "pass2/pass2_run.h"
+
 namespace zarn {
 
-struct Pass2Context;
 struct MnemonicEntry;
 
 /// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
 /// advances LocationCounter, clears ListThisLine.
-void EncodeInstruction(Pass2Context& as, const MnemonicEntry& row);
+void EncodeInstruction(const Pass2Run& as, const MnemonicEntry& row);
 
 }  // namespace zarn

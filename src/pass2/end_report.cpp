@@ -5,7 +5,7 @@
 
 #include "listing/cross_reference.h"
 #include "listing/listing.h"
-#include "pass2/pass2_context.h"
+#include "pass2/pass2_run.h"
 #include "sections/object_writer.h"
 #include "services/text.h"
 #include "source/module_state.h"
@@ -16,13 +16,13 @@ namespace zarn {
 namespace {
 
 /// Writes the same line to the listing and (unless quiet) the console.
-void WriteBoth(Pass2Context& as, const std::string& text) {
+void WriteBoth(const Pass2Run& as, const std::string& text) {
   WriteListingLine(as.listing, text);
   if (!as.report.quiet) as.host.consoleWrite(text + "\n");
 }
 
 /// Lists every Undefined symbol in chain order, newest of a chain first.
-void ListUndefinedSymbols(Pass2Context& as) {
+void ListUndefinedSymbols(const Pass2Run& as) {
   Listing& ls = as.listing;
   bool first = true;
   for (SymbolEntry* head : as.symbols.Heads) {
@@ -82,7 +82,7 @@ void AppendConsoleCount(std::string& out, int count, const char* word) {
 
 }  // namespace
 
-void EndModulePass2(Pass2Context& as) {
+void EndModulePass2(const Pass2Run& as) {
   if (as.observer != nullptr) as.observer->moduleEnded(as.view);
   WriteObjectTrailer(as.object, as.module);
 

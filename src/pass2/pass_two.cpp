@@ -8,7 +8,7 @@
 #include "pass1/intermediate_file.h"
 #include "pass2/encoder.h"
 #include "pass2/end_report.h"
-#include "pass2/pass2_context.h"
+#include "pass2/pass2_run.h"
 #include "sections/object_writer.h"
 #include "sections/sections.h"
 #include "source/diagnostics.h"
@@ -26,10 +26,10 @@ namespace zarn {
 
 namespace {
 
-void AssembleOpenStatement(Pass2Context& as, const StatementHead& head);
+void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head);
 
 /// One line of the main source or a COPY file, from reading to listing.
-void ProcessSourceLine(Pass2Context& as) {
+void ProcessSourceLine(const Pass2Run& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
   ReadSourceLine(as.sources, as.scan);
@@ -83,7 +83,7 @@ void ProcessSourceLine(Pass2Context& as) {
 
 }  // namespace
 
-bool RunPass2(Pass2Context& as) {
+bool RunPass2(const Pass2Run& as) {
   as.Pass = 2;
   // A source gone or replaced by something unreadable since pass 1 ends the run.
   if (!ReopenMainSource(as)) return false;
@@ -102,7 +102,7 @@ bool RunPass2(Pass2Context& as) {
   return true;
 }
 
-void StartModulePass2(Pass2Context& as) {
+void StartModulePass2(const Pass2Run& as) {
   StartModule(as.object);
   StartModule(as.loc);
   StartModule(as.module, 2);
@@ -135,7 +135,7 @@ namespace {
 /// prefix, and assembles and lists each of them like a source line.
 class Pass2Expansion final : public ExpansionSteps {
  public:
-  explicit Pass2Expansion(Pass2Context& as) : as_(as) {}
+  explicit Pass2Expansion(const Pass2Run& as) : as_(as) {}
   void BeginCall() override {
     if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
     savedLineNumber_ = as_.line.LineNumber;
@@ -163,18 +163,18 @@ class Pass2Expansion final : public ExpansionSteps {
   }
 
  private:
-  Pass2Context& as_;
+  const Pass2Run& as_;
   int savedLineNumber_ = 0;
 };
 
-void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
+void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
   Pass2Expansion steps(as);
   ExpandMacro(as, steps, macro);
 }
 
 /// The statement's mnemonic is neither a macro nor a row of the table: a macro of a
 /// library, else an invalid opcode. Nothing has moved the scanner off the token.
-[[gnu::noinline]] void AssembleUnknownMnemonicPass2(Pass2Context& as) {
+[[gnu::noinline]] void AssembleUnknownMnemonicPass2(const Pass2Run& as) {
   if (as.scan.TokenKind == Token::kName) {
     const Name6 mnemonic = as.scan.TokenName;
     if (MacroEntry* macro = LoadLibraryMacro(as, mnemonic)) {
@@ -186,7 +186,7 @@ void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
 }
 
 /// The listed line and the notices of a statement that has something to list.
-[[gnu::noinline]] void ListStatementLines(Pass2Context& as, bool listed) {
+[[gnu::noinline]] void ListStatementLines(const Pass2Run& as, bool listed) {
   if (listed) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
   if (as.listing.file) {
     // The library notices are not counted on the page.
@@ -205,7 +205,7 @@ void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
 /// A statement outside a definition, by its head; a label is checked even on a line
 /// without a known mnemonic. Local to this file, so that it goes into the statement
 /// loop: nearly every statement comes this way.
-void AssembleOpenStatement(Pass2Context& as, const StatementHead& head) {
+void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head) {
   switch (head.kind) {
     case HeadKind::kMacroCall:
       if (as.scan.HasLabel) CheckLabelPass2(as);
@@ -229,11 +229,11 @@ void AssembleOpenStatement(Pass2Context& as, const StatementHead& head) {
 
 }  // namespace
 
-void AssembleOpenStatementPass2(Pass2Context& as) {
+void AssembleOpenStatementPass2(const Pass2Run& as) {
   AssembleOpenStatement(as, ClassifyOpenHead(as.macros, as.mnemonics, as.scan));
 }
 
-void ListStatementPass2(Pass2Context& as) {
+void ListStatementPass2(const Pass2Run& as) {
   const bool listed = (as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0;
   // Most statements (instructions, data) have listed their lines themselves.
   if (listed || as.macros.OpcodesRedefined || as.macros.MacrosRedefined) {
