@@ -11,7 +11,7 @@
 #include "dis/decoder.h"
 #include "dis/disassembler.h"
 #include "dis/verify.h"
-#include "pass1/instruction_forms.h"
+#include "statements/instruction_forms.h"
 #include "tables/mnemonics.h"
 
 namespace zarn::dis {

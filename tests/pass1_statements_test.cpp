@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sections/sections.h"
+#include "statements/section_directives.h"
 #include "support/fixtures.h"
 #include "support/pass1_fixture.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "host/memory_host.h"
-#include "pass1/size_check.h"
 #include "source/scanner.h"
+#include "statements/size_check.h"
 #include "support/listing_probe.h"
 
 namespace zarn::test {

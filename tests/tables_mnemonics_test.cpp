@@ -26,7 +26,7 @@ class MnemonicTableTest : public ::testing::Test {
     LoadLine(as.scan, " " + field);
     NextChar(as.scan);
     ParseStatementHead(as.scan, as.diag);
-    return LookupMnemonic(as);
+    return LookupMnemonic(as.mnemonics, as.scan);
   }
 
   MemoryHost host;

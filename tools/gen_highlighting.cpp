@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "macro/macro.h"
-#include "pass1/instruction_forms.h"
 #include "source/symbols.h"
+#include "statements/instruction_forms.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {

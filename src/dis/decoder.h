@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "dis/image.h"
-#include "pass1/instruction_forms.h"
+#include "statements/instruction_forms.h"
 #include "tables/mnemonics.h"
 
 namespace zarn::dis {

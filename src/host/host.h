@@ -175,6 +175,26 @@ enum class OpenError {
   kNotRegular,  // a directory, a FIFO, a device: read once it could not be read again
 };
 
+/// Where a host's openRead tells why it failed, each place optional; both say "no
+/// failure" from the start. Called with a failure, it records it and gives the null
+/// file openRead returns.
+class OpenFailure {
+ public:
+  OpenFailure(OpenError* why, std::string* reason) : why_(why), reason_(reason) {
+    if (why_ != nullptr) *why_ = OpenError::kNone;
+    if (reason_ != nullptr) reason_->clear();
+  }
+  std::nullptr_t operator()(OpenError error, std::string_view text) const {
+    if (why_ != nullptr) *why_ = error;
+    if (reason_ != nullptr) reason_->assign(text);
+    return nullptr;
+  }
+
+ private:
+  OpenError* why_;
+  std::string* reason_;
+};
+
 /// How a name whose last component has the base name NUL (before the first '.',
 /// any case), and a '\' in it, are taken. The dialogue's name grammar, and the names written inside
 /// a source, reserve it for the null device; a path typed as an option or to the linker is an

@@ -148,14 +148,8 @@ MemoryHost::MemoryHost() {
 std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName nul,
                                                 OpenError* why, std::string* reason) {
   if (beforeOpen) beforeOpen(*this, name);
-  if (why != nullptr) *why = OpenError::kNone;
-  if (reason != nullptr) reason->clear();
+  const OpenFailure fail(why, reason);
   if (IsNullDevice(name, nul)) return MakeTextInput({});
-  auto fail = [why, reason](OpenError e, std::string_view text) {
-    if (why != nullptr) *why = e;
-    if (reason != nullptr) reason->assign(text);
-    return nullptr;
-  };
   std::string path = PathOf(name, nul);
   auto it = FindFile(files, path);
   if (it == files.end() && !notRegular.count(path) && !notRegular.count(name)) {

@@ -369,14 +369,8 @@ class PosixInput : public InputFile {
 
 std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName nul, OpenError* why,
                                                std::string* reason) {
-  if (why != nullptr) *why = OpenError::kNone;
-  if (reason != nullptr) reason->clear();
+  const OpenFailure fail(why, reason);
   if (IsNullDevice(name, nul)) return MakeTextInput({});
-  auto fail = [why, reason](OpenError e, std::string_view text) {
-    if (why != nullptr) *why = e;
-    if (reason != nullptr) reason->assign(text);
-    return nullptr;
-  };
   auto failSystem = [&fail](int errorNumber) {
     return fail(OpenError::kMissing, FailureReason(errorNumber));
   };

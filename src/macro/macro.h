@@ -40,7 +40,7 @@ static_assert(std::string_view(kParamAttributeWords[kPort]) == "$PORT");
 inline constexpr const char* kSymbolAttributeWords[6] = {"$REL", "$REF", "$DEF",
                                                          "$STR", "$MAC", "$UNDF"};
 
-struct MacroContext;
+struct MacroParts;
 
 /// Empties the macro table and the variable names; pass 1 also truncates $NLIB.DAT;
 /// the record counter restarts at 0.
@@ -51,8 +51,8 @@ void ResetMacroStore(MacroState& macros, int pass);
 /// limits, and the library files found absent in this run.
 void StartModule(MacroState& macros, int pass);
 
-MacroEntry* BeginDefinition(MacroContext& as, const Name6& name);
-void StoreDefinitionLine(MacroContext& as, MacroEntry* entry);
+MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name);
+void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry);
 void EndDefinition(MacroState& macros);
 /// The macro of that name when the module has defined any; FindMacro asks for
 /// every statement, and most modules define no macro, so the empty test is inline.
@@ -87,16 +87,16 @@ class ExpansionSteps {
 
 /// Expands a call whose head was parsed (label already handled) with the steps of
 /// the current pass.
-void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry);
+void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry);
 
 /// The value of a grave-accent reference met by the evaluator ($IF / $ASG operands).
-std::int32_t ReferencePrimary(MacroContext& as);
+std::int32_t ReferencePrimary(const MacroParts& as);
 
 /// The MLIB statement of both passes, scanner at CurrentChar = first operand character.
-void MlibDirective(MacroContext& as);
+void MlibDirective(const MacroParts& as);
 
 /// A library macro for `name` (TokenName of the statement), or nullptr.
-MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name);
+MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name);
 
 /// Module end: releases the library entries.
 void ClearLibraryList(MacroState& macros);

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/packets.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
@@ -65,7 +65,7 @@ bool Compare(Token relation, std::int32_t left, std::int32_t right) {
   }
 }
 
-void StoreVariableText(MacroContext& as, MacroVariable& var, const char* value, int length) {
+void StoreVariableText(const MacroParts& as, MacroVariable& var, const char* value, int length) {
   var.length = length;
   if (length <= kTextInPlace) {
     var.text.assign(kTextInPlace, ' ');
@@ -133,7 +133,7 @@ struct ConditionLevel {
   }
 };
 
-void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
+void ReadLogicalOperator(const MacroParts& as, ConditionLevel& c, Token kind) {
   if (kind == Token::kMinusMinus) {
     if (c.notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     c.notPending = true;
@@ -148,7 +148,7 @@ void ReadLogicalOperator(MacroContext& as, ConditionLevel& c, Token kind) {
 
 /// A parenthesised condition; also after a relational operator, where the nested
 /// truth value replaces the comparison.
-void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
+void ReadNestedCondition(const MacroParts& as, ConditionLevel& c) {
   Scanner& scan = as.scan;
   c.relation = Token::kInvalid;
   NextToken(scan, as.diag);
@@ -162,11 +162,11 @@ void ReadNestedCondition(MacroContext& as, ConditionLevel& c) {
 }
 
 /// The operand before a relation, or a value standing alone (true when not 0).
-void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
+void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
   ReferenceResult& ref = as.macros.ref;
-  as.eval.ConditionMode = true;
+  as.expression.eval.ConditionMode = true;
   ExprResult left;
-  EvaluateExpression(as, left);
+  EvaluateExpression(as.expression, left);
   c.leftValue = left.Value;
   if (ref.AttributeMode || ref.SymbolAttributeMode) {
     ref.AttributeMode = false;
@@ -177,18 +177,18 @@ void ReadLeftOperand(MacroContext& as, ConditionLevel& c) {
   }
 }
 
-void ReadRightOperand(MacroContext& as, ConditionLevel& c) {
+void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
   ExprResult right;
-  EvaluateExpression(as, right);
+  EvaluateExpression(as.expression, right);
   c.result = Compare(c.relation, c.leftValue, right.Value);
-  as.eval.ConditionMode = false;
+  as.expression.eval.ConditionMode = false;
   c.relation = Token::kInvalid;
   c.ApplyPending();
 }
 
 }  // namespace
 
-bool EvaluateCondition(MacroContext& as) {
+bool EvaluateCondition(const MacroParts& as) {
   Scanner& scan = as.scan;
   if (!CanStartCondition(scan.TokenKind)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
@@ -225,11 +225,11 @@ bool EvaluateCondition(MacroContext& as) {
     if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
   }
   if (c.AnyPending()) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-  as.eval.ConditionMode = false;
+  as.expression.eval.ConditionMode = false;
   return c.result;
 }
 
-void AssignVariable(MacroContext& as) {
+void AssignVariable(const MacroParts& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   char value[kValueWidth];
@@ -264,7 +264,7 @@ void AssignVariable(MacroContext& as) {
     Resynchronise(scan);
     NextToken(scan, as.diag);
     ExprResult result;
-    EvaluateExpression(as, result);
+    EvaluateExpression(as.expression, result);
     ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(result.Value));
     for (int i = 0; i < ref.textLength && i < kValueWidth; ++i) append(ref.text[i]);
   }
@@ -325,7 +325,7 @@ void AssignVariable(MacroContext& as) {
   }
 }
 
-void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion) {
+void DoIf(const MacroParts& as, ConditionalState& cond, bool& endExpansion) {
   ++cond.level;
   const bool wasFalse = cond.falseBranch;
   if (cond.level > kMaxIfLevel) {

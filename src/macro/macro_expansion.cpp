@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
@@ -63,7 +63,7 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 /// Scans the word of a directive line afresh (see ScanDirectiveWord), noting where
 /// the scan ended when it can be remembered. Out of line: most lines take the
 /// remembered end.
-[[gnu::noinline]] void ScanDirectiveWordAfresh(MacroContext& as, BodyLineFacts* facts) {
+[[gnu::noinline]] void ScanDirectiveWordAfresh(const MacroParts& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
   // On to the '$' of the directive word, as NextRawChar steps would go.
@@ -105,7 +105,7 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 /// `facts` when the scan recorded no diagnostic. A scan that records nothing (or
 /// runs while nothing is recorded) is not made again: the scanner is put where the
 /// previous scan of the same line left it.
-void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
+void ScanDirectiveWord(const MacroParts& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
   const bool remembered = facts != nullptr && facts->wordEnd.known &&
                           (!as.diag.RecordingOn || facts->quietWord) &&
@@ -127,7 +127,7 @@ void ScanDirectiveWord(MacroContext& as, BodyLineFacts* facts) {
 /// Builds the generated line of an ordinary body line (scanner on its first byte,
 /// PadFrom set for the body line) and puts it into LineBuffer; the scanner is left
 /// anywhere on the line.
-void GenerateLine(MacroContext& as) {
+void GenerateLine(const MacroParts& as) {
   Scanner& scan = as.scan;
   // A short piece is copied as one fixed chunk of kChunk bytes whenever its source
   // has that many: the bytes written past the piece are covered by the next piece,
@@ -173,7 +173,7 @@ void GenerateLine(MacroContext& as) {
 }
 
 /// Assembles the generated line now in LineBuffer as a statement of the pass.
-void ProcessGeneratedLine(MacroContext& as, ExpansionSteps& steps) {
+void ProcessGeneratedLine(const MacroParts& as, ExpansionSteps& steps) {
   Scanner& scan = as.scan;
   steps.StartStatement();
   scan.Column = 0;
@@ -275,7 +275,7 @@ void StoreOperand(const Scanner& scan, MacroVariable& v, OperandText text) {
 
 /// The operand's value as an expression (after a leading "*" or "@"); its
 /// diagnostics are not the call's, and the scanner is put back where it stood.
-void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
+void EvaluateOperand(const MacroParts& as, MacroVariable& v, OperandText text) {
   Scanner& scan = as.scan;
   const char first = scan.LineBuffer[text.start];
   const int resume = scan.Column;
@@ -286,7 +286,7 @@ void EvaluateOperand(MacroContext& as, MacroVariable& v, OperandText text) {
   NextChar(scan);
   NextToken(scan, as.diag);
   ExprResult value;
-  EvaluateExpression(as, value);
+  EvaluateExpression(as.expression, value);
   v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
   as.diag.DiagnosticCount = 0;
   scan.Column = resume;
@@ -303,7 +303,7 @@ BodyLineOrigin BodyOrigin(const MacroState& m, const MacroEntry& entry, int line
 
 }  // namespace
 
-void BindParameters(MacroContext& as, int parameterCount) {
+void BindParameters(const MacroParts& as, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
   table.startCall();
@@ -321,7 +321,7 @@ void BindParameters(MacroContext& as, int parameterCount) {
   }
 }
 
-void ExpandMacro(MacroContext& as, ExpansionSteps& steps, MacroEntry* entry) {
+void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (m.expansionDepth >= m.limits.depth || m.expansionsInCall >= m.limits.perCall) {
     // The refused call, and every expansion it is nested in, end here.

@@ -9,7 +9,7 @@
 
 namespace zarn {
 
-struct MacroContext;
+struct MacroParts;
 
 /// Bytes that mark the encoded parts of a stored body line: a directive line starts
 /// with kDirectiveMark; a reference with kPlainMark or kColonMark, then 0x80 + index,
@@ -47,35 +47,35 @@ inline void NextRawChar(Scanner& scan) {
 /// decodes it (Token::kPlainRef or Token::kQualRef), finds/creates the symbol of a symbol
 /// qualifier, and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on the
 /// byte after the reference.
-void FetchReference(MacroContext& as, bool produce);
+void FetchReference(const MacroParts& as, bool produce);
 
 /// Executes the $ASG line being expanded; the scanner stands on the value's first character.
-void AssignVariable(MacroContext& as);
+void AssignVariable(const MacroParts& as);
 
 /// Evaluates the $IF condition starting at the current token.
-bool EvaluateCondition(MacroContext& as);
+bool EvaluateCondition(const MacroParts& as);
 
 /// Index of `name` in the VariableNameList of the definition in progress, or -1.
 int FindVariableName(const MacroState& macros, const Name6& name);
-void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name);
+void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name);
 
 /// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks and
 /// kMacroProgramError1 without an entry, blanks and kMacroProgramError4 past lineCount, 115 '*'
 /// when not defined, else the record.
-void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer);
+void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer);
 
 /// Fills the current VariableTable from the call's operand field.
-void BindParameters(MacroContext& as, int parameterCount);
+void BindParameters(const MacroParts& as, int parameterCount);
 
 /// Validates a library path, records its length; false (kInvalidLibraryPath recorded) when
 /// rejected.
 bool CheckLibraryPath(Diagnostics& diag, LibraryEntry& entry);
 /// Reads path + "MLIST" and hides the listed mnemonic rows / macros.
-void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry);
+void ReadLibraryDirectory(const MacroParts& as, LibraryEntry& entry);
 
 /// FetchReference that also answers the symbol a symbol qualifier (SS SV SA SL)
 /// reached: nullptr for the other qualifiers and after kUndefinedSymbol (text longer than 6).
-SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce);
+SymbolEntry* FetchReferenceSymbol(const MacroParts& as, bool produce);
 
 /// The $IF / $ELSE / $ENDIF state of one expansion (not shared with nested calls).
 /// A body line is skipped while Skipping().
@@ -99,7 +99,7 @@ struct ConditionalState {
 /// skipping) with the scanner on the first character of the operand field (after
 /// the directive word and the one NextRawChar). `endExpansion` is set when the
 /// expansion must end (kIfLevelExceeded; a second $ELSE; an unmatched $ENDIF).
-void DoIf(MacroContext& as, ConditionalState& cond, bool& endExpansion);
+void DoIf(const MacroParts& as, ConditionalState& cond, bool& endExpansion);
 void DoElse(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);
 void DoEndif(Diagnostics& diag, ConditionalState& cond, bool& endExpansion);
 

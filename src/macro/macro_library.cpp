@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/file_search.h"
+#include "source/observer.h"
 #include "source/scanner.h"
 #include "source/symbols.h"
 #include "tables/mnemonics.h"
@@ -50,7 +51,7 @@ std::string LibraryFileKey(const std::string& name, const std::string& containin
 }
 
 /// Opens a library file unless it is known to be absent; an absent one is noted.
-std::unique_ptr<InputFile> OpenLibraryFile(MacroContext& as, const std::string& name,
+std::unique_ptr<InputFile> OpenLibraryFile(const MacroParts& as, const std::string& name,
                                            const std::string& containingFile,
                                            std::string& openedAs) {
   std::unordered_set<std::string>& absent = as.macros.absentLibraryFiles;
@@ -125,7 +126,7 @@ namespace {
 /// macro call from the source the file is read once: a macro that names its library
 /// at every level of a deep recursion would otherwise read it from the file system
 /// again at each.
-const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEntry& entry) {
+const std::vector<std::string>* DirectoryLines(const MacroParts& as, const LibraryEntry& entry) {
   MacroState& m = as.macros;
   const std::string name = LibraryFileName(entry, "MLIST");
   const std::string key = LibraryFileKey(name, entry.containingFile);
@@ -146,7 +147,7 @@ const std::vector<std::string>* DirectoryLines(MacroContext& as, const LibraryEn
 
 }  // namespace
 
-void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
+void ReadLibraryDirectory(const MacroParts& as, LibraryEntry& entry) {
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
   const std::vector<std::string>* lines = DirectoryLines(as, entry);
@@ -164,7 +165,7 @@ void ReadLibraryDirectory(MacroContext& as, LibraryEntry& entry) {
   }
 }
 
-void MlibDirective(MacroContext& as) {
+void MlibDirective(const MacroParts& as) {
   Scanner& scan = as.scan;
   as.macros.OpcodesRedefined = false;
   as.macros.MacrosRedefined = false;
@@ -209,7 +210,7 @@ void MlibDirective(MacroContext& as) {
   list.insert(list.begin(), entry);
 }
 
-MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
+MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   std::string openedAs;
   for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
@@ -243,8 +244,9 @@ MacroEntry* LoadLibraryMacro(MacroContext& as, const Name6& name) {
       if (!(scan.HasLabel && MnemonicIs(scan, kMacroWord))) {
         break;  // not a definition
       }
-      if (as.observer != nullptr && as.Pass == 2) {
-        as.observer->macroDefined(as.view, scan.LabelName, openedAs, origin.line, line);
+      if (as.expression.observer != nullptr && as.expression.Pass == 2) {
+        as.expression.observer->macroDefined(as.expression.view, scan.LabelName, openedAs,
+                                             origin.line, line);
       }
       entry = BeginDefinition(as, scan.LabelName);
       begun = true;

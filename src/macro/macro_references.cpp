@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
@@ -41,15 +41,15 @@ Name6 VariableName(const MacroVariable& var) {
 
 /// The symbol named by a variable's text; created (undefined, or defined as a macro
 /// name) when the lookup leaves it absent.
-SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
+SymbolEntry* QualifierSymbol(const MacroParts& as, const MacroVariable& var) {
   if (var.storage == 2) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     return nullptr;
   }
   Name6 name = VariableName(var);
-  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), false, name);
+  SymbolEntry* sym = LookupSymbol(as.expression.symbols, RecordingOf(as.expression), false, name);
   if (sym != nullptr) return sym;
-  sym = NewSymbol(as.symbols, name);
+  sym = NewSymbol(as.expression.symbols, name);
   sym->Kind = SymbolKind::kUndefined;
   sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
   sym->AttrUndf = true;
@@ -62,7 +62,7 @@ SymbolEntry* QualifierSymbol(MacroContext& as, const MacroVariable& var) {
     sym->AttrMac = true;
     sym->AttrUndf = false;
   }
-  InsertSymbol(as.symbols, as.diag, sym);
+  InsertSymbol(as.expression.symbols, as.diag, sym);
   return sym;
 }
 
@@ -224,7 +224,7 @@ void ReturnToColumn(Scanner& scan, int column) {
 /// The attribute list after an A or SA reference: "++" names replace the copy, "&"
 /// names test it. `mode` is the attribute mode flag of the set; `value` the
 /// primary's value, replaced by 1 or 0 for a test.
-void AttributeList(MacroContext& as, const Name6* names, int count, bool* copy, bool& mode,
+void AttributeList(const MacroParts& as, const Name6* names, int count, bool* copy, bool& mode,
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
@@ -268,7 +268,7 @@ void AttributeList(MacroContext& as, const Name6* names, int count, bool* copy, 
 
 }  // namespace
 
-SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
+SymbolEntry* FetchReferenceSymbol(const MacroParts& as, bool produce) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
@@ -311,9 +311,9 @@ SymbolEntry* FetchReferenceSymbol(MacroContext& as, bool produce) {
   return sym;
 }
 
-void FetchReference(MacroContext& as, bool produce) { FetchReferenceSymbol(as, produce); }
+void FetchReference(const MacroParts& as, bool produce) { FetchReferenceSymbol(as, produce); }
 
-std::int32_t ReferencePrimary(MacroContext& as) {
+std::int32_t ReferencePrimary(const MacroParts& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   // Take the grave accent again, raw: the reference bytes must not be classified.
@@ -336,6 +336,6 @@ std::int32_t ReferencePrimary(MacroContext& as) {
   return value;
 }
 
-std::int32_t MacroContext::GraveReferences::GraveReference() { return ReferencePrimary(context); }
+std::int32_t MacroAnswers::GraveReference() { return ReferencePrimary(parts_); }
 
 }  // namespace zarn

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "macro/macro.h"
-#include "macro/macro_context.h"
 #include "macro/macro_internal.h"
+#include "macro/macro_parts.h"
 #include "services/records.h"
 #include "services/text.h"
 #include "source/diagnostics.h"
@@ -66,7 +66,7 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
 }
 
 /// One token scan that records nothing: the line's count is put back afterwards.
-void QuietToken(MacroContext& as) {
+void QuietToken(const MacroParts& as) {
   int saved = as.diag.DiagnosticCount;
   NextToken(as.scan, as.diag);
   as.diag.DiagnosticCount = saved;
@@ -75,7 +75,7 @@ void QuietToken(MacroContext& as) {
 /// Field check of a directive line. Blanks columns 111 to 115 of the line, then
 /// counts the blank runs outside quoted text in columns 1 to 110. False when the
 /// line must not be stored.
-bool FieldCheck(MacroContext& as, int code) {
+bool FieldCheck(const MacroParts& as, int code) {
   char* line = as.scan.LineBuffer;
   for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
   int runs = 0;
@@ -102,7 +102,7 @@ bool FieldCheck(MacroContext& as, int code) {
 
 /// Declares the names of the operand field of a $MACRO or $VAR line; the scanner
 /// stands on the character after the directive word.
-void DeclareOperands(MacroContext& as, MacroEntry* entry, bool parameters) {
+void DeclareOperands(const MacroParts& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
   if (scan.CharClass == CharKind::kBlank) QuietToken(as);  // the blank run before the operands
   while (scan.CharClass != CharKind::kBlank && scan.CharClass != CharKind::kEndOfLine) {
@@ -116,7 +116,7 @@ void DeclareOperands(MacroContext& as, MacroEntry* entry, bool parameters) {
 
 /// The encoding walk of an ordinary, $ASG or $IF line into out[1..115]. False when
 /// the line had to be abandoned (kMacroLineTooLong).
-bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
+bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
   Scanner& scan = as.scan;
   const char* line = scan.LineBuffer;
   int outCol = 1;
@@ -186,7 +186,7 @@ bool EncodeLine(MacroContext& as, bool ordinary, char* out) {
 
 /// Keeps where the line of record `record` was read: the library file's line, or the
 /// statement's own file and line.
-void NoteRecordOrigin(MacroContext& as, int record) {
+void NoteRecordOrigin(const MacroParts& as, int record) {
   MacroState& m = as.macros;
   BodyLineOrigin origin = m.libraryOrigin;
   if (origin.file < 0) {
@@ -227,7 +227,7 @@ void StartModule(MacroState& macros, int pass) {
   }
 }
 
-MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
+MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name) {
   MacroState& m = as.macros;
   const int h = HashName(name);
   MacroEntry* entry = FindMacro(as.macros, name);
@@ -255,7 +255,7 @@ MacroEntry* BeginDefinition(MacroContext& as, const Name6& name) {
   return entry;
 }
 
-void StoreDefinitionLine(MacroContext& as, MacroEntry* entry) {
+void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
   MacroState& m = as.macros;
   if (entry == nullptr) {
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError1);
@@ -325,7 +325,7 @@ int FindVariableName(const MacroState& macros, const Name6& name) {
   return -1;
 }
 
-void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name) {
+void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name) {
   if (FindVariableName(as.macros, name) != -1) {
     RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
     return;
@@ -338,7 +338,7 @@ void DeclareVariable(MacroContext& as, MacroEntry* entry, const Name6& name) {
   ++entry->variableCount;
 }
 
-void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer) {
+void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer) {
   if (entry == nullptr || entry->lineCount < n) {
     std::memset(buffer + 1, ' ', kRecordSize);
     RecordDiagnostic(as.diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1
@@ -353,14 +353,14 @@ void ReadBodyLine(MacroContext& as, MacroEntry* entry, int n, char* buffer) {
   ReadRecord(as.macros.NlibRecords, entry->firstRecord + n, buffer + 1);
 }
 
-void MacroContext::MnemonicNameList::appendNames(std::vector<std::string>& names) const {
+void MacroAnswers::appendNames(std::vector<std::string>& names) const {
   auto add = [&names](const Name6& name) {
     std::string_view text = View(name);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     if (!text.empty()) names.emplace_back(text);
   };
-  for (const std::unique_ptr<MnemonicEntry>& row : context.mnemonics.rows) add(row->name);
-  for (const std::unique_ptr<MacroEntry>& entry : context.macros.entries) {
+  for (const std::unique_ptr<MnemonicEntry>& row : parts_.mnemonics.rows) add(row->name);
+  for (const std::unique_ptr<MacroEntry>& entry : parts_.macros.entries) {
     if (entry->defined) add(entry->name);
   }
 }

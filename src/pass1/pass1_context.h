@@ -4,7 +4,7 @@
 
 #include "macro/macro_context.h"
 #include "pass1/intermediate_file.h"
-#include "pass1/size_check.h"
+#include "statements/size_check.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {

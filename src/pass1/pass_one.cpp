@@ -3,49 +3,23 @@
 #include "pass1/pass_one.h"
 
 #include "macro/macro.h"
-#include "pass1/instruction_forms.h"
 #include "pass1/intermediate_file.h"
 #include "pass1/pass1_context.h"
-#include "pass1/size_check.h"
 #include "sections/sections.h"
 #include "source/diagnostics.h"
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
+#include "statements/directive_table.h"
+#include "statements/instruction_forms.h"
+#include "statements/labels.h"
+#include "statements/size_check.h"
+#include "statements/statement_head.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
 
 namespace {
-
-/// One source line whose head has been parsed, in whatever definition state the
-/// loop is in. Definition lines never define labels or add bytes.
-void HandleSourceStatement(Pass1Context& as) {
-  MacroState& macros = as.macros;
-  Scanner& scan = as.scan;
-  if (macros.DefinitionMode) {
-    // StoreDefinitionLine rescans the line, so look at the mnemonic first.
-    const bool ends = MnemonicIs(scan, kEndWord);
-    StoreDefinitionLine(as, macros.currentDefinition);
-    if (ends) {
-      EndDefinition(as.macros);
-      macros.DefinitionMode = false;
-    }
-  } else if (macros.SkipDefinition) {
-    if (MnemonicIs(scan, kEndWord)) macros.SkipDefinition = false;
-  } else if (MnemonicIs(scan, kMacroWord)) {
-    if (scan.HasLabel) {
-      MacroEntry* entry = BeginDefinition(as, scan.LabelName);
-      StoreDefinitionLine(as, entry);
-      macros.DefinitionMode = true;
-    } else {
-      // A definition without a name is skipped whole.
-      macros.SkipDefinition = true;
-    }
-  } else {
-    AssembleOpenStatementPass1(as);
-  }
-}
 
 /// Pops every COPY file that has ended; the end of the main source ends the module.
 void PopEndedFiles(Pass1Context& as) {
@@ -91,6 +65,50 @@ void ExpandWithLabel(Pass1Context& as, MacroEntry* entry) {
   if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
 }
 
+/// A statement outside a definition, by its head. The label takes the location the
+/// handler left: the first byte of an instruction or BSS block, the byte after a BES
+/// block. Local to this file, so that it goes into the statement loop: nearly every
+/// statement comes this way.
+void AssembleOpenStatement(Pass1Context& as, const StatementHead& head) {
+  switch (head.kind) {
+    case HeadKind::kMacroCall:
+      ExpandWithLabel(as, head.macro);
+      return;
+    case HeadKind::kInstruction:
+      SizeInstruction(as, *head.row);
+      break;
+    case HeadKind::kDirective:
+      DirectivePass1(as, *head.row);
+      break;
+    default:
+      break;
+  }
+  DefineLabel(as);
+  if (head.kind == HeadKind::kUnknown) AssembleUnknownMnemonicPass1(as);
+}
+
+/// One source line whose head has been parsed, in whatever definition state the
+/// loop is in. Definition lines never define labels or add bytes; a definition
+/// without a name is skipped whole.
+void HandleSourceStatement(Pass1Context& as) {
+  const StatementHead head = ClassifySourceHead(as.macros, as.mnemonics, as.scan);
+  switch (head.kind) {
+    case HeadKind::kDefinitionStart:
+      BeginSourceDefinition(as);
+      break;
+    case HeadKind::kUnnamedDefinition:
+      SkipSourceDefinition(as.macros);
+      break;
+    case HeadKind::kDefinitionLine:
+    case HeadKind::kDefinitionEnd:
+      TakeDefinitionLine(as, head.kind);
+      break;
+    default:
+      AssembleOpenStatement(as, head);
+      break;
+  }
+}
+
 }  // namespace
 
 void StartModule(Pass1Context& as) {
@@ -115,46 +133,11 @@ void SizeInstruction(Pass1Context& as, const MnemonicEntry& row) {
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
 }
 
-namespace {
-
-/// A statement whose head was parsed and whose mnemonic is not a macro: directive
-/// handler or SizeInstruction, then the pending label. False when the mnemonic is
-/// not in the mnemonic table. Local to this file, so that it goes into the statement
-/// loop: nearly every statement comes this way.
-bool ProcessStatement(Pass1Context& as) {
-  bool found = false;
-  // A line with only a label has nothing to look up.
-  if (as.scan.TokenKind != Token::kBlank) {
-    MnemonicEntry* row = LookupMnemonic(as);
-    if (row != as.mnemonics.NoSuchMnemonic()) {
-      found = true;
-      if (row->isDirective) {
-        PassOneDirective(as, *row);
-      } else {
-        SizeInstruction(as, *row);
-      }
-    }
-  }
-  // The label takes the location the handler left: the first byte of an
-  // instruction or BSS block, the byte after a BES block.
-  if (as.scan.HasLabel) DefineLabel(as);
-  return found;
-}
-
-}  // namespace
-
 void AssembleOpenStatementPass1(Pass1Context& as) {
-  Scanner& scan = as.scan;
-  if (scan.TokenKind == Token::kName) {
-    if (MacroEntry* entry = FindMacro(as.macros, scan.TokenName)) {
-      ExpandWithLabel(as, entry);
-      return;
-    }
-  }
-  if (!ProcessStatement(as)) AssembleUnknownMnemonicPass1(as);
+  AssembleOpenStatement(as, ClassifyOpenHead(as.macros, as.mnemonics, as.scan));
 }
 
-void PassOne(Pass1Context& as) {
+[[gnu::noinline]] void PassOne(Pass1Context& as) {
   as.Pass = 1;
   as.diag.RecordingOn = false;
   as.module.TempFileInUse = false;

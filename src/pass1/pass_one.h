@@ -16,14 +16,6 @@ void StartModule(Pass1Context& as);
 /// Shared by source and generated lines.
 void AssembleOpenStatementPass1(Pass1Context& as);
 
-void DefineLabel(Pass1Context& as);
 void SizeInstruction(Pass1Context& as, const MnemonicEntry& row);
-
-/// The pass-1 effect of a directive (scanner past the mnemonic field).
-void PassOneDirective(Pass1Context& as, const MnemonicEntry& row);
-
-/// The OPTION keywords (first letters N S X B D T F), scanner past the blank
-/// before the operand field; the list ends at the first token that is not a name.
-void ParseOptions(Pass1Context& as);
 
 }  // namespace zarn

@@ -5,13 +5,14 @@
 #include <cstdint>
 
 #include "listing/listing.h"
-#include "pass1/instruction_forms.h"
-#include "pass1/size_check.h"
 #include "pass2/pass2_context.h"
 #include "pass2/pass_two.h"
 #include "sections/object_writer.h"
 #include "source/diagnostics.h"
 #include "source/expression.h"
+#include "statements/instruction_forms.h"
+#include "statements/labels.h"
+#include "statements/size_check.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {

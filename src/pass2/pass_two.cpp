@@ -15,11 +15,18 @@
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
+#include "statements/directive_table.h"
+#include "statements/file_directives.h"
+#include "statements/labels.h"
+#include "statements/size_check.h"
+#include "statements/statement_head.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
 
 namespace {
+
+void AssembleOpenStatement(Pass2Context& as, const StatementHead& head);
 
 /// One line of the main source or a COPY file, from reading to listing.
 void ProcessSourceLine(Pass2Context& as) {
@@ -36,31 +43,29 @@ void ProcessSourceLine(Pass2Context& as) {
 
   if (scan.LineBuffer[1] != '*') {
     ParseStatementHead(scan, as.diag);
-    if (!macros.DefinitionMode) {
-      if (MnemonicIs(scan, kMacroWord)) {
-        if (scan.HasLabel) {
-          if (as.observer != nullptr) as.observer->macroDefined(as.view, scan.LabelName, "", 0, "");
-          scan.InMacroBody = true;
-          StoreDefinitionLine(as, BeginDefinition(as, scan.LabelName));
-        } else {
-          RecordDiagnostic(as.diag, DiagnosticCode::kNoLabel);
-          macros.SkipDefinition = true;
-        }
-        macros.DefinitionMode = true;
-      } else {
-        AssembleOpenStatementPass2(as);
-      }
-    } else {
-      // Storing the line scans it again, so the mnemonic is looked at first.
-      const bool ends = MnemonicIs(scan, kEndWord);
-      if (!macros.SkipDefinition) StoreDefinitionLine(as, macros.currentDefinition);
-      if (ends) {
-        if (!macros.SkipDefinition) EndDefinition(as.macros);
-        macros.SkipDefinition = false;
-        macros.DefinitionMode = false;
+    // Storing a line scans it again, so the head is classified first.
+    const StatementHead head = ClassifySourceHead(macros, as.mnemonics, scan);
+    switch (head.kind) {
+      case HeadKind::kDefinitionStart:
+        if (as.observer != nullptr) as.observer->macroDefined(as.view, scan.LabelName, "", 0, "");
+        scan.InMacroBody = true;
+        BeginSourceDefinition(as);
+        break;
+      case HeadKind::kUnnamedDefinition:
+        RecordDiagnostic(as.diag, DiagnosticCode::kNoLabel);
+        SkipSourceDefinition(macros);
+        break;
+      case HeadKind::kDefinitionLine:
+        TakeDefinitionLine(as, head.kind);
+        break;
+      case HeadKind::kDefinitionEnd:
+        TakeDefinitionLine(as, head.kind);
         scan.InMacroBody = false;
         as.diag.DiagnosticCount = 0;
-      }
+        break;
+      default:
+        AssembleOpenStatement(as, head);
+        break;
     }
   }
 
@@ -72,7 +77,7 @@ void ProcessSourceLine(Pass2Context& as) {
       as.module.ModuleEnded = true;
       break;
     }
-    PopLineNumbering(as);
+    PopLineNumbering(as.pass2, as.line);
   }
 }
 
@@ -124,49 +129,7 @@ void StartModulePass2(Pass2Context& as) {
   EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
 }
 
-void CheckLabelPass2(Pass2Context& as) {
-  LocationState& loc = as.loc;
-  SymbolEntry* entry = LookupSymbol(as.symbols, RecordingOf(as), false, as.scan.LabelName);
-  if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
-  } else if (entry->DefMark) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
-  } else {
-    entry->AttrUndf = false;
-    bool moved = entry->Value != loc.LocationCounter || entry->IsAbsolute != loc.AbsoluteMode;
-    if (!loc.AbsoluteMode) {
-      SectionRecord* section = entry->Section ? entry->Section : ProgramSection(loc);
-      if (section != loc.CurrentSection) moved = true;
-    }
-    if (moved) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
-    entry->DefMark = true;
-  }
-  as.scan.HasLabel = false;
-}
-
 namespace {
-
-/// A statement whose mnemonic is not a macro; false (not found) when the name is
-/// neither a directive nor an instruction. Local to this file, so that it goes into
-/// the statement loop: nearly every statement comes this way.
-bool AssembleStatementPass2(Pass2Context& as) {
-  bool found = true;
-  if (as.scan.TokenKind == Token::kBlank) {
-    as.pass2.LineKind = LineColumns::kLocation;
-  } else {
-    MnemonicEntry* row = LookupMnemonic(as);
-    if (row == as.mnemonics.NoSuchMnemonic()) {
-      found = false;
-    } else if (row->isDirective) {
-      DirectivePass2(as, *row);
-    } else {
-      EncodeInstruction(as, *row);
-    }
-  }
-  // A label on a line without a known mnemonic is still checked.
-  if (as.scan.HasLabel) CheckLabelPass2(as);
-  return found;
-}
 
 /// Pass 2 lists the call line, numbers the generated lines from 1 within the call's
 /// prefix, and assembles and lists each of them like a source line.
@@ -239,18 +202,35 @@ void ExpandMacroPass2(Pass2Context& as, MacroEntry* macro) {
   if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
 }
 
+/// A statement outside a definition, by its head; a label is checked even on a line
+/// without a known mnemonic. Local to this file, so that it goes into the statement
+/// loop: nearly every statement comes this way.
+void AssembleOpenStatement(Pass2Context& as, const StatementHead& head) {
+  switch (head.kind) {
+    case HeadKind::kMacroCall:
+      if (as.scan.HasLabel) CheckLabelPass2(as);
+      ExpandMacroPass2(as, head.macro);
+      return;
+    case HeadKind::kInstruction:
+      EncodeInstruction(as, *head.row);
+      break;
+    case HeadKind::kDirective:
+      DirectivePass2(as, *head.row);
+      break;
+    case HeadKind::kLabelOnly:
+      as.pass2.LineKind = LineColumns::kLocation;
+      break;
+    default:
+      break;
+  }
+  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (head.kind == HeadKind::kUnknown) AssembleUnknownMnemonicPass2(as);
+}
+
 }  // namespace
 
 void AssembleOpenStatementPass2(Pass2Context& as) {
-  Scanner& scan = as.scan;
-  if (scan.TokenKind == Token::kName) {
-    if (MacroEntry* macro = FindMacro(as.macros, scan.TokenName)) {
-      if (scan.HasLabel) CheckLabelPass2(as);
-      ExpandMacroPass2(as, macro);
-      return;
-    }
-  }
-  if (!AssembleStatementPass2(as)) AssembleUnknownMnemonicPass2(as);
+  AssembleOpenStatement(as, ClassifyOpenHead(as.macros, as.mnemonics, as.scan));
 }
 
 void ListStatementPass2(Pass2Context& as) {
@@ -259,27 +239,6 @@ void ListStatementPass2(Pass2Context& as) {
   if (listed || as.macros.OpcodesRedefined || as.macros.MacrosRedefined) {
     ListStatementLines(as, listed);
   }
-}
-
-void PushLineNumbering(Pass2Context& as) {
-  Pass2State& p = as.pass2;
-  p.LinePrefixStack[p.PrefixDepth].LineNumber = as.line.LineNumber;
-  if (p.PrefixDepth < kSourceSlots - 1) ++p.PrefixDepth;
-  p.LinePrefixStack[p.PrefixDepth].LinePrefix = p.NextLinePrefix;
-  as.line.LineNumber = 0;
-  as.line.LinePrefix = p.NextLinePrefix;
-  // The letter after Z is simply the next character code.
-  p.NextLinePrefix = static_cast<char>(p.NextLinePrefix + 1);
-}
-
-void PopLineNumbering(Pass2Context& as) {
-  Pass2State& p = as.pass2;
-  // The depth never goes below 0: a COPY file left open by an END in it ends in a
-  // later module, which then takes the numbering saved in entry 0 (the main
-  // source's line of the last COPY there, as module starts reset only its prefix).
-  if (p.PrefixDepth > 0) --p.PrefixDepth;
-  as.line.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
-  as.line.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
 }
 
 }  // namespace zarn

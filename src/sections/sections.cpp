@@ -1,14 +1,9 @@
-// Sections, the location counter and the origin handlers. Both passes run these
-// routines; their diagnostics only count in pass 2, where recording is on.
+// Sections: making one current, and writing out a held byte before the location
+// jumps. Both passes run these routines; their diagnostics only count in pass 2,
+// where recording is on.
 #include "sections/sections.h"
 
 #include <algorithm>
-
-#include "sections/object_writer.h"
-#include "sections/section_context.h"
-#include "source/diagnostics.h"
-#include "source/expression.h"
-#include "source/scanner.h"
 
 namespace zarn {
 
@@ -39,19 +34,13 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
   return raw;
 }
 
-/// A held code byte goes out before the location jumps (pass 2 only).
-void FlushHeldByte(SectionContext& as) {
-  if (as.Pass == 2 && as.object.BytePending) FlushPendingByte(as.object);
-}
-
-void CheckTrailing(SectionContext& as) {
-  if (as.scan.TokenKind != Token::kBlank)
-    RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
-}
-
 }  // namespace
 
-void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
+void FlushHeldByte(ObjectWriter& object, int pass) {
+  if (pass == 2 && object.BytePending) FlushPendingByte(object);
+}
+
+void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind) {
   LocationState& loc = as.loc;
   SectionRecord* target = nullptr;
   if (kind == SectionKind::kProgram) {
@@ -86,98 +75,8 @@ void SelectSection(SectionContext& as, const Name6& name, SectionKind kind) {
   // In pass 2 every selection starts a new load address, even a return to the
   // same place, so code after an AORG never lands at the absolute address.
   if (as.Pass == 2) {
-    FlushHeldByte(as);
+    FlushHeldByte(as.object, as.Pass);
     as.object.LoadAddressDue = true;
-  }
-}
-
-void AorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  UpdateHighWater(loc);
-  ExprResult value;
-  if (as.scan.TokenKind == Token::kBlank) {
-    // AORG alone continues after the highest absolute address used so far.
-    value.Value = loc.AbsoluteHighWater;
-  } else {
-    EvaluateExpression(as, value);
-  }
-  if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
-  } else {
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    loc.AbsoluteMode = true;
-    FlushHeldByte(as);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
-  }
-  CheckTrailing(as);
-}
-
-void RorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  bool failed = false;
-  if (as.scan.TokenKind == Token::kBlank) {
-    UpdateHighWater(loc);
-    loc.AbsoluteMode = false;
-    if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
-  } else {
-    ExprResult value;
-    EvaluateExpression(as, value);
-    const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
-    if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
-      RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-      failed = true;
-    } else {
-      UpdateHighWater(loc);
-      if (loc.AbsoluteMode) {
-        loc.AbsoluteMode = false;
-        // An absolute offset after AORG is an offset in the program section.
-        if (value.Reloc == RelocKind::kAbsolute) loc.CurrentSection = ProgramSection(loc);
-      }
-      loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    }
-  }
-  CheckTrailing(as);
-  if (!failed) {
-    FlushHeldByte(as);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
-  }
-}
-
-void DorgDirective(SectionContext& as) {
-  LocationState& loc = as.loc;
-  if (as.scan.TokenKind == Token::kBlank) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-    return;
-  }
-  ExprResult value;
-  EvaluateExpression(as, value);
-  if (!value.Known || value.Reloc == RelocKind::kExternal) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-  } else {
-    UpdateHighWater(loc);
-    FlushHeldByte(as);
-    loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    // A dummy origin assigns addresses but produces no code.
-    as.object.ObjectEnabled = false;
-    as.object.LoadAddressDue = false;
-    if (value.Reloc == RelocKind::kRelocatable) {
-      if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
-    }
-  }
-  CheckTrailing(as);
-}
-
-void OriginDirective(SectionContext& as, DirectiveCode code) {
-  NextToken(as.scan, as.diag);
-  if (code == DirectiveCode::kAORG) {
-    AorgDirective(as);
-  } else if (code == DirectiveCode::kRORG) {
-    RorgDirective(as);
-  } else {
-    DorgDirective(as);
   }
 }
 

@@ -1,37 +1,33 @@
-// The section directives of both passes: selecting a section and the origin handlers.
+// Sections: making a section current in either pass.
 #pragma once
 
+#include "sections/object_writer.h"
 #include "services/names.h"
+#include "source/diagnostics.h"
 #include "source/location.h"
-#include "tables/mnemonics.h"
 
 namespace zarn {
 
-struct SectionContext;
+/// What a section selection touches: the sections and location, the statement's
+/// diagnostics, the object writer's flags and held byte, and the pass. Built from any
+/// run that holds these parts.
+struct SectionParts {
+  template <class Run>
+  SectionParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : loc(run.loc), diag(run.diag), object(run.object), Pass(run.Pass) {}
+
+  LocationState& loc;
+  Diagnostics& diag;
+  ObjectWriter& object;
+  const int& Pass;  // 1 or 2 while a pass runs
+};
 
 /// Makes the section of that kind (and name, for commons) current, creating it
 /// when absent. In pass 2 every selection writes out a held byte and sets
 /// LoadAddressDue.
-void SelectSection(SectionContext& as, const Name6& name, SectionKind kind);
+void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind);
 
-/// PSEG or DSEG selects the blank-named program or data section; CSEG hands over to
-/// `readCommon`, which reads the common's name as its pass does.
-template <class Context, class ReadCommon>
-void SegmentDirective(Context& as, DirectiveCode code, ReadCommon readCommon) {
-  if (code == DirectiveCode::kCSEG) {
-    readCommon(as);
-    return;
-  }
-  SelectSection(as, kBlankName6,
-                code == DirectiveCode::kDSEG ? SectionKind::kData : SectionKind::kProgram);
-}
-
-/// The origin handlers; the scanner stands on the first operand token.
-void AorgDirective(SectionContext& as);
-void RorgDirective(SectionContext& as);
-void DorgDirective(SectionContext& as);
-
-/// AORG, RORG or DORG by `code`, scanner on the blank before the operand field.
-void OriginDirective(SectionContext& as, DirectiveCode code);
+/// Writes out a held code byte before the location jumps (pass 2 only).
+void FlushHeldByte(ObjectWriter& object, int pass);
 
 }  // namespace zarn

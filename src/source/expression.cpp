@@ -27,7 +27,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
 
 // Inlined into the evaluator's one-term path, where nearly every symbol is read.
 [[gnu::always_inline]] inline void SymbolTerm(const ExpressionParts& as, ExprResult& term) {
-  SymbolEntry* sym = LookupSymbol(as.symbols, as.recording, true, as.scan.TokenName);
+  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.TokenName);
   if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
     term.Known = false;
@@ -43,7 +43,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   // Defined or Register.
   term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
                                : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
-  if (sym->Kind == SymbolKind::kDefined && as.pass == 2) term.Known = sym->DefMark;
+  if (sym->Kind == SymbolKind::kDefined && as.Pass == 2) term.Known = sym->DefMark;
   if (!sym->IsAbsolute) {
     term.Reloc = RelocKind::kRelocatable;
     SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);

@@ -9,7 +9,11 @@
 
 namespace zarn {
 
+class AssemblyObserver;
 struct Diagnostics;
+struct LineNumbering;
+struct ModuleState;
+struct RunView;
 struct LocationState;
 struct SectionRecord;
 
@@ -48,8 +52,10 @@ struct EvaluatorState {
 bool CanStartExpression(Token kind);
 
 /// What reading an expression touches: the scanner and its diagnostics, the
-/// evaluator's state, the symbols it looks up (recording what the pass records) and
-/// the location `$` reads. Built from any run that holds these parts.
+/// evaluator's state, the symbols it looks up (recording what the pass records: the
+/// module's options, the line numbering, the watcher) and the location `$` reads.
+/// Built from any run that holds these parts; it holds references only, so a run
+/// builds one for its whole length and hands it to every expression.
 struct ExpressionParts {
   template <class Run>
   ExpressionParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
@@ -58,16 +64,22 @@ struct ExpressionParts {
         eval(run.eval),
         symbols(run.symbols),
         loc(run.loc),
-        recording(RecordingOf(run)),
-        pass(run.Pass) {}
+        module(run.module),
+        line(run.line),
+        observer(run.observer),
+        view(run.view),
+        Pass(run.Pass) {}
 
   Scanner& scan;
   Diagnostics& diag;
   EvaluatorState& eval;
   SymbolTable& symbols;
   const LocationState& loc;
-  LookupRecording recording;
-  int pass;  // 1 or 2
+  const ModuleState& module;
+  const LineNumbering& line;
+  AssemblyObserver* const& observer;  // null on the command line
+  const RunView& view;
+  const int& Pass;  // 1 or 2 while a pass runs
 };
 
 /// Evaluates the expression starting at the current token into `result`.

@@ -46,6 +46,8 @@ struct SourceContext {
   // Told what pass 2 does, statement by statement; null on the command line.
   AssemblyObserver* observer = nullptr;
   RunView view{sources, search, scan, loc, module, symbols};
+  // Handed to every expression the run reads.
+  ExpressionParts expression{*this};
 };
 
 }  // namespace zarn

@@ -2,7 +2,7 @@
 // operand bytes that follow it; the reading routines only decide which form an
 // operand field has and with which values. A faulty operand gets a substitute, never
 // another form, so every instruction keeps its length.
-#include "pass1/instruction_forms.h"
+#include "statements/instruction_forms.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,6 @@
 #include "source/diagnostics.h"
 #include "source/expression.h"
 #include "source/scanner.h"
-#include "source/source_context.h"
 #include "tables/mnemonics.h"
 
 namespace zarn {
@@ -133,7 +132,7 @@ struct SlotValues {
 /// Reads one instruction's operands into an InstructionBytes.
 class FormReader {
  public:
-  FormReader(SourceContext& as, InstructionBytes& in, OperandReading reading)
+  FormReader(const OperandParts& as, InstructionBytes& in, OperandReading reading)
       : as_(as), in_(in), sizeOnly_(reading == OperandReading::kSizeOnly) {}
 
   void Read(const MnemonicEntry& row);
@@ -158,7 +157,7 @@ class FormReader {
   void DoubleMove();
   void Trap();
 
-  SourceContext& as_;
+  const OperandParts& as_;
   InstructionBytes& in_;
   const bool sizeOnly_;
 };
@@ -168,7 +167,7 @@ class FormReader {
 /// registers that choose a form, and no others.
 int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
@@ -197,7 +196,7 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
   }
   Next();
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc == RelocKind::kAbsolute) {
     if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
     values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
@@ -233,7 +232,7 @@ void FormReader::JumpTarget() {
     Record(DiagnosticCode::kInvalidExpression);
   } else {
     ExprResult r;
-    EvaluateExpression(as_, r);
+    EvaluateExpression(as_.expression, r);
     // 16-bit arithmetic: addresses wrap around at 65536.
     displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
         static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
@@ -388,7 +387,7 @@ void FormReader::Extended() {
     default:
       break;
   }
-  EvaluateExpression(as_, in_.AddressWord);
+  EvaluateExpression(as_.expression, in_.AddressWord);
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
@@ -403,7 +402,7 @@ void FormReader::DoubleMove() {
   }
   if (TokenIs(Token::kPercent)) {
     Next();
-    EvaluateExpression(as_, in_.AddressWord);
+    EvaluateExpression(as_.expression, in_.AddressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
     if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
@@ -418,7 +417,7 @@ void FormReader::DoubleMove() {
 void FormReader::Trap() {
   if (sizeOnly_) return;
   ExprResult r;
-  EvaluateExpression(as_, r);
+  EvaluateExpression(as_.expression, r);
   if (r.Reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
   } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
@@ -479,7 +478,7 @@ void FormReader::Read(const MnemonicEntry& row) {
 
 }  // namespace
 
-void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in,
+void ReadInstruction(const OperandParts& as, const MnemonicEntry& row, InstructionBytes& in,
                      OperandReading reading) {
   FormReader(as, in, reading).Read(row);
 }

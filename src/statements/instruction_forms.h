@@ -8,14 +8,16 @@
 #include <functional>
 
 #include "services/names.h"
+#include "source/diagnostics.h"
 #include "source/expression.h"
+#include "source/location.h"
+#include "source/scanner.h"
 
 namespace zarn {
 
 /// The status register, the operand of PUSH ST and POP ST.
 inline constexpr Name6 kStatusRegister = {'S', 'T', ' ', ' ', ' ', ' '};
 
-struct SourceContext;
 struct MnemonicEntry;
 enum class FormatClass : std::uint8_t;
 
@@ -48,11 +50,25 @@ enum class OperandReading : std::uint8_t {
               // jump targets, addresses and the other operands only counted (pass 1)
 };
 
+/// What reading an operand field touches: the scanner with its diagnostics, the
+/// location a jump is relative to and the run's evaluator. Built from any run that
+/// holds these parts.
+struct OperandParts {
+  template <class Run>
+  OperandParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
+      : scan(run.scan), diag(run.diag), loc(run.loc), expression(run.expression) {}
+
+  Scanner& scan;
+  Diagnostics& diag;
+  const LocationState& loc;
+  const ExpressionParts& expression;
+};
+
 /// Scanner on the mnemonic token. Steps over the blank after it, reads the operand
 /// field by the row's format class into `in` and leaves the scanner on the token
 /// after it; records the faults it finds (only pass 2 records). With kSizeOnly only
 /// ByteCount and UncodedBytes are meaningful, and the scanner may stop earlier.
-void ReadInstruction(SourceContext& as, const MnemonicEntry& row, InstructionBytes& in,
+void ReadInstruction(const OperandParts& as, const MnemonicEntry& row, InstructionBytes& in,
                      OperandReading reading);
 
 // ---- The forms as data, for tools that read machine code back -------------------

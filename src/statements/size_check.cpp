@@ -1,5 +1,5 @@
 // The size check of debug builds.
-#include "pass1/size_check.h"
+#include "statements/size_check.h"
 
 #ifndef NDEBUG
 
