@@ -406,7 +406,7 @@ TEST_P(HostTest, AnOutputThatCannotBePutUnderItsNameFailsAtItsClose) {
   out->write("new\n");
   world().failRename("out.txt", true);
   EXPECT_FALSE(out->close());
-  EXPECT_NE(out->failureReason(), "");
+  EXPECT_NE(out->whyFailed(), "");
   // The name keeps what it had, and no temporary is left.
   EXPECT_EQ(world().files(), (std::map<std::string, std::string>{{"out.txt", "old\n"}}));
 }
@@ -429,10 +429,10 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
   ASSERT_TRUE(late);
   EXPECT_EQ(reason, "");
   late->write("written\n");
-  EXPECT_EQ(late->failureReason(), "");
+  EXPECT_EQ(late->whyFailed(), "");
   EXPECT_FALSE(late->close());
   EXPECT_FALSE(late->close());
-  EXPECT_EQ(late->failureReason(), "No space left on device");
+  EXPECT_EQ(late->whyFailed(), "No space left on device");
   EXPECT_EQ(host.files.count("BAD.LST"), 0u);
   // A file that could not be written completely is not left under its name.
   EXPECT_EQ(host.files.count("LATE.MPO"), 0u);

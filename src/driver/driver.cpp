@@ -52,7 +52,7 @@ std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadO
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
   if (!file->close()) {
-    ReportRunError(as, "Unable to write " + name, file->failureReason());
+    ReportRunError(as, "Unable to write " + name, file->whyFailed());
     as.outputFailed = true;
   }
   file.reset();

@@ -44,7 +44,7 @@ bool Host::replaceFile(const std::string& name, NulName nul, std::string_view da
   if (!file) return false;
   file->write(data);
   if (file->close()) return true;
-  if (reason != nullptr) *reason = file->failureReason();
+  if (reason != nullptr) *reason = file->whyFailed();
   return false;
 }
 

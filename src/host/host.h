@@ -126,12 +126,12 @@ class OutputFile {
   /// dropped, so a writer may skip composing text nobody reads.
   bool isNull() const { return null_; }
   /// Flushes, closes and puts the file under its name; false when it could not be
-  /// written completely (then nothing is put under the name, and failureReason() says
+  /// written completely (then nothing is put under the name, and whyFailed() says
   /// why). Calling it again does nothing and returns the first answer.
   virtual bool close() = 0;
   /// The system's reason why the file could not be written or put under its name
   /// (see FailureReason); empty while nothing has failed.
-  const std::string& failureReason() const { return failureReason_; }
+  const std::string& whyFailed() const { return failureReason_; }
   /// Removes the unfinished file; the final name keeps what it had. Nothing after
   /// close(). An output dropped without close() is discarded.
   virtual void discard() = 0;
@@ -145,7 +145,7 @@ class OutputFile {
   virtual void append(std::string_view text) = 0;
   /// Hands the buffered text to append(); close() calls it before closing.
   void spill();
-  /// Keeps the first reason of a failure for failureReason().
+  /// Keeps the first reason of a failure for whyFailed().
   void noteFailure(std::string reason) {
     if (failureReason_.empty()) failureReason_ = std::move(reason);
   }

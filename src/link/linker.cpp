@@ -709,7 +709,7 @@ class Linker {
       if (!files[i]->close()) {
         host_.errorWrite(
             "zarnlink: " +
-            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->failureReason()) +
+            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->whyFailed()) +
             "\n");
         return false;
       }

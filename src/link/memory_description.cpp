@@ -227,7 +227,7 @@ class Reader {
   }
 
   /// The region named `name` for a statement at `line`; -1 after an error.
-  int region(int line, const std::string& name, bool sectionsGoThere) {
+  int regionNamed(int line, const std::string& name, bool sectionsGoThere) {
     const int r = FindRegion(description_, name);
     if (r < 0 && failed_.count(Upper(name))) return -1;  // its own line has the error
     if (r < 0) {
@@ -274,13 +274,13 @@ class Reader {
       error(s.line, Text(Message::kMemBadSection, {s.words[1]}));
       return;
     }
-    placement.region = region(s.line, s.words[2], true);
+    placement.region = regionNamed(s.line, s.words[2], true);
     std::vector<Option> given;
     bool ok = options(s, 3, "place", {"load", "align", "define"}, given);
     ok &= placement.region >= 0;
     for (const Option& o : given) {
       if (o.key == "load") {
-        placement.loadRegion = region(s.line, o.value, true);
+        placement.loadRegion = regionNamed(s.line, o.value, true);
         ok &= placement.loadRegion >= 0;
       } else if (o.key == "align") {
         const auto align = number(s.line, o.value, "align=", 0xFFFFFFFF, "");
@@ -355,7 +355,7 @@ class Reader {
       rule.lo = lo;
       rule.hi = hi;
     } else {
-      rule.region = region(s.line, where, false);
+      rule.region = regionNamed(s.line, where, false);
       if (rule.region < 0) return;
       const Region& r = description_.regions[rule.region];
       if (r.reserved) {

@@ -445,7 +445,7 @@ class Session {
     return nullptr;
   }
 
-  Document& document(const json& params) {
+  Document& documentOf(const json& params) {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
     const std::string path = PathOfUri(uri);
     auto it = s_.documents.find(path);
@@ -572,7 +572,7 @@ class Session {
   }
 
   json definition(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const std::string_view text = lineText(doc, line);
     const LineFields fields = FieldsOf(text);
@@ -697,7 +697,7 @@ class Session {
   }
 
   json references(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const bool withDeclaration = Member(Member(params, "context"), "includeDeclaration") == true;
     json list = json::array();
@@ -709,7 +709,7 @@ class Session {
   }
 
   json highlight(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     json list = json::array();
     for (const auto& [place, definition] : occurrences(doc, line, character, false)) {
@@ -752,7 +752,7 @@ class Session {
   }
 
   json hover(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const std::string_view text = lineText(doc, line);
     const LineFields fields = FieldsOf(text);
@@ -808,7 +808,7 @@ class Session {
   }
 
   json documentSymbols(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     json modules = json::array();
     const int lastLine = static_cast<int>(doc.lines.size());
     auto lineRange = [&](int line) {
@@ -879,7 +879,7 @@ class Session {
   }
 
   json completion(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     std::string_view text = lineText(doc, line);
     text = text.substr(
@@ -940,7 +940,7 @@ class Session {
   }
 
   json signatureHelp(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const std::string_view full = lineText(doc, line);
     const std::string_view text = full.substr(
@@ -971,7 +971,7 @@ class Session {
   }
 
   json prepareRename(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const Word w = WordAt(lineText(doc, line), character);
     if (w.text.empty() ||
@@ -982,7 +982,7 @@ class Session {
   }
 
   json rename(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const auto [line, character] = cursor(params);
     const std::string newName = StringMember(params, "newName");
     if (std::string why = InvalidNameReason(newName); !why.empty()) {
@@ -1020,7 +1020,7 @@ class Session {
   }
 
   json inlayHints(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     const json& range = Member(params, "range");
     int from = 1, to = static_cast<int>(doc.lines.size());
     if (range.is_object()) {
@@ -1044,7 +1044,7 @@ class Session {
   }
 
   json formatting(const json& params) {
-    Document& doc = document(params);
+    Document& doc = documentOf(params);
     std::set<std::string> macros;
     for (const api::Macro& m : doc.result.macros) macros.insert(m.name);
     std::set<int> calls;
