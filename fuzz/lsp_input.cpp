@@ -33,14 +33,14 @@ int RunLspInput(const std::uint8_t* data, std::size_t size) {
   files.files["/ws/part.asm"] = "LOOP   DJNZ   B,LOOP\n";
   files.files["/ws/zarnasm_flags.txt"] = "-D LEVEL=2\n";
   lsp::Server server(files);
-  server.handle(
+  server.Handle(
       R"({"jsonrpc":"2.0","id":0,"method":"initialize","params":{"rootUri":"file:///ws"}})");
   std::string open = R"({"jsonrpc":"2.0","method":"textDocument/didOpen","params":{"textDocument":)"
                      R"({"uri":"file:///ws/main.asm","languageId":"zarnasm","version":1,"text":")";
   for (const char* c = kMain; *c != '\0'; ++c)
     open += *c == '\n' ? std::string("\\n") : std::string(1, *c);
   open += "\"}}}";
-  server.handle(open);
+  server.Handle(open);
 
   // The first byte sets the size of the pieces the rest arrives in (1 to 256 bytes),
   // as a pipe hands over what it has.
@@ -48,20 +48,20 @@ int RunLspInput(const std::uint8_t* data, std::size_t size) {
   const std::size_t piece = static_cast<std::size_t>(data[0]) + 1;
   std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
   lsp::FrameReader reader;
-  while (!rest.empty() && !server.exited()) {
+  while (!rest.empty() && !server.Exited()) {
     const std::size_t n = std::min(piece, rest.size());
-    reader.feed(rest.substr(0, n));
+    reader.Feed(rest.substr(0, n));
     rest.remove_prefix(n);
-    for (lsp::Frame f = reader.next(); f.kind != lsp::Frame::Kind::kNone && !server.exited();
-         f = reader.next()) {
+    for (lsp::Frame f = reader.Next(); f.kind != lsp::Frame::Kind::kNone && !server.Exited();
+         f = reader.Next()) {
       if (f.kind == lsp::Frame::Kind::kBody) {
-        server.handle(f.body);
+        server.Handle(f.body);
       } else {
-        server.fault(f.fault);
+        server.Fault(f.fault);
       }
     }
   }
-  return server.exited() ? server.exitStatus() : 0;
+  return server.Exited() ? server.ExitStatus() : 0;
 }
 
 }  // namespace zarn::fuzz

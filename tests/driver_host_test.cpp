@@ -101,12 +101,12 @@ class PosixWorld : public World {
 std::vector<std::string> ReadAll(InputFile& in) {
   std::vector<std::string> lines;
   std::string line;
-  while (!in.atEnd()) {
-    EXPECT_TRUE(in.readLine(line));
+  while (!in.AtEnd()) {
+    EXPECT_TRUE(in.ReadLine(line));
     lines.push_back(line);
   }
   line = "untouched";
-  EXPECT_FALSE(in.readLine(line));
+  EXPECT_FALSE(in.ReadLine(line));
   EXPECT_EQ(line, "untouched");
   return lines;
 }
@@ -168,37 +168,37 @@ TEST(IsNullDeviceName, BaseNameNulWithAnyExtension) {
 TEST_P(HostTest, NullDeviceReadsEmptyAndSwallowsWrites) {
   for (const char* name : {"NUL.ASM", "nul", "NUL.X.Y"}) {
     SCOPED_TRACE(name);
-    auto in = host().openRead(world().name(name), NulName::kNullDevice);
+    auto in = host().OpenRead(world().name(name), NulName::kNullDevice);
     ASSERT_TRUE(in);
-    EXPECT_TRUE(in->atEnd());
+    EXPECT_TRUE(in->AtEnd());
   }
-  auto out = host().create(world().name("NUL.LST"), NulName::kNullDevice);
+  auto out = host().Create(world().name("NUL.LST"), NulName::kNullDevice);
   ASSERT_TRUE(out);
-  out->write("swallowed\n");
-  EXPECT_TRUE(out->close());
-  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), NulName::kNullDevice, "gone"));
+  out->Write("swallowed\n");
+  EXPECT_TRUE(out->Close());
+  EXPECT_TRUE(host().ReplaceFile(world().name("nul.dat"), NulName::kNullDevice, "gone"));
   EXPECT_TRUE(world().files().empty());
 }
 
 TEST_P(HostTest, NulNamesAreOrdinaryFilesWhenTakenAsTyped) {
   constexpr NulName kTyped = NulName::kOrdinary;
-  EXPECT_FALSE(host().openRead(world().name("nul.asm"), kTyped));  // missing, not empty
-  auto out = host().create(world().name("NUL.LST"), kTyped);
+  EXPECT_FALSE(host().OpenRead(world().name("nul.asm"), kTyped));  // missing, not empty
+  auto out = host().Create(world().name("NUL.LST"), kTyped);
   ASSERT_TRUE(out);
-  out->write("kept\n");
-  EXPECT_TRUE(out->close());
-  EXPECT_TRUE(host().replaceFile(world().name("nul.dat"), kTyped, "data"));
+  out->Write("kept\n");
+  EXPECT_TRUE(out->Close());
+  EXPECT_TRUE(host().ReplaceFile(world().name("nul.dat"), kTyped, "data"));
   EXPECT_EQ(world().files(),
             (std::map<std::string, std::string>{{"NUL.LST", "kept\n"}, {"nul.dat", "data"}}));
-  auto in = host().openRead(world().name("nul.lst"), kTyped);  // found ignoring case
+  auto in = host().OpenRead(world().name("nul.lst"), kTyped);  // found ignoring case
   ASSERT_TRUE(in);
   std::string line;
-  ASSERT_TRUE(in->readLine(line));
+  ASSERT_TRUE(in->ReadLine(line));
   EXPECT_EQ(line, "kept");
-  EXPECT_EQ(host().existingName(world().name("nul.lst"), kTyped), world().name("NUL.LST"));
-  EXPECT_TRUE(host().sameFile(world().name("NUL.LST"), world().name("nul.lst"), kTyped));
+  EXPECT_EQ(host().ExistingName(world().name("nul.lst"), kTyped), world().name("NUL.LST"));
+  EXPECT_TRUE(host().SameFile(world().name("NUL.LST"), world().name("nul.lst"), kTyped));
   EXPECT_FALSE(
-      host().sameFile(world().name("NUL.LST"), world().name("nul.lst"), NulName::kNullDevice));
+      host().SameFile(world().name("NUL.LST"), world().name("nul.lst"), NulName::kNullDevice));
 }
 
 TEST_P(HostTest, TextLines) {
@@ -250,7 +250,7 @@ TEST_P(HostTest, TextLines) {
     SCOPED_TRACE(c.name);
     std::string file = "lines" + std::to_string(i++) + ".asm";
     world().put(file, c.content);
-    auto in = host().openRead(world().name(file), NulName::kNullDevice);
+    auto in = host().OpenRead(world().name(file), NulName::kNullDevice);
     ASSERT_TRUE(in);
     EXPECT_EQ(ReadAll(*in), c.lines);
     // The same lines as fields: the assembler's width, and a narrow one that most
@@ -259,7 +259,7 @@ TEST_P(HostTest, TextLines) {
       SCOPED_TRACE("field width " + std::to_string(width));
       std::vector<std::string> cut;
       for (const std::string& line : c.lines) cut.push_back(line.substr(0, width));
-      in = host().openRead(world().name(file), NulName::kNullDevice);
+      in = host().OpenRead(world().name(file), NulName::kNullDevice);
       ASSERT_TRUE(in);
       EXPECT_EQ(ReadAllFields(*in, width, room), cut);
     }
@@ -288,7 +288,7 @@ TEST_P(HostTest, LineFieldsAroundTheChunksOfTheCopy) {
     content += line + std::string(line[0] == 'L' ? "" : "\n");
   }
   world().put("chunks.asm", content);
-  auto in = host().openRead(world().name("chunks.asm"), NulName::kNullDevice);
+  auto in = host().OpenRead(world().name("chunks.asm"), NulName::kNullDevice);
   ASSERT_TRUE(in);
   EXPECT_EQ(ReadAllFields(*in, width, width + 1), lines);
 }
@@ -317,7 +317,7 @@ TEST_P(HostTest, NameMatchingIgnoresCaseComponentByComponent) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto in = host().openRead(world().name(c.name), NulName::kNullDevice);
+    auto in = host().OpenRead(world().name(c.name), NulName::kNullDevice);
     if (c.lines.empty()) {
       EXPECT_FALSE(in);
     } else {
@@ -347,22 +347,22 @@ TEST_P(HostTest, ExistingNameIsTheFileThatOpenReadFinds) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(host().existingName(world().name(c.name), NulName::kNullDevice),
+    EXPECT_EQ(host().ExistingName(world().name(c.name), NulName::kNullDevice),
               c.found.empty() ? "" : world().name(c.found));
   }
-  EXPECT_EQ(host().existingName("sub/NUL.LST", NulName::kNullDevice), "sub/NUL.LST");
+  EXPECT_EQ(host().ExistingName("sub/NUL.LST", NulName::kNullDevice), "sub/NUL.LST");
 }
 
 TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
-  auto out = host().create(world().name("PROG.LST"), NulName::kNullDevice);
+  auto out = host().Create(world().name("PROG.LST"), NulName::kNullDevice);
   ASSERT_TRUE(out);
-  out->write("\fHEADER\n");
-  out->write('x');
-  out->endLine();
+  out->Write("\fHEADER\n");
+  out->Write('x');
+  out->EndLine();
   std::string big(200000, 'b');  // more than one buffer
-  out->write(big);
-  EXPECT_TRUE(out->close());
-  EXPECT_TRUE(out->close());  // a second close gives the first answer
+  out->Write(big);
+  EXPECT_TRUE(out->Close());
+  EXPECT_TRUE(out->Close());  // a second close gives the first answer
   auto files = world().files();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(files.begin()->first, "PROG.LST");
@@ -371,16 +371,16 @@ TEST_P(HostTest, CreateWritesExactBytesUnderTheGivenName) {
 
 TEST_P(HostTest, CreateTruncatesAndReplaceFileReplaces) {
   world().put("OLD.MPO", "old contents that are longer\n");
-  auto out = host().create(world().name("OLD.MPO"), NulName::kNullDevice);
+  auto out = host().Create(world().name("OLD.MPO"), NulName::kNullDevice);
   ASSERT_TRUE(out);
-  out->write("new\n");
-  EXPECT_TRUE(out->close());
+  out->Write("new\n");
+  EXPECT_TRUE(out->Close());
 
   world().put("$TEMP.DAT", "previous run\n");
-  EXPECT_TRUE(host().replaceFile(world().name("$TEMP.DAT"), NulName::kNullDevice, "kept\n"));
+  EXPECT_TRUE(host().ReplaceFile(world().name("$TEMP.DAT"), NulName::kNullDevice, "kept\n"));
   EXPECT_TRUE(
-      host().replaceFile(world().name("$NLIB.DAT"), NulName::kNullDevice, std::string(232, 'r')));
-  EXPECT_TRUE(host().replaceFile(world().name("EMPTY.DAT"), NulName::kNullDevice, ""));
+      host().ReplaceFile(world().name("$NLIB.DAT"), NulName::kNullDevice, std::string(232, 'r')));
+  EXPECT_TRUE(host().ReplaceFile(world().name("EMPTY.DAT"), NulName::kNullDevice, ""));
   // No temporary file is left beside them.
   std::map<std::string, std::string> expected = {{"OLD.MPO", "new\n"},
                                                  {"$TEMP.DAT", "kept\n"},
@@ -391,22 +391,22 @@ TEST_P(HostTest, CreateTruncatesAndReplaceFileReplaces) {
 
 TEST_P(HostTest, BackslashInOutputNames) {
   world().put("out/keep", "");
-  auto out = host().create(world().name("out\\PROG.MPO"), NulName::kNullDevice);
+  auto out = host().Create(world().name("out\\PROG.MPO"), NulName::kNullDevice);
   ASSERT_TRUE(out);
-  out->write("obj\n");
-  EXPECT_TRUE(out->close());
+  out->Write("obj\n");
+  EXPECT_TRUE(out->Close());
   EXPECT_EQ(world().files()["out/PROG.MPO"], "obj\n");
 }
 
 TEST_P(HostTest, AnOutputThatCannotBePutUnderItsNameFailsAtItsClose) {
   world().put("out.txt", "old\n");
   world().failRename("out.txt", false);
-  std::unique_ptr<OutputFile> out = host().create(world().name("out.txt"), NulName::kOrdinary);
+  std::unique_ptr<OutputFile> out = host().Create(world().name("out.txt"), NulName::kOrdinary);
   ASSERT_TRUE(out);
-  out->write("new\n");
+  out->Write("new\n");
   world().failRename("out.txt", true);
-  EXPECT_FALSE(out->close());
-  EXPECT_NE(out->whyFailed(), "");
+  EXPECT_FALSE(out->Close());
+  EXPECT_NE(out->WhyFailed(), "");
   // The name keeps what it had, and no temporary is left.
   EXPECT_EQ(world().files(), (std::map<std::string, std::string>{{"out.txt", "old\n"}}));
 }
@@ -419,20 +419,20 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
   host.unwritable["BAD.LST"] = true;
   host.unclosable["LATE.MPO"] = true;
   std::string reason;
-  EXPECT_FALSE(host.create("BAD.LST", NulName::kNullDevice, &reason));
+  EXPECT_FALSE(host.Create("BAD.LST", NulName::kNullDevice, &reason));
   EXPECT_EQ(reason, "Permission denied");
-  EXPECT_FALSE(host.replaceFile("BAD.LST", NulName::kNullDevice, "x", &reason));
+  EXPECT_FALSE(host.ReplaceFile("BAD.LST", NulName::kNullDevice, "x", &reason));
   EXPECT_EQ(reason, "Permission denied");
-  EXPECT_FALSE(host.replaceFile("LATE.MPO", NulName::kNullDevice, "x", &reason));
+  EXPECT_FALSE(host.ReplaceFile("LATE.MPO", NulName::kNullDevice, "x", &reason));
   EXPECT_EQ(reason, "No space left on device");
-  auto late = host.create("LATE.MPO", NulName::kNullDevice, &reason);
+  auto late = host.Create("LATE.MPO", NulName::kNullDevice, &reason);
   ASSERT_TRUE(late);
   EXPECT_EQ(reason, "");
-  late->write("written\n");
-  EXPECT_EQ(late->whyFailed(), "");
-  EXPECT_FALSE(late->close());
-  EXPECT_FALSE(late->close());
-  EXPECT_EQ(late->whyFailed(), "No space left on device");
+  late->Write("written\n");
+  EXPECT_EQ(late->WhyFailed(), "");
+  EXPECT_FALSE(late->Close());
+  EXPECT_FALSE(late->Close());
+  EXPECT_EQ(late->WhyFailed(), "No space left on device");
   EXPECT_EQ(host.files.count("BAD.LST"), 0u);
   // A file that could not be written completely is not left under its name.
   EXPECT_EQ(host.files.count("LATE.MPO"), 0u);
@@ -440,26 +440,26 @@ TEST(MemoryHost, UnwritableAndUnclosableNames) {
 
 TEST(MemoryHost, OutputVisibleAsWritten) {
   MemoryHost host;
-  auto out = host.create("A.MPO", NulName::kNullDevice);
-  out->write("part");
+  auto out = host.Create("A.MPO", NulName::kNullDevice);
+  out->Write("part");
   EXPECT_EQ(host.files["A.MPO"], "part");
-  out->write("ial\n");
+  out->Write("ial\n");
   EXPECT_EQ(host.files["A.MPO"], "partial\n");
 }
 
 TEST(MemoryHost, ConsoleAndClock) {
   MemoryHost host;
-  host.consoleWrite("A ");
-  host.consoleWrite("prompt: ");
+  host.ConsoleWrite("A ");
+  host.ConsoleWrite("prompt: ");
   EXPECT_EQ(host.console, "A prompt: ");
   host.consoleInput = {"first", ""};
   std::string line;
-  ASSERT_TRUE(host.consoleReadLine(line));
+  ASSERT_TRUE(host.ConsoleReadLine(line));
   EXPECT_EQ(line, "first");
-  ASSERT_TRUE(host.consoleReadLine(line));
+  ASSERT_TRUE(host.ConsoleReadLine(line));
   EXPECT_EQ(line, "");
-  EXPECT_FALSE(host.consoleReadLine(line));
-  std::tm t = host.now();
+  EXPECT_FALSE(host.ConsoleReadLine(line));
+  std::tm t = host.Now();
   EXPECT_EQ(t.tm_year, 2026 - 1900);
   EXPECT_EQ(t.tm_mon, 11);
   EXPECT_EQ(t.tm_mday, 21);
@@ -472,20 +472,20 @@ TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
   PosixWorld world;
   std::string reason;
   EXPECT_FALSE(
-      world.host().create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice, &reason));
+      world.host().Create(world.name("no/such/dir/PROG.LST"), NulName::kNullDevice, &reason));
   EXPECT_EQ(reason, "No such file or directory");
-  EXPECT_FALSE(world.host().replaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice,
+  EXPECT_FALSE(world.host().ReplaceFile(world.name("no/such/dir/$TEMP.DAT"), NulName::kNullDevice,
                                         "x", &reason));
   EXPECT_EQ(reason, "No such file or directory");
   world.put("dir/file", "");
   OpenError why = OpenError::kNone;
-  EXPECT_FALSE(world.host().openRead(world.name("dir"), NulName::kNullDevice, &why, &reason));
+  EXPECT_FALSE(world.host().OpenRead(world.name("dir"), NulName::kNullDevice, &why, &reason));
   EXPECT_EQ(why, OpenError::kNotRegular);
   EXPECT_EQ(reason, "not a regular file");
-  EXPECT_FALSE(world.host().openRead(world.name("DIR"), NulName::kNullDevice));
+  EXPECT_FALSE(world.host().OpenRead(world.name("DIR"), NulName::kNullDevice));
   // The reason the system gives for the name as written: here a file used as a folder.
   EXPECT_FALSE(
-      world.host().openRead(world.name("dir/file/x"), NulName::kNullDevice, &why, &reason));
+      world.host().OpenRead(world.name("dir/file/x"), NulName::kNullDevice, &why, &reason));
   EXPECT_EQ(why, OpenError::kMissing);
   EXPECT_EQ(reason, "Not a directory");
 }
@@ -493,11 +493,11 @@ TEST(PosixHost, CannotCreateInAMissingDirectoryOrReadADirectory) {
 TEST_P(HostTest, FailuresToOpenGiveTheSystemsReason) {
   std::string reason = "stale";
   OpenError why = OpenError::kNone;
-  EXPECT_FALSE(host().openRead(world().name("absent.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_FALSE(host().OpenRead(world().name("absent.asm"), NulName::kOrdinary, &why, &reason));
   EXPECT_EQ(why, OpenError::kMissing);
   EXPECT_EQ(reason, "No such file or directory");
   world().put("there.asm", "x\n");
-  EXPECT_TRUE(host().openRead(world().name("there.asm"), NulName::kOrdinary, &why, &reason));
+  EXPECT_TRUE(host().OpenRead(world().name("there.asm"), NulName::kOrdinary, &why, &reason));
   EXPECT_EQ(reason, "");
   EXPECT_EQ(WithReason("cannot open a", "Permission denied"), "cannot open a: Permission denied");
   EXPECT_EQ(WithReason("cannot open a", ""), "cannot open a");
@@ -506,9 +506,9 @@ TEST_P(HostTest, FailuresToOpenGiveTheSystemsReason) {
 TEST(PosixHost, OutputDirectoryMatchedIgnoringCase) {
   PosixWorld world;
   world.put("out/keep", "");
-  auto file = world.host().create(world.name("OUT/PROG.LST"), NulName::kNullDevice);
+  auto file = world.host().Create(world.name("OUT/PROG.LST"), NulName::kNullDevice);
   ASSERT_TRUE(file);
-  EXPECT_TRUE(file->close());
+  EXPECT_TRUE(file->Close());
   EXPECT_EQ(world.files().count("out/PROG.LST"), 1u);
 }
 
@@ -553,7 +553,7 @@ TEST(PosixHost, MalformedSourceDateEpochIsAClockFault) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value ? std::string("'") + c.value + "'" : "unset");
     ScopedEnv epoch("SOURCE_DATE_EPOCH", c.value);
-    std::string fault = host.clockFault();
+    std::string fault = host.ClockFault();
     if (c.fault) {
       EXPECT_EQ(fault, std::string(
                            "SOURCE_DATE_EPOCH is not a non-negative decimal number of seconds: '") +
@@ -569,7 +569,7 @@ TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
   PosixHost host;
   {
     ScopedEnv epoch("SOURCE_DATE_EPOCH", "1797850320");
-    std::tm t = host.now();
+    std::tm t = host.Now();
     EXPECT_EQ(t.tm_year, 2026 - 1900);
     EXPECT_EQ(t.tm_mon, 11);
     EXPECT_EQ(t.tm_mday, 21);
@@ -580,7 +580,7 @@ TEST(PosixHost, SourceDateEpochGivesThatInstantInUtc) {
   {
     ScopedEnv epoch("SOURCE_DATE_EPOCH", nullptr);
     std::time_t before = std::time(nullptr);
-    std::tm t = host.now();
+    std::tm t = host.Now();
     std::tm local{};
     localtime_r(&before, &local);
     // Local time of now: the same day and hour as a moment ago, barring a rollover.
@@ -595,7 +595,7 @@ TEST(PosixHost, ScratchDirectoryIsPrivateInTmpdirAndRemovedWithItsFiles) {
   PosixHost& host = static_cast<PosixHost&>(world.host());
   {
     ScopedEnv tmpdir("TMPDIR", world.name("tmp").c_str());
-    const std::string dir = host.makeScratchDirectory();
+    const std::string dir = host.MakeScratchDirectory();
     ASSERT_FALSE(dir.empty());
     EXPECT_EQ(fs::path(dir).parent_path(), fs::path(world.name("tmp")));
     EXPECT_EQ(fs::path(dir).filename().string().rfind("zarnasm-", 0), 0u) << dir;
@@ -604,12 +604,12 @@ TEST(PosixHost, ScratchDirectoryIsPrivateInTmpdirAndRemovedWithItsFiles) {
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 07777, 0700u);
     // A second run's directory is another one.
-    const std::string other = host.makeScratchDirectory();
+    const std::string other = host.MakeScratchDirectory();
     EXPECT_NE(other, dir);
-    host.removeScratchDirectory(other);
-    ASSERT_TRUE(host.replaceFile(dir + "/$TEMP.DAT", NulName::kOrdinary, "T"));
-    ASSERT_TRUE(host.replaceFile(dir + "/$NLIB.DAT", NulName::kOrdinary, "N"));
-    host.removeScratchDirectory(dir);
+    host.RemoveScratchDirectory(other);
+    ASSERT_TRUE(host.ReplaceFile(dir + "/$TEMP.DAT", NulName::kOrdinary, "T"));
+    ASSERT_TRUE(host.ReplaceFile(dir + "/$NLIB.DAT", NulName::kOrdinary, "N"));
+    host.RemoveScratchDirectory(dir);
     EXPECT_FALSE(fs::exists(dir));
     EXPECT_TRUE(fs::is_empty(world.name("tmp")));
   }
@@ -617,15 +617,15 @@ TEST(PosixHost, ScratchDirectoryIsPrivateInTmpdirAndRemovedWithItsFiles) {
     // A TMPDIR that is no directory gives the name tried and the system's reason.
     ScopedEnv tmpdir("TMPDIR", world.name("missing").c_str());
     std::string reason;
-    EXPECT_EQ(host.makeScratchDirectory(&reason), "");
+    EXPECT_EQ(host.MakeScratchDirectory(&reason), "");
     EXPECT_EQ(reason, world.name("missing") + "/zarnasm-XXXXXX: No such file or directory");
   }
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
     // Unset or empty: /tmp.
     ScopedEnv tmpdir("TMPDIR", unset);
-    const std::string dir = host.makeScratchDirectory();
+    const std::string dir = host.MakeScratchDirectory();
     EXPECT_EQ(dir.rfind("/tmp/zarnasm-", 0), 0u) << dir;
-    host.removeScratchDirectory(dir);
+    host.RemoveScratchDirectory(dir);
     EXPECT_FALSE(fs::exists(dir));
   }
 }
@@ -640,11 +640,11 @@ TEST(PosixHost, ConsoleInputIsATerminalOnlyOnATerminal) {
     ::close(fd);
   };
   standardInput(::open("/dev/null", O_RDONLY));
-  EXPECT_FALSE(host.consoleInputIsTerminal());
+  EXPECT_FALSE(host.ConsoleInputIsTerminal());
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
   if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0) {
     standardInput(::open(::ptsname(master), O_RDWR | O_NOCTTY));
-    EXPECT_TRUE(host.consoleInputIsTerminal());
+    EXPECT_TRUE(host.ConsoleInputIsTerminal());
   } else {
     std::cout << "no pseudo-terminal here: the terminal case is not checked\n";
   }

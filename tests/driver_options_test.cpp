@@ -346,7 +346,7 @@ TEST(OptionMode, NulWrittenInTheSourceIsStillTheNullDevice) {
 /// A console whose input never ends: every read gets another line.
 class EndlessInputHost : public MemoryHost {
  public:
-  bool consoleReadLine(std::string& line) override {
+  bool ConsoleReadLine(std::string& line) override {
     ++reads;
     line = "prog";
     return true;

@@ -54,7 +54,7 @@ TEST(NewPacket, TooLongHaltsWithTheLengthInHex) {
 
 TEST(FatalHalt, ReportsAndThrows) {
   MemoryHost host;
-  host.consoleWrite("partial line");
+  host.ConsoleWrite("partial line");
   EXPECT_THROW(FatalHalt(host), FatalHaltError);
   EXPECT_EQ(host.console, "partial line" + kHaltReport);
 }
@@ -160,32 +160,32 @@ TEST(BindLongName, TrailingBlanksAreNotPartOfTheName) {
 
 TEST(NextOutputColumn, CountsCharactersOfTheCurrentLine) {
   MemoryHost host;
-  auto file = host.create("OUT.MPO", NulName::kNullDevice);
+  auto file = host.Create("OUT.MPO", NulName::kNullDevice);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->NextOutputColumn(), 1);
-  file->write("ABC");
+  file->Write("ABC");
   EXPECT_EQ(file->NextOutputColumn(), 4);
-  file->write('D');
+  file->Write('D');
   EXPECT_EQ(file->NextOutputColumn(), 5);
-  file->endLine();
+  file->EndLine();
   EXPECT_EQ(file->NextOutputColumn(), 1);
-  file->write("12\n345\n67");
+  file->Write("12\n345\n67");
   EXPECT_EQ(file->NextOutputColumn(), 3);
-  file->write("\f");
+  file->Write("\f");
   EXPECT_EQ(file->NextOutputColumn(), 4);
-  file->write("");
+  file->Write("");
   EXPECT_EQ(file->NextOutputColumn(), 4);
-  EXPECT_TRUE(file->close());
+  EXPECT_TRUE(file->Close());
   EXPECT_EQ(host.files["OUT.MPO"], "ABCD\n12\n345\n67\f");
 }
 
 TEST(NextOutputColumn, TrackedOnTheNullDeviceToo) {
   MemoryHost host;
-  auto file = host.create("NUL.MPO", NulName::kNullDevice);
+  auto file = host.Create("NUL.MPO", NulName::kNullDevice);
   ASSERT_TRUE(file);
-  file->write("ABCDEF");
+  file->Write("ABCDEF");
   EXPECT_EQ(file->NextOutputColumn(), 7);
-  EXPECT_TRUE(file->close());
+  EXPECT_TRUE(file->Close());
   EXPECT_TRUE(host.files.empty());
 }
 

@@ -28,7 +28,7 @@ class EvaluatorRules : public test::ExpressionFixture {
     Label("L3", program, 0x05);
     Label("DL", data, 4);
     External("EXT", 1);
-    as.loc.CurrentSection = program;
+    as.loc.currentSection = program;
     Pass(2);
   }
 };
@@ -99,12 +99,12 @@ TEST_F(EvaluatorRules, SignsOperatorsAndRelocationCounts) {
   for (const EvalCase& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
     ExprResult r = Eval(c.text);
-    EXPECT_EQ(r.Value, c.value);
-    EXPECT_EQ(r.Reloc, c.reloc);
-    EXPECT_EQ(r.Known, c.known);
-    EXPECT_EQ(as.eval.RelocCount, c.relocCount);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(r.reloc, c.reloc);
+    EXPECT_EQ(r.known, c.known);
+    EXPECT_EQ(as.eval.relocCount, c.relocCount);
     EXPECT_EQ(Codes(), c.codes);
-    EXPECT_EQ(as.scan.TokenKind, c.tokenAfter);
+    EXPECT_EQ(as.scan.tokenKind, c.tokenAfter);
   }
 }
 
@@ -128,18 +128,18 @@ TEST_F(EvaluatorRules, CharacterConstantsAtTheEndOfTheLine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     LoadLine(as.scan, AtLineEnd(c.text));
     NextChar(as.scan);
     NextToken(as.scan, as.diag);  // the blank run before the operand
     NextToken(as.scan, as.diag);
     ExprResult r;
     EvaluateExpression(as, r);
-    EXPECT_EQ(r.Value, c.value);
-    EXPECT_EQ(r.Reloc, RelocKind::kAbsolute);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(r.reloc, RelocKind::kAbsolute);
     EXPECT_EQ(Codes(), c.codes);
-    EXPECT_EQ(as.scan.TokenKind, Token::kBlank);
-    EXPECT_TRUE(as.scan.CollapseBlanks);
+    EXPECT_EQ(as.scan.tokenKind, Token::kBlank);
+    EXPECT_TRUE(as.scan.collapseBlanks);
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(Pass1Rules, LabelsOnDirectivesFollowTheHandler) {
   EXPECT_EQ(Program()->size, 4);
   EXPECT_EQ(Data()->size, 2);
   EXPECT_EQ(x->size, 1);
-  EXPECT_EQ(as.loc.AbsoluteHighWater, 0x301);
+  EXPECT_EQ(as.loc.absoluteHighWater, 0x301);
 }
 
 TEST_F(Pass1Rules, DeclarationsOfEveryKindCombination) {
@@ -204,17 +204,17 @@ TEST_F(Pass1Rules, DeclarationsOfEveryKindCombination) {
       "AFTER NOP\n");
   const SymbolEntry* x1 = Symbol("X1");
   ASSERT_NE(x1, nullptr);
-  EXPECT_EQ(x1->Kind, SymbolKind::kExternal);
-  EXPECT_FALSE(x1->AttrDef);
-  EXPECT_TRUE(x1->AttrRef);
+  EXPECT_EQ(x1->kind, SymbolKind::kExternal);
+  EXPECT_FALSE(x1->attrDef);
+  EXPECT_TRUE(x1->attrRef);
   const SymbolEntry* s1 = Symbol("S1");
   ASSERT_NE(s1, nullptr);
-  EXPECT_EQ(s1->Kind, SymbolKind::kExternal);
-  EXPECT_FALSE(s1->IsSecondary);
+  EXPECT_EQ(s1->kind, SymbolKind::kExternal);
+  EXPECT_FALSE(s1->isSecondary);
   EXPECT_TRUE(IsLabel("D1", 5, nullptr));
-  EXPECT_TRUE(Symbol("D1")->DefMark);
-  EXPECT_TRUE(Symbol("D1")->AttrDef);
-  EXPECT_FALSE(Symbol("D1")->AttrRef);
+  EXPECT_TRUE(Symbol("D1")->defMark);
+  EXPECT_TRUE(Symbol("D1")->attrDef);
+  EXPECT_FALSE(Symbol("D1")->attrRef);
   EXPECT_TRUE(IsLabel("AFTER", 1, Program()));
 }
 

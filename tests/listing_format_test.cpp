@@ -35,16 +35,16 @@ class ListingTest : public ::testing::Test {
   SectionRecord* common = nullptr;
 
   void SetUp() override {
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
-    as.listing.file = host.create("T.LST", NulName::kNullDevice);
+    as.pass = 2;
+    as.diag.recordingOn = true;
+    as.listing.file = host.Create("T.LST", NulName::kNullDevice);
     ASSERT_NE(as.listing.file, nullptr);
-    as.module.ModuleName = MakeName8("PROG");
+    as.module.moduleName = MakeName8("PROG");
     ReadRunClock(as.host, as.module);
     program = AddSection(SectionKind::kProgram, "");
     data = AddSection(SectionKind::kData, "");
     common = AddSection(SectionKind::kCommon, "$BLANK");
-    as.loc.CurrentSection = program;
+    as.loc.currentSection = program;
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
@@ -52,32 +52,32 @@ class ListingTest : public ::testing::Test {
   }
 
   void SetSource(const std::string& text) {
-    std::memset(as.scan.LineBuffer, ' ', sizeof as.scan.LineBuffer);
-    std::memcpy(as.scan.LineBuffer + 1, text.data(), std::min<size_t>(text.size(), 115));
+    std::memset(as.scan.lineBuffer, ' ', sizeof as.scan.lineBuffer);
+    std::memcpy(as.scan.lineBuffer + 1, text.data(), std::min<size_t>(text.size(), 115));
   }
 
   void Statement(char prefix, int number, int location, const std::string& text) {
-    as.line.LinePrefix = prefix;
-    as.line.LineNumber = number;
-    as.loc.LocationCounter = static_cast<std::uint16_t>(location);
+    as.line.linePrefix = prefix;
+    as.line.lineNumber = number;
+    as.loc.locationCounter = static_cast<std::uint16_t>(location);
     SetSource(text);
   }
 
   void Diagnose(std::initializer_list<DiagnosticCode> codes) {
-    for (DiagnosticCode c : codes) as.diag.DiagnosticList[as.diag.DiagnosticCount++] = c;
+    for (DiagnosticCode c : codes) as.diag.diagnosticList[as.diag.diagnosticCount++] = c;
   }
 
   std::string Listed() {
-    EXPECT_TRUE(as.listing.file->close());
+    EXPECT_TRUE(as.listing.file->Close());
     return host.files["T.LST"];
   }
 };
 
 TEST_F(ListingTest, StatementLinesOfEveryKind) {
-  std::memcpy(as.listing.PageTitle, "DEMO", 4);
+  std::memcpy(as.listing.pageTitle, "DEMO", 4);
   Statement(' ', 3, 0, "       MOV  %5,A");
   ListLine(as, true, LineColumns::kByte, ExprResult{0x22, true, RelocKind::kAbsolute, 0});
-  as.loc.LocationCounter = 1;
+  as.loc.locationCounter = 1;
   ListLine(as, false, LineColumns::kByte, ExprResult{0x05, true, RelocKind::kAbsolute, 0});
   Statement(' ', 4, 0x10, "       DATA LABEL");
   ListLine(as, true, LineColumns::kWord,
@@ -103,7 +103,7 @@ TEST_F(ListingTest, StatementLinesOfEveryKind) {
                            " 0008 0022       \n"
                            " 2345 ABCD FFFE\"        DATA D\n",
                        Listed()));
-  EXPECT_EQ(as.listing.PageLineCount, 3 + 8);
+  EXPECT_EQ(as.listing.pageLineCount, 3 + 8);
   EXPECT_EQ(host.console, "");  // lines without diagnostics are not echoed
 }
 
@@ -149,17 +149,17 @@ TEST_F(ListingTest, WordColumnShowsTheRelocationMark) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.listing.file = h.create("K.LST", NulName::kNullDevice);
-    a.listing.PageLineCount = 10;  // no header
+    a.listing.file = h.Create("K.LST", NulName::kNullDevice);
+    a.listing.pageLineCount = 10;  // no header
     for (SectionKind kind : {SectionKind::kProgram, SectionKind::kData, SectionKind::kCommon}) {
       auto s = std::make_unique<SectionRecord>();
       s->kind = kind;
       s->id = a.loc.nextSectionId++;
-      a.loc.SectionList.push_back(std::move(s));
+      a.loc.sectionList.push_back(std::move(s));
     }
-    a.loc.LocationCounter = 0x40;
+    a.loc.locationCounter = 0x40;
     ListLine(a, false, c.kind, c.value);
-    ASSERT_TRUE(a.listing.file->close());
+    ASSERT_TRUE(a.listing.file->Close());
     EXPECT_EQ(h.files["K.LST"], "     " + c.columns + "\n");
   }
 }
@@ -169,7 +169,7 @@ TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
   Diagnose({DiagnosticCode::kTrailingOperands});
   ListLine(as, true, LineColumns::kLocation, ExprResult{});
   ListDiagnostics(as);
-  EXPECT_EQ(as.diag.DiagnosticCount, 0);
+  EXPECT_EQ(as.diag.diagnosticCount, 0);
 
   Statement('A', 20, 6, "L      LDA  @Q");
   Diagnose({DiagnosticCode::kInvalidExpression, DiagnosticCode::kTrailingOperands});
@@ -195,12 +195,12 @@ TEST_F(ListingTest, DiagnosticsGoToListingAndConsoleWithTheLastErrorChain) {
                            invalidExpr + trailing + "             3    " +
                            Padded("       XYZ", 115) + "\n" + invalidOp,
                        host.console));
-  EXPECT_EQ(as.listing.WarningCount, 2);
-  EXPECT_EQ(as.listing.ErrorCount, 2);
-  EXPECT_EQ(as.listing.RunErrorCount, 2);
-  EXPECT_EQ(as.listing.LastErrorLine, 3);
-  EXPECT_EQ(as.listing.LastErrorPrefix, ' ');
-  EXPECT_EQ(as.listing.PageLineCount, 3 + 9);
+  EXPECT_EQ(as.listing.warningCount, 2);
+  EXPECT_EQ(as.listing.errorCount, 2);
+  EXPECT_EQ(as.listing.runErrorCount, 2);
+  EXPECT_EQ(as.listing.lastErrorLine, 3);
+  EXPECT_EQ(as.listing.lastErrorPrefix, ' ');
+  EXPECT_EQ(as.listing.pageLineCount, 3 + 9);
 }
 
 TEST_F(ListingTest, PagesHoldFiftySevenCountedLinesAfterTheHeader) {
@@ -208,12 +208,12 @@ TEST_F(ListingTest, PagesHoldFiftySevenCountedLinesAfterTheHeader) {
     Statement(' ', n, 0, "");
     ListLine(as, true, LineColumns::kBlank, ExprResult{});
   }
-  EXPECT_EQ(as.listing.PageLineCount, 60);
+  EXPECT_EQ(as.listing.pageLineCount, 60);
   Statement(' ', 58, 0, "");
   ListLine(as, true, LineColumns::kBlank, ExprResult{});
   // The next module begins a page of its own, still numbered on.
-  as.module.ModuleName = MakeName8("SECOND");
-  as.listing.PageLineCount = 100;
+  as.module.moduleName = MakeName8("SECOND");
+  as.listing.pageLineCount = 100;
   Statement(' ', 1, 0, "");
   ListLine(as, true, LineColumns::kBlank, ExprResult{});
 
@@ -227,12 +227,12 @@ TEST_F(ListingTest, PagesHoldFiftySevenCountedLinesAfterTheHeader) {
   expected += "\fSECOND      ZARN FAMILY MACRO ASSEMBLER  PC3.1 88.005    10:52:00  12-21-26\n" +
               Header2("", "0003") + " 0001            \n";
   EXPECT_TRUE(SameText(expected, Listed()));
-  EXPECT_EQ(as.listing.PageNumber, 3);
+  EXPECT_EQ(as.listing.pageNumber, 3);
 }
 
 TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
-  as.listing.PageNumber = 4;
-  as.listing.PageLineCount = 59;
+  as.listing.pageNumber = 4;
+  as.listing.pageLineCount = 59;
   Statement(' ', 9, 0, "       NOP  X");
   Diagnose({DiagnosticCode::kTrailingOperands});
   ListLine(as, true, LineColumns::kBlank, ExprResult{});
@@ -240,7 +240,7 @@ TEST_F(ListingTest, DiagnosticAfterTheSixtiethLineStartsTheNextPage) {
   EXPECT_TRUE(SameText(" 0009                   NOP  X\n\f" + kHeader1 + Header2("", "0005") +
                            " *********  WARNING - TRAILING OPERAND(S)   \n",
                        Listed()));
-  EXPECT_EQ(as.listing.PageLineCount, 4);
+  EXPECT_EQ(as.listing.pageLineCount, 4);
 }
 
 TEST(ListingFields, DecimalAndHexColumns) {
@@ -279,9 +279,9 @@ TEST(ListingClock, DateAndTimeHaveTwoDigitFields) {
   h.clock.tm_sec = 5;
   Assembly a(h);
   ReadRunClock(a.host, a.module);
-  EXPECT_EQ(std::string(a.module.RunDate, 8), "01-02-01");
-  EXPECT_EQ(std::string(a.module.RunTime, 8), "03:04:05");
-  EXPECT_EQ(std::string(a.listing.PageTitle, 50), std::string(50, ' '));
+  EXPECT_EQ(std::string(a.module.runDate, 8), "01-02-01");
+  EXPECT_EQ(std::string(a.module.runTime, 8), "03:04:05");
+  EXPECT_EQ(std::string(a.listing.pageTitle, 50), std::string(50, ' '));
 }
 
 }  // namespace

@@ -29,17 +29,17 @@ struct ModuleEnd {
   Assembly as{host};
 
   ModuleEnd() {
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
-    as.listing.file = host.create("T.LST", NulName::kNullDevice);
-    as.object.file = host.create("T.MPO", NulName::kNullDevice);
-    as.module.ModuleName = MakeName8("PROG");
+    as.pass = 2;
+    as.diag.recordingOn = true;
+    as.listing.file = host.Create("T.LST", NulName::kNullDevice);
+    as.object.file = host.Create("T.MPO", NulName::kNullDevice);
+    as.module.moduleName = MakeName8("PROG");
     ReadRunClock(as.host, as.module);
     InitSymbolTable(as.symbols);
     auto program = std::make_unique<SectionRecord>();
     program->id = as.loc.nextSectionId++;
-    as.loc.CurrentSection = program.get();
-    as.loc.SectionList.push_back(std::move(program));
+    as.loc.currentSection = program.get();
+    as.loc.sectionList.push_back(std::move(program));
     WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   }
 
@@ -48,14 +48,14 @@ struct ModuleEnd {
   }
 
   std::string Listed() {
-    EXPECT_TRUE(as.listing.file->close());
+    EXPECT_TRUE(as.listing.file->Close());
     return host.files["T.LST"];
   }
 
   bool OnlyRegistersLeft() const {
-    for (const SymbolEntry* head : as.symbols.Heads) {
-      for (const SymbolEntry* e = head; e; e = e->Link) {
-        if (e->Kind != SymbolKind::kRegister) return false;
+    for (const SymbolEntry* head : as.symbols.heads) {
+      for (const SymbolEntry* e = head; e; e = e->link) {
+        if (e->kind != SymbolKind::kRegister) return false;
       }
     }
     return true;
@@ -85,11 +85,11 @@ TEST(EndReport, SummaryLinesOnListingAndConsole) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.listing);
     ModuleEnd m;
-    m.as.listing.PageLineCount = 10;
-    m.as.listing.ErrorCount = c.errors;
-    m.as.listing.WarningCount = c.warnings;
-    m.as.listing.LastErrorPrefix = c.lastPrefix;
-    m.as.listing.LastErrorLine = c.lastLine;
+    m.as.listing.pageLineCount = 10;
+    m.as.listing.errorCount = c.errors;
+    m.as.listing.warningCount = c.warnings;
+    m.as.listing.lastErrorPrefix = c.lastPrefix;
+    m.as.listing.lastErrorLine = c.lastLine;
     EndModulePass2(m.as);
     EXPECT_EQ(m.Listed(), c.listing + "\n");
     EXPECT_EQ(m.host.console, c.console + "\n");
@@ -100,9 +100,9 @@ TEST(EndReport, ClosesTheObjectModule) {
   ModuleEnd m;
   WriteLoadAddress(m.as.object, m.as.loc);
   EmitCodeByte(m.as.object, 0x0A);  // held until the end
-  m.as.listing.PageLineCount = 10;
+  m.as.listing.pageLineCount = 10;
   EndModulePass2(m.as);
-  ASSERT_TRUE(m.as.object.file->close());
+  ASSERT_TRUE(m.as.object.file->Close());
   std::string first = "K0000PROG    A0000*0A7FB6AF";
   first.resize(72, ' ');
   std::string last = ":      PROG      12-21-26  10:52:00    XOLVEN  PC3.1 88.005";
@@ -119,7 +119,7 @@ TEST(EndReport, UndefinedSymbolsInChainOrderThenRelease) {
   m.AddSymbol("PLAB", SymbolKind::kUndefined);
   m.AddSymbol("Q", SymbolKind::kUndefined);
   m.AddSymbol("EXT", SymbolKind::kExternal);
-  m.as.listing.PageLineCount = 10;
+  m.as.listing.pageLineCount = 10;
   EndModulePass2(m.as);
   EXPECT_TRUE(
       SameText("\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n"
@@ -128,10 +128,10 @@ TEST(EndReport, UndefinedSymbolsInChainOrderThenRelease) {
   EXPECT_EQ(m.host.console,
             "THE FOLLOWING SYMBOLS ARE UNDEFINED\n"
             "  VAL   \n  UND   \n  Q     \n  PLAB  \n   0 Errors      0 Warnings\n");
-  EXPECT_EQ(m.as.listing.PageLineCount, 16);
+  EXPECT_EQ(m.as.listing.pageLineCount, 16);
   EXPECT_TRUE(m.OnlyRegistersLeft());
-  EXPECT_NE(m.as.symbols.Heads[HashName(MakeName6("A"))], nullptr);
-  EXPECT_NE(m.as.symbols.Heads[HashName(MakeName6("B"))], nullptr);
+  EXPECT_NE(m.as.symbols.heads[HashName(MakeName6("A"))], nullptr);
+  EXPECT_NE(m.as.symbols.heads[HashName(MakeName6("B"))], nullptr);
 }
 
 TEST(EndReport, UndefinedListPageRules) {
@@ -158,8 +158,8 @@ TEST(EndReport, UndefinedListPageRules) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ModuleEnd m;
-    m.as.listing.PageNumber = 1;
-    m.as.listing.PageLineCount = c.lineCount;
+    m.as.listing.pageNumber = 1;
+    m.as.listing.pageLineCount = c.lineCount;
     for (int i = 0; i < c.symbols; ++i) {
       const char name[2] = {static_cast<char>('C' + i), '\0'};
       m.AddSymbol(name, SymbolKind::kUndefined);
@@ -171,13 +171,13 @@ TEST(EndReport, UndefinedListPageRules) {
 
 TEST(EndReport, OptionXListsUndefinedThenPrintsTheCrossReference) {
   ModuleEnd m;
-  m.as.module.OptionFlags[kOptX] = true;
-  m.as.listing.PageNumber = 1;
-  m.as.listing.PageLineCount = 10;
+  m.as.module.optionFlags[kOptX] = true;
+  m.as.listing.pageNumber = 1;
+  m.as.listing.pageLineCount = 10;
   SymbolEntry* und = m.AddSymbol("UND", SymbolKind::kUndefined);
   auto* ref = &*m.as.symbols.ownedRefs.emplace_back(std::make_unique<ReferenceEntry>());
-  ref->LineNumber = 7;
-  und->References = ref;
+  ref->lineNumber = 7;
+  und->references = ref;
   EndModulePass2(m.as);
   EXPECT_TRUE(
       SameText("\n\nTHE FOLLOWING SYMBOLS ARE UNDEFINED\n  UND   \n"

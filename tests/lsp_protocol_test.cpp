@@ -48,7 +48,7 @@ class Lsp : public ::testing::Test {
   std::vector<json> send(const json& message) { return sendText(message.dump()); }
   std::vector<json> sendText(const std::string& body) {
     std::vector<json> out;
-    for (const std::string& text : server.handle(body)) out.push_back(json::parse(text));
+    for (const std::string& text : server.Handle(body)) out.push_back(json::parse(text));
     return out;
   }
   json request(const std::string& method, json params) {
@@ -124,17 +124,17 @@ TEST_F(Lsp, LifecycleAndFaultyMessagesGetTheProtocolsAnswers) {
   EXPECT_EQ(request("textDocument/hover", {{"textDocument", 5}})["error"]["code"], -32602);
   EXPECT_EQ(request("shutdown", nullptr)["result"], nullptr);
   EXPECT_EQ(request("textDocument/hover", json::object())["error"]["code"], -32600);
-  EXPECT_FALSE(server.exited());
+  EXPECT_FALSE(server.Exited());
   EXPECT_TRUE(send({{"jsonrpc", "2.0"}, {"method", "exit"}}).empty());
-  EXPECT_TRUE(server.exited());
-  EXPECT_EQ(server.exitStatus(), 0);
+  EXPECT_TRUE(server.Exited());
+  EXPECT_EQ(server.ExitStatus(), 0);
 }
 
 TEST_F(Lsp, ExitWithoutShutdownEndsWithStatusOne) {
   initialize();
   send({{"jsonrpc", "2.0"}, {"method", "exit"}});
-  EXPECT_TRUE(server.exited());
-  EXPECT_EQ(server.exitStatus(), 1);
+  EXPECT_TRUE(server.Exited());
+  EXPECT_EQ(server.ExitStatus(), 1);
 }
 
 TEST_F(Lsp, DiagnosticInsideALibraryMacroIsAtTheCallWithTheDefinitionAsRelatedPlace) {
@@ -352,17 +352,17 @@ TEST_F(Lsp, SettingsFromTheFlagsFileOrTheClient) {
   files.files["/ws/inc/defs.asm"] = "LIMIT  EQU    9\n";
   const char* source = "       COPY   defs.asm\n       BYTE   LIMIT,LEVEL\n       END\n";
   initialize();
-  EXPECT_EQ(server.options(), (std::vector<std::string>{"-I", "/ws/inc", "-D", "LEVEL=3"}));
+  EXPECT_EQ(server.Options(), (std::vector<std::string>{"-I", "/ws/inc", "-D", "LEVEL=3"}));
   EXPECT_EQ(open("/ws/s.asm", source)[0]["params"]["diagnostics"], json::array());
   Server other(files);
-  other.handle(
+  other.Handle(
       json({{"jsonrpc", "2.0"},
             {"id", 1},
             {"method", "initialize"},
             {"params",
              {{"rootUri", "file:///ws"}, {"initializationOptions", {{"flags", {"-I", "inc"}}}}}}})
           .dump());
-  EXPECT_EQ(other.options(), (std::vector<std::string>{"-I", "/ws/inc"}));
+  EXPECT_EQ(other.Options(), (std::vector<std::string>{"-I", "/ws/inc"}));
 }
 
 TEST_F(Lsp, FormattingAlignsTheFieldsAndLeavesCallsAndDefinitions) {
@@ -436,38 +436,38 @@ TEST_F(Lsp, DocumentsThatAreNoSourceOrGoneStillGetAnswers) {
 
 TEST(LspFraming, BodiesComeOutWholeAndFaultsAreDropped) {
   FrameReader reader;
-  reader.feed("Content-Length: 2\r\n\r\n{}Content-Le");
-  Frame f = reader.next();
+  reader.Feed("Content-Length: 2\r\n\r\n{}Content-Le");
+  Frame f = reader.Next();
   EXPECT_EQ(f.kind, Frame::Kind::kBody);
   EXPECT_EQ(f.body, "{}");
-  EXPECT_EQ(reader.next().kind, Frame::Kind::kNone);
-  reader.feed("ngth: 3\r\nContent-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n[1]");
-  EXPECT_EQ(reader.next().body, "[1]");
+  EXPECT_EQ(reader.Next().kind, Frame::Kind::kNone);
+  reader.Feed("ngth: 3\r\nContent-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n[1]");
+  EXPECT_EQ(reader.Next().body, "[1]");
   // No length, a length that is no number: the header is dropped, the next frame read.
-  reader.feed("X-Other: 1\r\n\r\nContent-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n5");
-  EXPECT_EQ(reader.next().kind, Frame::Kind::kFault);
-  EXPECT_EQ(reader.next().kind, Frame::Kind::kFault);
-  EXPECT_EQ(reader.next().body, "5");
+  reader.Feed("X-Other: 1\r\n\r\nContent-Length: 1x\r\n\r\nContent-Length: 1\r\n\r\n5");
+  EXPECT_EQ(reader.Next().kind, Frame::Kind::kFault);
+  EXPECT_EQ(reader.Next().kind, Frame::Kind::kFault);
+  EXPECT_EQ(reader.Next().body, "5");
   // A gigantic body is read over as it comes, without being held.
-  reader.feed("Content-Length: 99999999999\r\n\r\nabc");
-  f = reader.next();
+  reader.Feed("Content-Length: 99999999999\r\n\r\nabc");
+  f = reader.Next();
   EXPECT_EQ(f.kind, Frame::Kind::kFault);
   EXPECT_EQ(f.fault, "a message of more than 67108864 bytes was dropped");
   const std::string chunk(1 << 20, ' ');
-  for (int i = 0; i < 100; ++i) reader.feed(chunk);
-  EXPECT_EQ(reader.pending(), 0u);
+  for (int i = 0; i < 100; ++i) reader.Feed(chunk);
+  EXPECT_EQ(reader.Pending(), 0u);
   // A header that never ends is dropped once it passes the limit.
   FrameReader endless;
-  endless.feed(std::string(kMaxHeader + 1, 'h'));
-  EXPECT_EQ(endless.next().kind, Frame::Kind::kFault);
-  EXPECT_EQ(endless.pending(), 0u);
+  endless.Feed(std::string(kMaxHeader + 1, 'h'));
+  EXPECT_EQ(endless.Next().kind, Frame::Kind::kFault);
+  EXPECT_EQ(endless.Pending(), 0u);
   EXPECT_EQ(Framed("{}"), "Content-Length: 2\r\n\r\n{}");
 }
 
 class ScriptedStream final : public ByteStream {
  public:
   explicit ScriptedStream(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
-  std::size_t read(char* data, std::size_t size) override {
+  std::size_t Read(char* data, std::size_t size) override {
     if (next_ == chunks_.size()) return 0;
     std::string& c = chunks_[next_];
     const std::size_t n = std::min(size, c.size());
@@ -476,7 +476,7 @@ class ScriptedStream final : public ByteStream {
     if (c.empty()) ++next_;
     return n;
   }
-  bool write(std::string_view bytes) override {
+  bool Write(std::string_view bytes) override {
     written.append(bytes);
     return true;
   }

@@ -26,8 +26,8 @@ class MacroDirectiveTest : public ::testing::Test {
  protected:
   MacroDirectiveTest() : host(test::MakeHost()), as(host) {
     InitSymbolTable(as.symbols);
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
     for (MacroVariable& v : table.entry) v.text.assign(6, ' ');
     as.macros.currentTable = &table;
     Var(X, "AB", 3);
@@ -123,16 +123,16 @@ TEST_F(MacroDirectiveTest, Conditions) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "condition #" << (&c - cases));
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     EXPECT_EQ(c.result, Condition(c.condition));
     EXPECT_EQ(c.diags, Diagnostics());
-    EXPECT_FALSE(as.eval.ConditionMode);
-    EXPECT_FALSE(as.macros.ref.AttributeMode) << "a left value that set it clears it";
+    EXPECT_FALSE(as.eval.conditionMode);
+    EXPECT_FALSE(as.macros.ref.attributeMode) << "a left value that set it clears it";
   }
 }
 
 TEST_F(MacroDirectiveTest, ConditionClearsALeftOverAttributeMode) {
-  as.macros.ref.AttributeMode = true;
+  as.macros.ref.attributeMode = true;
   EXPECT_TRUE(Condition(Ref(X, kV) + "=3"));
   EXPECT_TRUE(Diagnostics().empty());
 }
@@ -151,7 +151,7 @@ TEST_F(MacroDirectiveTest, StringValues) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     LoadOperand(c.operand);
     AssignVariable(as);
     EXPECT_TRUE(Diagnostics().empty());
@@ -238,26 +238,26 @@ TEST_F(MacroDirectiveTest, SymbolTargets) {
   AssignVariable(as);
   SymbolEntry* sym = Find("LOOP1");
   ASSERT_NE(nullptr, sym);
-  EXPECT_TRUE(sym->AttrStr);
-  EXPECT_EQ(11, sym->TextLength);
-  EXPECT_EQ(2, sym->TextStorage);
-  EXPECT_EQ("HELLO WORLD", sym->Text.substr(0, 11));
+  EXPECT_TRUE(sym->attrStr);
+  EXPECT_EQ(11, sym->textLength);
+  EXPECT_EQ(2, sym->textStorage);
+  EXPECT_EQ("HELLO WORLD", sym->text.substr(0, 11));
 
   LoadOperand("'HI' TO " + Ref(N, kSS));
   AssignVariable(as);
-  EXPECT_EQ(2, sym->TextLength);
-  EXPECT_EQ(1, sym->TextStorage);
-  EXPECT_EQ("HI    ", sym->Text);
+  EXPECT_EQ(2, sym->textLength);
+  EXPECT_EQ(1, sym->textStorage);
+  EXPECT_EQ("HI    ", sym->text);
 
   LoadOperand("-2 TO " + Ref(N, kSV));
   AssignVariable(as);
-  EXPECT_EQ(0xFFFE, sym->Value);
+  EXPECT_EQ(0xFFFE, sym->value);
 
-  sym->AttrDef = true;
+  sym->attrDef = true;
   LoadOperand(Ref(X, kSA) + "++$REL++$REF TO " + Ref(N, kSA));
   AssignVariable(as);
-  EXPECT_TRUE(sym->AttrRel && sym->AttrRef && sym->AttrDef && sym->AttrStr);
-  EXPECT_FALSE(sym->AttrMac);
+  EXPECT_TRUE(sym->attrRel && sym->attrRef && sym->attrDef && sym->attrStr);
+  EXPECT_FALSE(sym->attrMac);
 
   // SL assigns nothing but creates the symbol named by the text.
   Var(T, "NEWONE");
@@ -265,8 +265,8 @@ TEST_F(MacroDirectiveTest, SymbolTargets) {
   AssignVariable(as);
   SymbolEntry* created = Find("NEWONE");
   ASSERT_NE(nullptr, created);
-  EXPECT_EQ(0, created->TextLength);
-  EXPECT_FALSE(created->AttrStr);
+  EXPECT_EQ(0, created->textLength);
+  EXPECT_FALSE(created->attrStr);
   EXPECT_EQ("NEWONE", TextOf(T));
   EXPECT_TRUE(Diagnostics().empty());
 }
@@ -286,7 +286,7 @@ TEST_F(MacroDirectiveTest, MalformedAssignmentsRecordSyntaxError) {
   };
   for (const std::string& c : cases) {
     SCOPED_TRACE(c);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     Var(T, "KEEP", 9);
     LoadOperand(c);
     AssignVariable(as);
@@ -377,7 +377,7 @@ TEST_F(ConditionalStackTest, SecondElseEndsTheExpansionSilently) {
 TEST_F(ConditionalStackTest, DirectivesWithoutIf) {
   EXPECT_FALSE(Else()) << "a lone $ELSE records 53 and goes on";
   EXPECT_EQ(std::vector<int>{53}, Diagnostics());
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   EXPECT_TRUE(Endif()) << "a lone $ENDIF ends the expansion";
   EXPECT_EQ(std::vector<int>{53}, Diagnostics());
 }

@@ -52,8 +52,8 @@ class BindTest : public ::testing::Test {
 
   void SetUp() override {
     InitSymbolTable(as.symbols);
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
     as.macros.currentTable = table.get();
   }
 
@@ -137,12 +137,12 @@ TEST_F(BindTest, EvaluatingAnOperandDiscardsTheCallsDiagnostics) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.operands);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     RecordDiagnostic(
         as.diag,
         DiagnosticCode::kOperandConflict);  // recorded for the call line before its expansion
     Bind(c.operands, c.parameterCount);
-    EXPECT_EQ(as.diag.DiagnosticCount, c.left);
+    EXPECT_EQ(as.diag.diagnosticCount, c.left);
   }
 }
 
@@ -165,20 +165,20 @@ class PassOneExpansionTest : public ::testing::Test {
     as.names.object = "T.MPO";
     as.names.listing = "T.LST";
     ASSERT_TRUE(StartAssembly(as));
-    as.Pass = 1;
+    as.pass = 1;
     StartModule(as);
-    ResetMacroStore(as.macros, as.Pass);
-    as.diag.RecordingOn = true;  // to see what the expansion records
+    ResetMacroStore(as.macros, as.pass);
+    as.diag.recordingOn = true;  // to see what the expansion records
   }
 
   void Statement(const std::string& line) {
     LoadLine(as.scan, line);
     NextChar(as.scan);
-    as.loc.StatementSize = 0;
+    as.loc.statementSize = 0;
     ParseStatementHead(as.scan, as.diag);
     AssembleOpenStatementPass1(as);
-    as.loc.LocationCounter =
-        static_cast<std::uint16_t>(as.loc.LocationCounter + as.loc.StatementSize);
+    as.loc.locationCounter =
+        static_cast<std::uint16_t>(as.loc.locationCounter + as.loc.statementSize);
   }
 
   MacroEntry* Define(const std::vector<std::string>& lines) {
@@ -187,23 +187,23 @@ class PassOneExpansionTest : public ::testing::Test {
       LoadLine(as.scan, l);
       NextChar(as.scan);
       ParseStatementHead(as.scan, as.diag);
-      if (entry == nullptr) entry = BeginDefinition(as, as.scan.LabelName);
+      if (entry == nullptr) entry = BeginDefinition(as, as.scan.labelName);
       StoreDefinitionLine(as, entry);
     }
     EndDefinition(as.macros);
-    as.diag.DiagnosticCount = 0;  // what storing recorded is not the calls' concern
+    as.diag.diagnosticCount = 0;  // what storing recorded is not the calls' concern
     return entry;
   }
 
   std::vector<int> TakeDiagnostics() {
     std::vector<int> codes = test::RecordedCodes(as.diag);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     return codes;
   }
 
   int LabelValue(const char* name) {
     SymbolEntry* s = LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6(name));
-    return s == nullptr ? -1 : s->Value;
+    return s == nullptr ? -1 : s->value;
   }
 };
 
@@ -213,11 +213,11 @@ TEST_F(PassOneExpansionTest, GeneratedCodeIsSizedOnceThroughNestedAndRecursiveCa
   Define({"COUNT  $MACRO N", "       $VAR K", "       BYTE :N:", "       $IF  N.V>1",
           "       $ASG N.V-1 TO K.V", "       COUNT :K.V:", "       $ENDIF", "       $END"});
   Statement("FIRST  NEST 7");
-  EXPECT_EQ(as.loc.LocationCounter, 5);
+  EXPECT_EQ(as.loc.locationCounter, 5);
   EXPECT_EQ(LabelValue("FIRST"), 0);
   EXPECT_EQ(LabelValue("LAB"), 3);
   Statement("SECOND COUNT 4");
-  EXPECT_EQ(as.loc.LocationCounter, 9);
+  EXPECT_EQ(as.loc.locationCounter, 9);
   EXPECT_EQ(LabelValue("SECOND"), 5);
   Statement("THIRD  NOP");
   EXPECT_EQ(LabelValue("THIRD"), 9);
@@ -241,7 +241,7 @@ TEST_F(PassOneExpansionTest, EveryExpansionReadsItsDirectiveLinesAlike) {
     SCOPED_TRACE(c.call);
     Statement(c.call);
     expected += c.size;
-    EXPECT_EQ(as.loc.LocationCounter, expected);
+    EXPECT_EQ(as.loc.locationCounter, expected);
     EXPECT_EQ(TakeDiagnostics(), std::vector<int>{});
   }
 }
@@ -251,7 +251,7 @@ TEST_F(PassOneExpansionTest, ABodyReadPastItsLinesEndsTheExpansion) {
   m->lineCount = 2;  // as if the $END record were lost
   Statement("       M");
   EXPECT_EQ(TakeDiagnostics(), std::vector<int>{57});
-  EXPECT_EQ(as.loc.LocationCounter, 2);
+  EXPECT_EQ(as.loc.locationCounter, 2);
 }
 
 TEST_F(PassOneExpansionTest, CallsNestedTooDeeplyAreRefusedAndUnwound) {
@@ -269,14 +269,14 @@ TEST_F(PassOneExpansionTest, CallsNestedTooDeeplyAreRefusedAndUnwound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
-    as.loc.LocationCounter = 0;
+    as.loc.locationCounter = 0;
     Statement(c.call);
-    EXPECT_EQ(as.loc.LocationCounter, c.bytes);
+    EXPECT_EQ(as.loc.locationCounter, c.bytes);
     EXPECT_EQ(TakeDiagnostics(), std::vector<int>{52});
     EXPECT_EQ(as.macros.expansionDepth, 0);
     // The next call expands normally.
     Statement("       TWO");
-    EXPECT_EQ(as.loc.LocationCounter, c.bytes + 2);
+    EXPECT_EQ(as.loc.locationCounter, c.bytes + 2);
     EXPECT_TRUE(TakeDiagnostics().empty());
   }
 }
@@ -299,9 +299,9 @@ TEST_F(PassOneExpansionTest, ACallMakingTooManyExpansionsIsRefusedAndUnwound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.call);
-    as.loc.LocationCounter = 0;
+    as.loc.locationCounter = 0;
     Statement(c.call);
-    EXPECT_EQ(as.loc.LocationCounter, c.bytes);
+    EXPECT_EQ(as.loc.locationCounter, c.bytes);
     EXPECT_EQ(TakeDiagnostics(), c.codes);
     EXPECT_EQ(as.macros.expansionDepth, 0);
   }
@@ -317,7 +317,7 @@ TEST_F(PassOneExpansionTest, ALibraryNamedAtEveryLevelOfACallIsReadOnceForTheCal
   Define({"SHOW   $MACRO", "       NOP", "       $END"});
   Statement("       DEEP 5");
   // Each level hid SHOW again before calling it: no level found it.
-  EXPECT_EQ(as.loc.LocationCounter, 0);
+  EXPECT_EQ(as.loc.locationCounter, 0);
   EXPECT_EQ(opened["A/PRMLIST"], 1);
   // A later call from the source reads the directory again, and so does MLIB there.
   Define({"SHOW   $MACRO", "       NOP", "       $END"});
@@ -331,10 +331,10 @@ TEST_F(PassOneExpansionTest, ALibraryNamedAtEveryLevelOfACallIsReadOnceForTheCal
 TEST_F(PassOneExpansionTest, ARedefinitionServesTheCallsAfterIt) {
   Define({"M      $MACRO", "       NOP", "       $END"});
   Statement("       M");
-  EXPECT_EQ(as.loc.LocationCounter, 1);
+  EXPECT_EQ(as.loc.locationCounter, 1);
   Define({"M      $MACRO", "       NOP", "       NOP", "       NOP", "       $END"});
   Statement("       M");
-  EXPECT_EQ(as.loc.LocationCounter, 4);
+  EXPECT_EQ(as.loc.locationCounter, 4);
 }
 
 TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
@@ -349,11 +349,11 @@ TEST_F(PassOneExpansionTest, BodyLinesThatAreNoDirectiveTheExpansionKnows) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    as.loc.LocationCounter = 0;
+    as.loc.locationCounter = 0;
     Define(c.definition);
     Statement("       M");
     EXPECT_EQ(TakeDiagnostics(), std::vector<int>{59});
-    EXPECT_EQ(as.loc.LocationCounter, 1);  // the line is ignored, the expansion goes on
+    EXPECT_EQ(as.loc.locationCounter, 1);  // the line is ignored, the expansion goes on
   }
 }
 

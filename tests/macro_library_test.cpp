@@ -23,12 +23,12 @@ class LibraryTest : public ::testing::Test {
   LibraryTest() : host(test::MakeHost()), as(host) {
     InitSymbolTable(as.symbols);
     BuildMnemonicRows(as.mnemonics);
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
-    ResetMacroStore(as.macros, as.Pass);
+    as.pass = 2;
+    as.diag.recordingOn = true;
+    ResetMacroStore(as.macros, as.pass);
   }
 
-  /// Reads a statement into LineBuffer and parses its head.
+  /// Reads a statement into lineBuffer and parses its head.
   void Statement(const std::string& line) {
     LoadLine(as.scan, line);
     NextChar(as.scan);
@@ -85,7 +85,7 @@ TEST_F(LibraryTest, PathRules) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     LibraryEntry entry;
     std::memset(entry.path, ' ', sizeof entry.path);
     std::memcpy(entry.path, c.path.data(), c.path.size());
@@ -127,15 +127,15 @@ TEST_F(LibraryTest, MlibOperands) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operand);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     ClearLibraryList(as.macros);
     Mlib(c.operand);
     EXPECT_EQ(c.diags, Diagnostics());
     if (c.path.empty()) {
-      EXPECT_TRUE(as.macros.LibraryList.empty());
+      EXPECT_TRUE(as.macros.libraryList.empty());
     } else {
-      ASSERT_EQ(1u, as.macros.LibraryList.size());
-      EXPECT_EQ(c.path, PathOf(as.macros.LibraryList.front()));
+      ASSERT_EQ(1u, as.macros.libraryList.size());
+      EXPECT_EQ(c.path, PathOf(as.macros.libraryList.front()));
     }
   }
 }
@@ -146,8 +146,8 @@ TEST_F(LibraryTest, DirectoryHidesMnemonicsAndMacros) {
   host.files["MACLIB/PRMLIST"] = "ADD   extra text\nEVEN\nSHOW\nNOSUCH\nSHOWIT\n";
   Mlib("'MACLIB/PR'");
   EXPECT_TRUE(Diagnostics().empty());
-  EXPECT_TRUE(as.macros.OpcodesRedefined);
-  EXPECT_TRUE(as.macros.MacrosRedefined);
+  EXPECT_TRUE(as.macros.opcodesRedefined);
+  EXPECT_TRUE(as.macros.macrosRedefined);
   EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("ADD")));
   EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("EVEN")));
   EXPECT_NE(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("MOV")));
@@ -158,14 +158,14 @@ TEST_F(LibraryTest, DirectoryHidesMnemonicsAndMacros) {
   DefineMacro("KEEP");
   host.files["LIB2/MLIST"] = "KEEP\n";
   Mlib("'LIB2/'");  // rejected: nothing is read, the notices are cleared
-  EXPECT_FALSE(as.macros.OpcodesRedefined || as.macros.MacrosRedefined);
-  as.diag.DiagnosticCount = 0;
+  EXPECT_FALSE(as.macros.opcodesRedefined || as.macros.macrosRedefined);
+  as.diag.diagnosticCount = 0;
   host.files["LIB2/XMLIST"] = "KEEP\nADD\n";
   Mlib("'LIB2/X'");
-  EXPECT_FALSE(as.macros.OpcodesRedefined) << "ADD was hidden already";
-  EXPECT_TRUE(as.macros.MacrosRedefined);
-  ASSERT_EQ(2u, as.macros.LibraryList.size());
-  EXPECT_EQ("LIB2/X", PathOf(as.macros.LibraryList.front())) << "newest first";
+  EXPECT_FALSE(as.macros.opcodesRedefined) << "ADD was hidden already";
+  EXPECT_TRUE(as.macros.macrosRedefined);
+  ASSERT_EQ(2u, as.macros.libraryList.size());
+  EXPECT_EQ("LIB2/X", PathOf(as.macros.libraryList.front())) << "newest first";
 }
 
 // A hidden row keeps its place in the table with a blank name, so a blank line of a
@@ -181,11 +181,11 @@ TEST_F(LibraryTest, BlankDirectoryLineFindsARowHiddenOnItsChain) {
     RebuildMnemonicTable(as.mnemonics);
     host.files["ONE/PRMLIST"] = c.hidden + "\n";
     Mlib("'ONE/PR'");
-    EXPECT_TRUE(as.macros.OpcodesRedefined);
+    EXPECT_TRUE(as.macros.opcodesRedefined);
     EXPECT_EQ(nullptr, FindMnemonicRow(as.mnemonics, MakeName6(c.hidden)));
     host.files["TWO/PRMLIST"] = "\n";
     Mlib("'TWO/PR'");
-    EXPECT_EQ(c.noticeAfterBlankLine, as.macros.OpcodesRedefined);
+    EXPECT_EQ(c.noticeAfterBlankLine, as.macros.opcodesRedefined);
     EXPECT_NE(nullptr, FindMnemonicRow(as.mnemonics, MakeName6("MOV")));
   }
 }
@@ -193,8 +193,8 @@ TEST_F(LibraryTest, BlankDirectoryLineFindsARowHiddenOnItsChain) {
 TEST_F(LibraryTest, MissingDirectoryHidesNothing) {
   Mlib("'NODIR/PR'");
   EXPECT_TRUE(Diagnostics().empty());
-  EXPECT_FALSE(as.macros.OpcodesRedefined || as.macros.MacrosRedefined);
-  EXPECT_EQ(1u, as.macros.LibraryList.size());
+  EXPECT_FALSE(as.macros.opcodesRedefined || as.macros.macrosRedefined);
+  EXPECT_EQ(1u, as.macros.libraryList.size());
 }
 
 TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
@@ -206,9 +206,9 @@ TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
       "       NOT READ\n";
   Mlib("'LIB/PR'");
   Statement("LAB    SAVE   1,2");
-  const std::string before(as.scan.LineBuffer, sizeof as.scan.LineBuffer);
-  const int column = as.scan.Column;
-  as.diag.DiagnosticCount = 0;
+  const std::string before(as.scan.lineBuffer, sizeof as.scan.lineBuffer);
+  const int column = as.scan.column;
+  as.diag.diagnosticCount = 0;
   RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
 
   MacroEntry* m = LoadLibraryMacro(as, MakeName6("SAVE"));
@@ -219,11 +219,11 @@ TEST_F(LibraryTest, LoadRestoresTheCallingStatement) {
   EXPECT_EQ(m, FindMacro(as.macros, MakeName6("OTHER")));
   EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6("SAVE")));
   EXPECT_TRUE(Diagnostics().empty()) << "the call's diagnostics so far are discarded";
-  EXPECT_EQ(before, std::string(as.scan.LineBuffer, sizeof as.scan.LineBuffer));
-  EXPECT_EQ(column, as.scan.Column);
-  EXPECT_TRUE(as.scan.HasLabel);
-  EXPECT_EQ(MakeName6("LAB"), as.scan.LabelName);
-  EXPECT_FALSE(as.scan.InMacroBody);
+  EXPECT_EQ(before, std::string(as.scan.lineBuffer, sizeof as.scan.lineBuffer));
+  EXPECT_EQ(column, as.scan.column);
+  EXPECT_TRUE(as.scan.hasLabel);
+  EXPECT_EQ(MakeName6("LAB"), as.scan.labelName);
+  EXPECT_FALSE(as.scan.inMacroBody);
 
   // Each call of SAVE reads the file again and stores the definition again.
   const int records = as.macros.recordCounter;
@@ -249,12 +249,12 @@ TEST_F(LibraryTest, FilesThatHoldNoCompleteDefinition) {
     SCOPED_TRACE(c.name);
     host.files["LIB/PR" + c.name] = c.text;
     Statement("       " + c.name);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
     EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6(c.name)));
     EXPECT_EQ(std::vector<int>{c.code}, Diagnostics());
     EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6(c.name)));
-    EXPECT_FALSE(as.scan.InMacroBody);
+    EXPECT_FALSE(as.scan.inMacroBody);
   }
 }
 
@@ -273,7 +273,7 @@ TEST_F(LibraryTest, NewestLibraryFirstAndMissingFiles) {
   ASSERT_NE(nullptr, m);
   EXPECT_EQ(MakeName6("ONLY"), m->name);
 
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   RecordDiagnostic(as.diag, DiagnosticCode::kSymbolTruncated);
   EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));
   EXPECT_EQ(std::vector<int>{3}, Diagnostics()) << "no file, no diagnostic";
@@ -289,17 +289,17 @@ TEST_F(LibraryTest, ALibraryNamedAgainIsSearchedOnceAndAnAbsentFileProbedOnce) {
   host.files["B/QQSAVE"] = "SAVE   $MACRO\n       $END\n";
   DefineMacro("SHOW");
   Mlib("'A/PR'");
-  EXPECT_TRUE(as.macros.MacrosRedefined);
+  EXPECT_TRUE(as.macros.macrosRedefined);
   Mlib("'B/QQ'");
   DefineMacro("SHOW");
   Mlib("'A/PR'");
   // Named again, the library still reads its directory and hides what it lists.
-  EXPECT_TRUE(as.macros.MacrosRedefined);
+  EXPECT_TRUE(as.macros.macrosRedefined);
   EXPECT_EQ(nullptr, FindMacro(as.macros, MakeName6("SHOW")));
   EXPECT_EQ(opened["A/PRMLIST"], 2);
-  ASSERT_EQ(as.macros.LibraryList.size(), 2u);
-  EXPECT_EQ(PathOf(as.macros.LibraryList[0]), "A/PR");
-  EXPECT_EQ(PathOf(as.macros.LibraryList[1]), "B/QQ");
+  ASSERT_EQ(as.macros.libraryList.size(), 2u);
+  EXPECT_EQ(PathOf(as.macros.libraryList[0]), "A/PR");
+  EXPECT_EQ(PathOf(as.macros.libraryList[1]), "B/QQ");
 
   Statement("       NONE");
   for (int i = 0; i < 100; ++i) EXPECT_EQ(nullptr, LoadLibraryMacro(as, MakeName6("NONE")));

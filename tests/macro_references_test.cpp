@@ -24,8 +24,8 @@ class ReferenceTest : public ::testing::Test {
  protected:
   ReferenceTest() : host(test::MakeHost()), as(host) {
     InitSymbolTable(as.symbols);
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
     for (MacroVariable& v : table.entry) v.text.assign(6, ' ');
     as.macros.currentTable = &table;
   }
@@ -43,14 +43,14 @@ class ReferenceTest : public ::testing::Test {
 
   SymbolEntry* Symbol(const std::string& name) {
     SymbolEntry* sym = NewSymbol(as.symbols, MakeName6(name));
-    sym->Kind = SymbolKind::kDefined;
+    sym->kind = SymbolKind::kDefined;
     InsertSymbol(as.symbols, as.diag, sym);
     return sym;
   }
 
   SymbolEntry* Find(const std::string& name) { return test::FindSymbol(as, name); }
 
-  /// Puts an encoded line into LineBuffer with the scanner on its first byte, as the
+  /// Puts an encoded line into lineBuffer with the scanner on its first byte, as the
   /// expansion reads it.
   void Load(const std::string& line) {
     LoadLine(as.scan, line);
@@ -79,10 +79,10 @@ TEST_F(ReferenceTest, QualifierTable) {
   x.attributes[kPresent] = x.attributes[kIndirect] = true;
   Var(1, "SYM");
   SymbolEntry* sym = Symbol("SYM");
-  sym->Text = "HELLO ";
-  sym->TextLength = 5;
-  sym->Value = 0xFFFE;
-  sym->AttrRel = sym->AttrDef = true;
+  sym->text = "HELLO ";
+  sym->textLength = 5;
+  sym->value = 0xFFFE;
+  sym->attrRel = sym->attrDef = true;
 
   constexpr int kUnchanged = 999;
   struct Case {
@@ -125,10 +125,10 @@ TEST_F(ReferenceTest, QualifierTable) {
     EXPECT_EQ(c.index + 1, ref.variableNumber);
     EXPECT_EQ(c.colon, ref.colon);
     EXPECT_EQ(c.qual == kNone ? kS : c.qual, ref.qualifierCode);
-    EXPECT_EQ(c.qual == kNone ? Token::kPlainRef : Token::kQualRef, as.scan.TokenKind);
-    EXPECT_EQ('Z', as.scan.CurrentChar) << "the scanner ends on the byte after the reference";
-    EXPECT_EQ(c.qual == kA, ref.AttributeMode);
-    EXPECT_EQ(c.qual == kSA, ref.SymbolAttributeMode);
+    EXPECT_EQ(c.qual == kNone ? Token::kPlainRef : Token::kQualRef, as.scan.tokenKind);
+    EXPECT_EQ('Z', as.scan.currentChar) << "the scanner ends on the byte after the reference";
+    EXPECT_EQ(c.qual == kA, ref.attributeMode);
+    EXPECT_EQ(c.qual == kSA, ref.symbolAttributeMode);
     if (c.qual == kS || c.qual == kNone || c.qual == kA) {
       EXPECT_TRUE(ref.paramAttributes[kPresent]);
       EXPECT_TRUE(ref.paramAttributes[kIndirect]);
@@ -165,7 +165,7 @@ TEST_F(ReferenceTest, LongTextIsReadFromItsBufferAndNamesNoSymbol) {
 
   for (int qual : {kSS, kSV, kSA, kSL}) {
     SCOPED_TRACE(qual);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     as.macros.ref.numeric = 77;
     Load(Colon(0, qual));
     FetchReference(as, true);
@@ -177,18 +177,18 @@ TEST_F(ReferenceTest, LongTextIsReadFromItsBufferAndNamesNoSymbol) {
 }
 
 TEST_F(ReferenceTest, SymbolQualifierCreatesAnAbsentSymbolInPassOne) {
-  as.Pass = 1;
-  as.diag.RecordingOn = false;
+  as.pass = 1;
+  as.diag.recordingOn = false;
   Var(0, "NEWSYM");
   Load(Colon(0, kSS));
   FetchReference(as, true);
   EXPECT_EQ("", Text());
   SymbolEntry* sym = Find("NEWSYM");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(SymbolKind::kUndefined, sym->Kind);
-  EXPECT_TRUE(sym->AttrUndf);
-  EXPECT_FALSE(sym->AttrMac || sym->AttrRel || sym->AttrDef || sym->AttrRef || sym->AttrStr);
-  EXPECT_EQ(0, sym->TextLength);
+  EXPECT_EQ(SymbolKind::kUndefined, sym->kind);
+  EXPECT_TRUE(sym->attrUndf);
+  EXPECT_FALSE(sym->attrMac || sym->attrRel || sym->attrDef || sym->attrRef || sym->attrStr);
+  EXPECT_EQ(0, sym->textLength);
 
   // A second reference finds the same entry; without producing, it is still created.
   Load(Colon(0, kSV));
@@ -201,9 +201,9 @@ TEST_F(ReferenceTest, SymbolQualifierCreatesAnAbsentSymbolInPassOne) {
 }
 
 TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
-  as.Pass = 1;
-  as.diag.RecordingOn = false;
-  ResetMacroStore(as.macros, as.Pass);
+  as.pass = 1;
+  as.diag.recordingOn = false;
+  ResetMacroStore(as.macros, as.pass);
   BeginDefinition(as, MakeName6("MAC"));
   EndDefinition(as.macros);
   Var(0, "MAC");
@@ -211,9 +211,9 @@ TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
   FetchReference(as, true);
   SymbolEntry* sym = Find("MAC");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(SymbolKind::kDefined, sym->Kind);
-  EXPECT_TRUE(sym->AttrMac);
-  EXPECT_FALSE(sym->AttrUndf);
+  EXPECT_EQ(SymbolKind::kDefined, sym->kind);
+  EXPECT_TRUE(sym->attrMac);
+  EXPECT_FALSE(sym->attrUndf);
   const bool expected[6] = {false, false, false, false, true, false};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], as.macros.ref.symbolAttributes[i]) << i;
 }
@@ -224,8 +224,8 @@ TEST_F(ReferenceTest, SymbolQualifierInPassTwoUsesTheLookupsEntry) {
   FetchReference(as, true);
   SymbolEntry* sym = Find("FRESH");
   ASSERT_NE(nullptr, sym);
-  EXPECT_EQ(SymbolKind::kUndefined, sym->Kind);
-  EXPECT_TRUE(sym->AttrUndf);
+  EXPECT_EQ(SymbolKind::kUndefined, sym->kind);
+  EXPECT_TRUE(sym->attrUndf);
   EXPECT_EQ("", Text());
 }
 
@@ -242,24 +242,24 @@ TEST_F(ReferenceTest, DamagedReferencesKeepThePreviousDecoding) {
   EXPECT_EQ(std::vector<int>{58}, Diagnostics());
   EXPECT_EQ(3, as.macros.ref.variableNumber);
   EXPECT_EQ(kV, as.macros.ref.qualifierCode);
-  EXPECT_EQ('Z', as.scan.CurrentChar);
+  EXPECT_EQ('Z', as.scan.currentChar);
   EXPECT_EQ(9, as.macros.ref.numeric);
 
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   Load("`AZ");
   FetchReference(as, false);
   EXPECT_EQ(std::vector<int>{58}, Diagnostics());
-  EXPECT_EQ('Z', as.scan.CurrentChar);
+  EXPECT_EQ('Z', as.scan.currentChar);
 
   // A qualifier byte not above 0x80: the variable is taken, the code stays.
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   Load(std::string("`") + static_cast<char>(0x80) + ".AZ");
   FetchReference(as, true);
   EXPECT_EQ(std::vector<int>{58}, Diagnostics());
   EXPECT_EQ(1, as.macros.ref.variableNumber);
   EXPECT_EQ(kV, as.macros.ref.qualifierCode);
-  EXPECT_EQ(Token::kQualRef, as.scan.TokenKind);
-  EXPECT_EQ('Z', as.scan.CurrentChar);
+  EXPECT_EQ(Token::kQualRef, as.scan.tokenKind);
+  EXPECT_EQ('Z', as.scan.currentChar);
 }
 
 TEST_F(ReferenceTest, ReferenceBeyondTheDeclaredVariablesReadsFresh) {
@@ -273,19 +273,19 @@ TEST_F(ReferenceTest, ReferenceBeyondTheDeclaredVariablesReadsFresh) {
 TEST_F(ReferenceTest, PrimaryValueAndResynchronisation) {
   Var(0, "AB", -3);
   LoadOperand(Ref(0, kV) + "+1 ");
-  ASSERT_EQ(Token::kGrave, as.scan.TokenKind);
+  ASSERT_EQ(Token::kGrave, as.scan.tokenKind);
   EXPECT_EQ(-3, ReferencePrimary(as));
-  EXPECT_EQ('+', as.scan.CurrentChar);
-  EXPECT_EQ(CharKind::kSpecial, as.scan.CharClass)
+  EXPECT_EQ('+', as.scan.currentChar);
+  EXPECT_EQ(CharKind::kSpecial, as.scan.charClass)
       << "the character after the reference is classified";
-  EXPECT_EQ(Token::kQualRef, as.scan.TokenKind);
+  EXPECT_EQ(Token::kQualRef, as.scan.tokenKind);
 
   LoadOperand("1+" + Ref(0) + " ");
   NextToken(as.scan, as.diag);
   NextToken(as.scan, as.diag);
-  ASSERT_EQ(Token::kGrave, as.scan.TokenKind);
+  ASSERT_EQ(Token::kGrave, as.scan.tokenKind);
   EXPECT_EQ('A' + 256 * 'B', ReferencePrimary(as));
-  EXPECT_EQ(CharKind::kBlank, as.scan.CharClass);
+  EXPECT_EQ(CharKind::kBlank, as.scan.charClass);
 }
 
 TEST_F(ReferenceTest, ParameterAttributeLists) {
@@ -294,9 +294,9 @@ TEST_F(ReferenceTest, ParameterAttributeLists) {
     std::vector<int> set;   // X's attributes
     std::int32_t value;     // the primary's value
     std::vector<int> copy;  // the attribute copy afterwards
-    bool modeAfter;         // AttributeMode afterwards
+    bool modeAfter;         // attributeMode afterwards
     std::vector<int> diags;
-    char next;  // CurrentChar afterwards
+    char next;  // currentChar afterwards
   };
   const Case cases[] = {
       {"++$PIND++$PORT ", {kPresent, kList}, 42, {kIndirect, kPort}, false, {}, ' '},
@@ -322,22 +322,22 @@ TEST_F(ReferenceTest, ParameterAttributeLists) {
     for (int a : c.set) x.attributes[a] = true;
     as.macros.ref = ReferenceResult{};
     as.macros.ref.numeric = 42;
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     LoadOperand(Ref(0, kA) + c.list + "Z");
     EXPECT_EQ(c.value, ReferencePrimary(as));
     bool expected[7] = {};
     for (int a : c.copy) expected[a] = true;
     for (int i = 0; i < 7; ++i) EXPECT_EQ(expected[i], as.macros.ref.paramAttributes[i]) << i;
-    EXPECT_EQ(c.modeAfter, as.macros.ref.AttributeMode);
+    EXPECT_EQ(c.modeAfter, as.macros.ref.attributeMode);
     EXPECT_EQ(c.diags, Diagnostics());
-    EXPECT_EQ(c.next, as.scan.CurrentChar);
+    EXPECT_EQ(c.next, as.scan.currentChar);
   }
 }
 
 TEST_F(ReferenceTest, SymbolAttributeLists) {
   Var(0, "SYM");
   SymbolEntry* sym = Symbol("SYM");
-  sym->AttrRel = sym->AttrDef = true;
+  sym->attrRel = sym->attrDef = true;
   struct Case {
     std::string list;
     std::int32_t value;
@@ -355,17 +355,17 @@ TEST_F(ReferenceTest, SymbolAttributeLists) {
     SCOPED_TRACE(c.list);
     as.macros.ref = ReferenceResult{};
     as.macros.ref.numeric = 42;
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     LoadOperand(Ref(0, kSA) + c.list);
     EXPECT_EQ(c.value, ReferencePrimary(as));
     bool expected[6] = {};
     for (int a : c.copy) expected[a] = true;
     for (int i = 0; i < 6; ++i) EXPECT_EQ(expected[i], as.macros.ref.symbolAttributes[i]) << i;
-    EXPECT_EQ(c.modeAfter, as.macros.ref.SymbolAttributeMode);
-    EXPECT_FALSE(as.macros.ref.AttributeMode);
+    EXPECT_EQ(c.modeAfter, as.macros.ref.symbolAttributeMode);
+    EXPECT_FALSE(as.macros.ref.attributeMode);
     EXPECT_EQ(c.diags, Diagnostics());
   }
-  EXPECT_TRUE(sym->AttrRel && sym->AttrDef && !sym->AttrStr) << "the symbol itself is unchanged";
+  EXPECT_TRUE(sym->attrRel && sym->attrDef && !sym->attrStr) << "the symbol itself is unchanged";
 }
 
 }  // namespace

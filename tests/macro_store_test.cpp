@@ -44,10 +44,10 @@ class MacroStoreTest : public ::testing::Test {
   std::vector<std::vector<int>> diags;  // codes recorded by each stored line
 
   void SetUp() override {
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
-    as.scan.InMacroBody = true;
-    ResetMacroStore(as.macros, as.Pass);
+    as.pass = 2;
+    as.diag.recordingOn = true;
+    as.scan.inMacroBody = true;
+    ResetMacroStore(as.macros, as.pass);
   }
 
   /// Offers one line as the statement loop does: read, head parsed, stored.
@@ -55,12 +55,12 @@ class MacroStoreTest : public ::testing::Test {
     LoadLine(as.scan, line);
     NextChar(as.scan);
     ParseStatementHead(as.scan, as.diag);
-    as.diag.DiagnosticCount = 0;
-    if (entry == nullptr) entry = BeginDefinition(as, as.scan.LabelName);
+    as.diag.diagnosticCount = 0;
+    if (entry == nullptr) entry = BeginDefinition(as, as.scan.labelName);
     StoreDefinitionLine(as, entry);
     std::vector<int> codes = test::RecordedCodes(as.diag);
     diags.push_back(codes);
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
   }
 
   void Define(const std::vector<std::string>& lines) {
@@ -69,9 +69,9 @@ class MacroStoreTest : public ::testing::Test {
     EndDefinition(as.macros);
   }
 
-  int Records() const { return static_cast<int>(as.macros.NlibRecords.size()); }
+  int Records() const { return static_cast<int>(as.macros.nlibRecords.size()); }
   std::string Record(int n) const {
-    const BodyRecord& r = as.macros.NlibRecords[static_cast<size_t>(n - 1)];
+    const BodyRecord& r = as.macros.nlibRecords[static_cast<size_t>(n - 1)];
     return std::string(r.data(), r.size());
   }
 };
@@ -145,8 +145,8 @@ TEST_F(MacroStoreTest, EncodesOneBodyLine) {
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.what);
     diags.clear();
-    as.macros.NlibRecords.clear();
-    ResetMacroStore(as.macros, as.Pass);
+    as.macros.nlibRecords.clear();
+    ResetMacroStore(as.macros, as.pass);
     Define({c.header, c.line, "       $END"});
     ASSERT_EQ(diags.size(), 3u);
     EXPECT_EQ(diags[1], c.codes);
@@ -177,7 +177,7 @@ TEST_F(MacroStoreTest, DirectiveLineLayout) {
   EXPECT_EQ(Record(2), Rec("^\x82       $VAR   C"));
   EXPECT_EQ(Record(3), Rec("^\x87       $END"));
   // The line buffer itself is blanked, so the listing shows it that way.
-  EXPECT_EQ(std::string(as.scan.LineBuffer + 111, 5), "     ");
+  EXPECT_EQ(std::string(as.scan.lineBuffer + 111, 5), "     ");
   EXPECT_EQ(entry->firstRecord, 1);
   EXPECT_EQ(entry->lineCount, 3);
 }
@@ -229,8 +229,8 @@ TEST_F(MacroStoreTest, DeclarationsFixTheIndices) {
   };
   for (const DeclarationCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ResetMacroStore(as.macros, as.Pass);
-    as.macros.NlibRecords.clear();
+    ResetMacroStore(as.macros, as.pass);
+    as.macros.nlibRecords.clear();
     diags.clear();
     std::vector<std::string> lines = c.lines;
     lines.push_back(c.useLine);
@@ -309,37 +309,37 @@ TEST_F(MacroStoreTest, LinesOfferedOutsideTheDefinitionAreRefused) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     LoadLine(as.scan, " NOP");
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     StoreDefinitionLine(as, c.target);
-    EXPECT_EQ(as.diag.DiagnosticCount, 1);
-    EXPECT_EQ(as.diag.DiagnosticList[0], c.code);
+    EXPECT_EQ(as.diag.diagnosticCount, 1);
+    EXPECT_EQ(as.diag.diagnosticList[0], c.code);
     EXPECT_EQ(Records(), 4);
   }
   m1->defined = false;
   as.macros.currentDefinition = m1;
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   StoreDefinitionLine(as, m1);
-  EXPECT_EQ(as.diag.DiagnosticList[0], DiagnosticCode::kMacroProgramError2);
+  EXPECT_EQ(as.diag.diagnosticList[0], DiagnosticCode::kMacroProgramError2);
   EXPECT_EQ(Records(), 4);
 }
 
 TEST_F(MacroStoreTest, ReadBodyLine) {
   Define({"M1 $MACRO A", " BYTE :A:", " $END"});
   char buffer[kRecordSize + 1];
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   ReadBodyLine(as, entry, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(" BYTE ~\x80"));
   ReadBodyLine(as, entry, 2, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec("^\x87 $END"));
-  EXPECT_EQ(as.diag.DiagnosticCount, 0);
+  EXPECT_EQ(as.diag.diagnosticCount, 0);
 
   ReadBodyLine(as, entry, 4, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
   ReadBodyLine(as, nullptr, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
-  ASSERT_EQ(as.diag.DiagnosticCount, 2);
-  EXPECT_EQ(as.diag.DiagnosticList[0], DiagnosticCode::kMacroProgramError4);
-  EXPECT_EQ(as.diag.DiagnosticList[1], DiagnosticCode::kMacroProgramError1);
+  ASSERT_EQ(as.diag.diagnosticCount, 2);
+  EXPECT_EQ(as.diag.diagnosticList[0], DiagnosticCode::kMacroProgramError4);
+  EXPECT_EQ(as.diag.diagnosticList[1], DiagnosticCode::kMacroProgramError1);
 
   entry->defined = false;
   ReadBodyLine(as, entry, 1, buffer);
@@ -349,7 +349,7 @@ TEST_F(MacroStoreTest, ReadBodyLine) {
 TEST_F(MacroStoreTest, ModuleStartEmptiesTheTable) {
   Define({"M1 $MACRO", " NOP", " $END"});
   // Pass 2 writes the records again from number 1 over the old ones.
-  ResetMacroStore(as.macros, as.Pass);
+  ResetMacroStore(as.macros, as.pass);
   EXPECT_EQ(FindMacro(as.macros, MakeName6("M1")), nullptr);
   EXPECT_EQ(as.macros.recordCounter, 0);
   EXPECT_EQ(Records(), 3);
@@ -358,10 +358,10 @@ TEST_F(MacroStoreTest, ModuleStartEmptiesTheTable) {
   EXPECT_EQ(Record(1), Rec("^\x81M2 $MACRO"));
   EXPECT_EQ(Record(3), Rec("^\x87 $END"));
   // Pass 1 truncates the file.
-  as.Pass = 1;
-  ResetMacroStore(as.macros, as.Pass);
+  as.pass = 1;
+  ResetMacroStore(as.macros, as.pass);
   EXPECT_EQ(Records(), 0);
-  EXPECT_TRUE(as.macros.NlibCreated);
+  EXPECT_TRUE(as.macros.nlibCreated);
 }
 
 }  // namespace

@@ -52,14 +52,14 @@ class ObjectWriterTest : public ::testing::Test {
   SectionRecord* program = nullptr;
 
   void SetUp() override {
-    as.Pass = 2;
-    as.object.file = host.create("T.MPO", NulName::kNullDevice);
+    as.pass = 2;
+    as.object.file = host.Create("T.MPO", NulName::kNullDevice);
     ASSERT_NE(as.object.file, nullptr);
     InitSymbolTable(as.symbols);
     program = AddSection(SectionKind::kProgram, "");
-    as.loc.CurrentSection = program;
-    std::memcpy(as.module.RunDate, "12-21-26", 8);
-    std::memcpy(as.module.RunTime, "10:52:00", 8);
+    as.loc.currentSection = program;
+    std::memcpy(as.module.runDate, "12-21-26", 8);
+    std::memcpy(as.module.runTime, "10:52:00", 8);
   }
 
   SectionRecord* AddSection(SectionKind kind, const char* name) {
@@ -71,13 +71,13 @@ class ObjectWriterTest : public ::testing::Test {
   }
 
   std::string Object() {
-    EXPECT_TRUE(as.object.file->close());
+    EXPECT_TRUE(as.object.file->Close());
     return host.files["T.MPO"];
   }
 };
 
 TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
-  as.module.ModuleName = MakeName8("PROG");
+  as.module.moduleName = MakeName8("PROG");
   program->size = 4;
   WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   EXPECT_EQ(program->size, 0);
@@ -93,18 +93,18 @@ TEST_F(ObjectWriterTest, ModuleWithPairedCodeBytes) {
 }
 
 TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
-  as.module.ModuleName = MakeName8("DEMO");
+  as.module.moduleName = MakeName8("DEMO");
   program->size = 6;
   SymbolEntry* ext = AddSymbol("EXT", SymbolKind::kExternal);
   SymbolEntry* start = AddSymbol("START", SymbolKind::kDefined);
-  start->DefMark = true;  // DEF START in pass 1
-  start->IsUnsigned = true;
+  start->defMark = true;  // DEF START in pass 1
+  start->isUnsigned = true;
 
   WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   WriteLoadAddress(as.object, as.loc);
   EmitCodeByte(as.object, 0x8A);  // LDA, then its address word
   FlushPendingByte(as.object);
-  EmitCodeWord(as.object, as.loc, ExprResult{0, true, RelocKind::kExternal, ext->ExternalNumber});
+  EmitCodeWord(as.object, as.loc, ExprResult{0, true, RelocKind::kExternal, ext->externalNumber});
   EmitCodeByte(as.object, 0x8C);  // BR START
   FlushPendingByte(as.object);
   EmitCodeWord(as.object, as.loc, ExprResult{0, true, RelocKind::kRelocatable, program->id});
@@ -117,10 +117,10 @@ TEST_F(ObjectWriterTest, ModuleWithExternalAndEntry) {
       "K0006DEMO    40000EXT   50000START A0000*8AE00000000*8CC0000200007F228F DEMO   1\n" + last +
           "DEMO   2\n",
       Object()));
-  EXPECT_EQ(ext->ExternalNumber, 0);
-  EXPECT_FALSE(start->DefMark);
-  EXPECT_TRUE(start->AttrUndf);
-  EXPECT_TRUE(ext->AttrUndf);
+  EXPECT_EQ(ext->externalNumber, 0);
+  EXPECT_FALSE(start->defMark);
+  EXPECT_TRUE(start->attrUndf);
+  EXPECT_TRUE(ext->attrUndf);
 }
 
 TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
@@ -178,16 +178,16 @@ TEST_F(ObjectWriterTest, FieldsEndByColumn66) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.Pass = 2;
-    a.object.file = h.create("R.MPO", NulName::kNullDevice);
-    a.module.ModuleName = MakeName8("ROOM");
-    std::memcpy(a.module.RunDate, "12-21-26", 8);
-    std::memcpy(a.module.RunTime, "10:52:00", 8);
+    a.pass = 2;
+    a.object.file = h.Create("R.MPO", NulName::kNullDevice);
+    a.module.moduleName = MakeName8("ROOM");
+    std::memcpy(a.module.runDate, "12-21-26", 8);
+    std::memcpy(a.module.runTime, "10:52:00", 8);
     WriteModuleHeader(a.object, a.loc, a.module,
                       a.symbols);  // no sections, no symbols: "K0000" and the name
     c.emit(a);
     WriteObjectTrailer(a.object, a.module);
-    ASSERT_TRUE(a.object.file->close());
+    ASSERT_TRUE(a.object.file->Close());
     std::string expected;
     int seq = 0;
     for (const std::string& r : c.records) {
@@ -227,18 +227,18 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
       {"padding a held byte completes the word with zero",
        [](Assembly& a, const Sections&) {
          EmitCodeByte(a.object, 0x12);
-         PadPendingByte(a.object, a.Pass);
+         PadPendingByte(a.object, a.pass);
          EmitCodeByte(a.object, 0x34);
          FlushPendingByte(a.object);
        },
        "B1200*34"},
       {"padding or flushing without a held byte writes nothing",
        [](Assembly& a, const Sections&) {
-         PadPendingByte(a.object, a.Pass);
+         PadPendingByte(a.object, a.pass);
          FlushPendingByte(a.object);
          EmitCodeByte(a.object, 0x01);
          EmitCodeByte(a.object, 0x02);
-         PadPendingByte(a.object, a.Pass);
+         PadPendingByte(a.object, a.pass);
        },
        "B0102"},
       {"words by relocation",
@@ -254,28 +254,28 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
        "BFFFFT0010N00110002E00030012C0013"},
       {"nothing is written while the object is disabled",
        [](Assembly& a, const Sections&) {
-         a.object.ObjectEnabled = false;
+         a.object.objectEnabled = false;
          EmitCodeByte(a.object, 0x12);
          EmitCodeByte(a.object, 0x34);
          EmitCodeByte(a.object, 0x56);
          FlushPendingByte(a.object);
          EmitCodeWord(a.object, a.loc, ExprResult{0x1111, true, RelocKind::kAbsolute, 0});
-         a.loc.LocationCounter = 0x40;
+         a.loc.locationCounter = 0x40;
          WriteLoadAddress(a.object, a.loc);
-         a.object.ObjectEnabled = true;
+         a.object.objectEnabled = true;
          EmitCodeByte(a.object, 0x78);
          FlushPendingByte(a.object);
        },
        "*78"},
       {"load addresses by place",
        [](Assembly& a, const Sections& s) {
-         a.loc.LocationCounter = 0x0102;
-         a.loc.CurrentSection = s.data;
+         a.loc.locationCounter = 0x0102;
+         a.loc.currentSection = s.data;
          WriteLoadAddress(a.object, a.loc);
-         a.loc.CurrentSection = s.common;
+         a.loc.currentSection = s.common;
          WriteLoadAddress(a.object, a.loc);
-         a.loc.AbsoluteMode = true;
-         a.loc.LocationCounter = 0xF000;
+         a.loc.absoluteMode = true;
+         a.loc.locationCounter = 0xF000;
          WriteLoadAddress(a.object, a.loc);
        },
        "S0102P01020002"
@@ -285,43 +285,43 @@ TEST_F(ObjectWriterTest, CodeBytesPairAndWordsFollowRelocation) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.Pass = 2;
-    a.object.file = h.create("P.MPO", NulName::kNullDevice);
-    a.module.ModuleName = MakeName8("PAIR");
-    std::memcpy(a.module.RunDate, "12-21-26", 8);
-    std::memcpy(a.module.RunTime, "10:52:00", 8);
+    a.pass = 2;
+    a.object.file = h.Create("P.MPO", NulName::kNullDevice);
+    a.module.moduleName = MakeName8("PAIR");
+    std::memcpy(a.module.runDate, "12-21-26", 8);
+    std::memcpy(a.module.runTime, "10:52:00", 8);
     InitSymbolTable(a.symbols);
     auto add = [&a](SectionKind kind, const char* name) {
       auto s = std::make_unique<SectionRecord>();
       s->kind = kind;
       s->name = MakeName6(name);
       s->id = a.loc.nextSectionId++;
-      a.loc.SectionList.push_back(std::move(s));
-      return a.loc.SectionList.back().get();
+      a.loc.sectionList.push_back(std::move(s));
+      return a.loc.sectionList.back().get();
     };
     SectionRecord* prog = add(SectionKind::kProgram, "");
     SectionRecord* data = add(SectionKind::kData, "");
     add(SectionKind::kCommon, "$BLANK");
     SectionRecord* common = add(SectionKind::kCommon, "COM");
-    a.loc.CurrentSection = prog;
-    a.module.LoadList = {MakeName6("LIB1")};  // starts the second record
+    a.loc.currentSection = prog;
+    a.module.loadList = {MakeName6("LIB1")};  // starts the second record
     WriteModuleHeader(a.object, a.loc, a.module, a.symbols);
     WriteLoadAddress(a.object, a.loc);
     c.emit(a, Sections{prog, data, common});
     WriteObjectTrailer(a.object, a.module);
-    ASSERT_TRUE(a.object.file->close());
+    ASSERT_TRUE(a.object.file->Close());
     EXPECT_TRUE(SameText(
         RecordLine("K0000PAIR    M0000$DATA 0000M0000$BLANK0001M0000COM   0002", "PAIR   1") +
             RecordLine("U0000LIB1  A0000" + c.fields, "PAIR   2") +
             PlainLine(":      PAIR      12-21-26  10:52:00    XOLVEN  PC3.1 88.005", "PAIR   3"),
         h.files["P.MPO"]));
-    EXPECT_FALSE(a.object.BytePending);
+    EXPECT_FALSE(a.object.bytePending);
   }
 }
 
 TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries) {
-  as.module.ModuleName = MakeName8("HDR");
-  as.module.OptionFlags[kOptS] = true;
+  as.module.moduleName = MakeName8("HDR");
+  as.module.optionFlags[kOptS] = true;
   program->size = 0x10;
   SectionRecord* data = AddSection(SectionKind::kData, "");
   data->size = 0x20;
@@ -329,29 +329,29 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
   blank->size = 2;
   SectionRecord* com1 = AddSection(SectionKind::kCommon, "COM1");
   com1->size = 4;
-  as.module.LoadList = {MakeName6("LIBA"), MakeName6("LIBB")};
+  as.module.loadList = {MakeName6("LIBA"), MakeName6("LIBB")};
 
   // Chains: X1 3, X2 5 (before the register B), X3 and CLAB 7, DLAB 8, UND 18,
   // ABS 19, PLAB 20.
   SymbolEntry* x1 = AddSymbol("X1", SymbolKind::kExternal);
   SymbolEntry* x2 = AddSymbol("X2", SymbolKind::kExternal);
-  x2->IsSecondary = true;
+  x2->isSecondary = true;
   SymbolEntry* x3 = AddSymbol("X3", SymbolKind::kExternal);
   SymbolEntry* clab = AddSymbol("CLAB", SymbolKind::kDefined);
-  clab->Value = 3;
-  clab->Section = com1;
+  clab->value = 3;
+  clab->section = com1;
   SymbolEntry* dlab = AddSymbol("DLAB", SymbolKind::kDefined);
-  dlab->Value = 2;
-  dlab->Section = data;
-  dlab->DefMark = true;
+  dlab->value = 2;
+  dlab->section = data;
+  dlab->defMark = true;
   SymbolEntry* und = AddSymbol("UND", SymbolKind::kUndefined);
   SymbolEntry* abs = AddSymbol("ABS", SymbolKind::kDefined);
-  abs->IsAbsolute = true;
-  abs->Value = 5;
-  abs->DefMark = true;
+  abs->isAbsolute = true;
+  abs->value = 5;
+  abs->defMark = true;
   SymbolEntry* plab = AddSymbol("PLAB", SymbolKind::kDefined);
-  plab->Value = 0x10;
-  plab->DefMark = true;
+  plab->value = 0x10;
+  plab->defMark = true;
 
   WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   WriteObjectTrailer(as.object, as.module);
@@ -364,18 +364,18 @@ TEST_F(ObjectWriterTest, HeaderListsSectionsLoadNamesExternalsSymbolsAndEntries)
           RecordLine("G0010PLAB  50010PLAB  ", "HDR    4") +
           PlainLine(":      HDR       12-21-26  10:52:00    XOLVEN  PC3.1 88.005", "HDR    5"),
       Object()));
-  EXPECT_EQ(x1->ExternalNumber, 0);
-  EXPECT_EQ(x2->ExternalNumber, 1);
-  EXPECT_EQ(x3->ExternalNumber, 2);
+  EXPECT_EQ(x1->externalNumber, 0);
+  EXPECT_EQ(x2->externalNumber, 1);
+  EXPECT_EQ(x3->externalNumber, 2);
   EXPECT_EQ(blank->number, 1);
   EXPECT_EQ(com1->number, 2);
   for (const SectionRecord* s : {program, data, blank, com1}) EXPECT_EQ(s->size, 0);
   for (const SymbolEntry* e : {x1, x2, x3, clab, dlab, und, abs, plab}) {
-    EXPECT_TRUE(e->AttrUndf) << View(e->Name);
-    EXPECT_FALSE(e->DefMark) << View(e->Name);
+    EXPECT_TRUE(e->attrUndf) << View(e->name);
+    EXPECT_FALSE(e->defMark) << View(e->name);
   }
-  EXPECT_FALSE(as.symbols.A->AttrUndf);
-  EXPECT_FALSE(as.symbols.B->AttrUndf);
+  EXPECT_FALSE(as.symbols.a->attrUndf);
+  EXPECT_FALSE(as.symbols.b->attrUndf);
 }
 
 TEST_F(ObjectWriterTest, SequenceNumberOverwritesTheModuleName) {

@@ -22,14 +22,14 @@ constexpr const char* kDemo =
 TEST(ObjfmtWriter, PacksTheFourByteModuleAndItsTrailer) {
   StringSink sink;
   RecordWriter records;
-  records.setModuleName("PROG    ");
-  records.startModule();
-  records.moduleHeader(sink, 4);
-  records.numberField(sink, Tag::kLoadProgram, 0);
-  records.numberField(sink, Tag::kWordAbsolute, 0x2205);
-  records.numberField(sink, Tag::kWordAbsolute, 0xB30A);
-  records.writeTrailer(sink, "01-01-70", "00:00:00");
-  EXPECT_EQ(sink.text(),
+  records.SetModuleName("PROG    ");
+  records.StartModule();
+  records.ModuleHeader(sink, 4);
+  records.NumberField(sink, Tag::kLoadProgram, 0);
+  records.NumberField(sink, Tag::kWordAbsolute, 0x2205);
+  records.NumberField(sink, Tag::kWordAbsolute, 0xB30A);
+  records.WriteTrailer(sink, "01-01-70", "00:00:00");
+  EXPECT_EQ(sink.Text(),
             Line("K0004PROG    A0000B2205BB30A7F9CEF", "PROG   1") + "\n" +
                 Line(":      PROG      01-01-70  00:00:00    XOLVEN  PC3.1 88.005", "PROG   2") +
                 "\n");
@@ -38,13 +38,13 @@ TEST(ObjfmtWriter, PacksTheFourByteModuleAndItsTrailer) {
 TEST(ObjfmtWriter, AFieldEndingInColumn67StartsTheNextRecord) {
   StringSink sink;
   RecordWriter records;
-  records.setModuleName("M       ");
-  records.startModule();
-  records.moduleHeader(sink, 0);  // 13 characters
-  for (int i = 0; i < 10; ++i) records.numberField(sink, Tag::kWordAbsolute, 0x1111);  // to 63
-  records.byteField(sink, 0xAB);                     // ends in column 66: stays
-  records.numberField(sink, Tag::kWordAbsolute, 2);  // would end in 71
-  records.closeRecord(sink);
+  records.SetModuleName("M       ");
+  records.StartModule();
+  records.ModuleHeader(sink, 0);  // 13 characters
+  for (int i = 0; i < 10; ++i) records.NumberField(sink, Tag::kWordAbsolute, 0x1111);  // to 63
+  records.ByteField(sink, 0xAB);                     // ends in column 66: stays
+  records.NumberField(sink, Tag::kWordAbsolute, 2);  // would end in 71
+  records.CloseRecord(sink);
   std::string first = "K0000M       ";
   for (int i = 0; i < 10; ++i) first += "B1111";
   first += "*AB7";
@@ -56,7 +56,7 @@ TEST(ObjfmtWriter, AFieldEndingInColumn67StartsTheNextRecord) {
   sum = 0;
   for (char c : second) sum += static_cast<unsigned char>(c);
   second += Hex4Text(static_cast<std::uint16_t>(0x10000 - sum)) + "F";
-  EXPECT_EQ(sink.text(), Line(first, "M      1") + "\n" + Line(second, "M      2") + "\n");
+  EXPECT_EQ(sink.Text(), Line(first, "M      1") + "\n" + Line(second, "M      2") + "\n");
 }
 
 TEST(ObjfmtReader, SplitsTheRelocationExample) {

@@ -65,14 +65,14 @@ constexpr const char* kSecondGroup =
 TEST(Pass1Intermediate, TwoModulesWriteTwoGroups) {
   Pass1Run run;
   run.RunPass1(kTwoModules);
-  EXPECT_TRUE(run.as.module.TempFileInUse);
+  EXPECT_TRUE(run.as.module.tempFileInUse);
   EXPECT_TRUE(SameText(std::string(kFirstGroup) + kSecondGroup, run.as.temp.data));
   // Everything was written and released; only the registers are left.
-  EXPECT_TRUE(run.as.loc.SectionList.empty());
-  EXPECT_TRUE(run.as.module.LoadList.empty());
+  EXPECT_TRUE(run.as.loc.sectionList.empty());
+  EXPECT_TRUE(run.as.module.loadList.empty());
   for (int h = 0; h < kHashHeads; ++h) {
-    for (const SymbolEntry* s = run.as.symbols.Heads[h]; s != nullptr; s = s->Link) {
-      EXPECT_EQ(s->Kind, SymbolKind::kRegister) << View(s->Name);
+    for (const SymbolEntry* s = run.as.symbols.heads[h]; s != nullptr; s = s->link) {
+      EXPECT_EQ(s->kind, SymbolKind::kRegister) << View(s->name);
     }
   }
 }
@@ -97,7 +97,7 @@ TEST(Pass1Intermediate, WhenTheRecordsAreWritten) {
     Pass1Run run;
     run.RunPass1(c.source);
     EXPECT_TRUE(SameText(c.records, run.as.temp.data));
-    EXPECT_EQ(run.as.module.TempFileInUse, !c.records.empty());
+    EXPECT_EQ(run.as.module.tempFileInUse, !c.records.empty());
   }
 }
 
@@ -139,15 +139,15 @@ class Pass1RoundTrip : public ::testing::Test, public Pass1Run {
   void SetUp() override {
     RunPass1(kTwoModules);
     // Pass 2 reads the file from its start.
-    as.Pass = 2;
+    as.pass = 2;
     as.temp.readPos = 0;
   }
 
   std::vector<std::string> ChainNames(const std::string& name) const {
     std::vector<std::string> names;
-    for (const SymbolEntry* s = as.symbols.Heads[HashName(MakeName6(name))]; s != nullptr;
-         s = s->Link) {
-      names.emplace_back(View(s->Name));
+    for (const SymbolEntry* s = as.symbols.heads[HashName(MakeName6(name))]; s != nullptr;
+         s = s->link) {
+      names.emplace_back(View(s->name));
     }
     return names;
   }
@@ -155,38 +155,38 @@ class Pass1RoundTrip : public ::testing::Test, public Pass1Run {
 
 TEST_F(Pass1RoundTrip, RebuildsTheFirstModule) {
   ReadIntermediateFile(as);
-  EXPECT_TRUE(as.diag.RecordingOn);
-  EXPECT_EQ(as.diag.DiagnosticCount, 0);
-  const std::vector<bool> flags(as.module.OptionFlags, as.module.OptionFlags + 6);
+  EXPECT_TRUE(as.diag.recordingOn);
+  EXPECT_EQ(as.diag.diagnosticCount, 0);
+  const std::vector<bool> flags(as.module.optionFlags, as.module.optionFlags + 6);
   EXPECT_EQ(flags, (std::vector<bool>{false, false, true, false, false, false}));
-  EXPECT_EQ(View(as.module.ModuleName), "FIRST   ");
+  EXPECT_EQ(View(as.module.moduleName), "FIRST   ");
 
-  ASSERT_EQ(as.loc.SectionList.size(), 4u);
+  ASSERT_EQ(as.loc.sectionList.size(), 4u);
   const SectionRecord* blank = Section(SectionKind::kCommon, "$BLANK");
   const SectionRecord* common = Section(SectionKind::kCommon, "COMMON");
-  EXPECT_EQ(as.loc.SectionList[0]->size, 18);
-  EXPECT_EQ(as.loc.SectionList[1].get(), Section(SectionKind::kData));
+  EXPECT_EQ(as.loc.sectionList[0]->size, 18);
+  EXPECT_EQ(as.loc.sectionList[1].get(), Section(SectionKind::kData));
   EXPECT_EQ(Section(SectionKind::kData)->size, 4);
-  EXPECT_EQ(as.loc.SectionList[2].get(), blank);
+  EXPECT_EQ(as.loc.sectionList[2].get(), blank);
   EXPECT_EQ(blank->size, 4);
-  EXPECT_EQ(as.loc.SectionList[3].get(), common);
+  EXPECT_EQ(as.loc.sectionList[3].get(), common);
   EXPECT_EQ(common->size, 2);
 
   // LOAD names come back oldest first.
-  EXPECT_EQ(as.module.LoadList, (std::vector<Name6>{MakeName6("LIBA"), MakeName6("LIBB")}));
+  EXPECT_EQ(as.module.loadList, (std::vector<Name6>{MakeName6("LIBA"), MakeName6("LIBB")}));
 
   EXPECT_TRUE(IsLabel("CLAB", 1, common));
   EXPECT_TRUE(IsLabel("DLAB", 3, Section(SectionKind::kData)));
   EXPECT_TRUE(IsLabel("START", 0x100, nullptr));
   EXPECT_TRUE(IsLabel("LOOP", 0x12, Section(SectionKind::kProgram)));
-  EXPECT_TRUE(Symbol("LOOP")->DefMark);
-  EXPECT_FALSE(Symbol("START")->DefMark);
-  EXPECT_TRUE(Symbol("START")->IsUnsigned);
-  EXPECT_EQ(Symbol("ND")->Kind, SymbolKind::kUndefined);
-  EXPECT_EQ(Symbol("XR")->Kind, SymbolKind::kExternal);
-  EXPECT_FALSE(Symbol("XR")->IsSecondary);
-  EXPECT_EQ(Symbol("EXTRN")->Kind, SymbolKind::kExternal);
-  EXPECT_TRUE(Symbol("EXTRN")->IsSecondary);
+  EXPECT_TRUE(Symbol("LOOP")->defMark);
+  EXPECT_FALSE(Symbol("START")->defMark);
+  EXPECT_TRUE(Symbol("START")->isUnsigned);
+  EXPECT_EQ(Symbol("ND")->kind, SymbolKind::kUndefined);
+  EXPECT_EQ(Symbol("XR")->kind, SymbolKind::kExternal);
+  EXPECT_FALSE(Symbol("XR")->isSecondary);
+  EXPECT_EQ(Symbol("EXTRN")->kind, SymbolKind::kExternal);
+  EXPECT_TRUE(Symbol("EXTRN")->isSecondary);
   // Re-entered at the chain heads: the reverse of pass 1's order, registers last.
   EXPECT_EQ(ChainNames("XR"), (std::vector<std::string>{"XR    ", "DLAB  "}));
   EXPECT_EQ(ChainNames("X2"), (std::vector<std::string>{"B     "}));
@@ -225,10 +225,10 @@ TEST_F(Pass1RoundTrip, WritingTheRebuiltStateAgain) {
   as.temp.readPos = next;
   ReadIntermediateFile(as);
   EXPECT_EQ(as.temp.readPos, all.size());
-  EXPECT_EQ(View(as.module.ModuleName), "SECOND  ");
-  ASSERT_EQ(as.loc.SectionList.size(), 1u);
-  EXPECT_EQ(as.loc.SectionList[0]->size, 1);
-  EXPECT_TRUE(as.module.LoadList.empty());
+  EXPECT_EQ(View(as.module.moduleName), "SECOND  ");
+  ASSERT_EQ(as.loc.sectionList.size(), 1u);
+  EXPECT_EQ(as.loc.sectionList[0]->size, 1);
+  EXPECT_TRUE(as.module.loadList.empty());
   EXPECT_TRUE(IsLabel("S2", 0, Section(SectionKind::kProgram)));
   EXPECT_TRUE(IsLabel("X2", 0, nullptr));
   EXPECT_EQ(Symbol("START"), nullptr);
@@ -238,7 +238,7 @@ TEST(Pass1IntermediateReader, ToleratesBlanksAndShortRecords) {
   Pass1Run run;
   run.RunPass1("");
   Assembly& as = run.as;
-  as.Pass = 2;
+  as.pass = 2;
   as.temp.data =
       "O\t1 0 00 0 0\t7\n"
       "I\n"  // no name: eight blanks
@@ -249,18 +249,18 @@ TEST(Pass1IntermediateReader, ToleratesBlanksAndShortRecords) {
       "E\n";
   as.temp.readPos = 0;
   ReadIntermediateFile(as);
-  const std::vector<bool> flags(as.module.OptionFlags, as.module.OptionFlags + 6);
+  const std::vector<bool> flags(as.module.optionFlags, as.module.optionFlags + 6);
   EXPECT_EQ(flags, (std::vector<bool>{true, false, false, false, false, true}));
-  EXPECT_EQ(View(as.module.ModuleName), "        ");
-  ASSERT_EQ(as.loc.SectionList.size(), 2u);
-  EXPECT_EQ(as.loc.SectionList[0]->size, 0x2A);
+  EXPECT_EQ(View(as.module.moduleName), "        ");
+  ASSERT_EQ(as.loc.sectionList.size(), 2u);
+  EXPECT_EQ(as.loc.sectionList[0]->size, 0x2A);
   const SectionRecord* zz = run.Section(SectionKind::kCommon, "ZZ");
   ASSERT_NE(zz, nullptr);
   EXPECT_EQ(zz->size, 3);
   EXPECT_TRUE(run.IsLabel("SYM", 0xFF, zz));
-  EXPECT_TRUE(run.Symbol("SYM")->DefMark);
+  EXPECT_TRUE(run.Symbol("SYM")->defMark);
   EXPECT_TRUE(run.IsLabel("NEG", 0xFFFE, nullptr));
-  EXPECT_FALSE(run.Symbol("NEG")->IsUnsigned);
+  EXPECT_FALSE(run.Symbol("NEG")->isUnsigned);
   EXPECT_EQ(as.temp.readPos, as.temp.data.size());
 }
 

@@ -37,10 +37,10 @@ TEST_F(Pass1Statements, LabelsTakeTheLocationOfTheirStatement) {
   EXPECT_EQ(Symbol("COMMEN"), nullptr);
   EXPECT_EQ(Program()->size, 7);
   const SymbolEntry* start = Symbol("START");
-  EXPECT_TRUE(start->AttrRel);
-  EXPECT_TRUE(start->IsUnsigned);
-  EXPECT_FALSE(start->AttrUndf);
-  EXPECT_FALSE(start->DefMark);
+  EXPECT_TRUE(start->attrRel);
+  EXPECT_TRUE(start->isUnsigned);
+  EXPECT_FALSE(start->attrUndf);
+  EXPECT_FALSE(start->defMark);
 }
 
 TEST_F(Pass1Statements, RegisterNamesNeverBecomeSymbols) {
@@ -103,7 +103,7 @@ TEST_F(Pass1Statements, BlankCommonAndDataByName) {
   EXPECT_TRUE(IsLabel("A4", 0, Program()));
   EXPECT_EQ(blank->size, 2);
   EXPECT_EQ(Data()->size, 1);
-  ASSERT_EQ(as.loc.SectionList.size(), 3u);
+  ASSERT_EQ(as.loc.sectionList.size(), 3u);
 }
 
 TEST_F(Pass1Statements, SectionListOrder) {
@@ -130,10 +130,10 @@ TEST_F(Pass1Statements, SectionListOrder) {
                                           {SectionKind::kCommon, "$BLANK", 2},
                                           {SectionKind::kCommon, "ONE", 2},
                                           {SectionKind::kCommon, "TWO", 3}};
-  ASSERT_EQ(as.loc.SectionList.size(), expected.size());
+  ASSERT_EQ(as.loc.sectionList.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     SCOPED_TRACE(i);
-    const SectionRecord& s = *as.loc.SectionList[i];
+    const SectionRecord& s = *as.loc.sectionList[i];
     EXPECT_EQ(s.kind, expected[i].kind);
     if (s.kind == SectionKind::kCommon) {
       EXPECT_EQ(View(s.name), View(MakeName6(expected[i].name)));
@@ -167,7 +167,7 @@ TEST_F(Pass1Statements, AbsoluteOrigins) {
   EXPECT_TRUE(IsLabel("RB", 9, Program()));
   EXPECT_TRUE(IsLabel("RC", 10, Program()));
   EXPECT_EQ(Program()->size, 11);
-  EXPECT_EQ(as.loc.AbsoluteHighWater, 0x201);
+  EXPECT_EQ(as.loc.absoluteHighWater, 0x201);
 }
 
 TEST_F(Pass1Statements, RelocatableOrigins) {
@@ -243,21 +243,21 @@ TEST_F(Pass1Statements, EquValues) {
   EXPECT_TRUE(IsLabel("DQ", 4, nullptr));
   EXPECT_TRUE(IsLabel("AFTER", 1, Program()));  // EQU consumed its labels
 
-  EXPECT_TRUE(Symbol("ABS")->IsUnsigned);
-  EXPECT_FALSE(Symbol("ABS")->AttrRel);
-  EXPECT_FALSE(Symbol("NEG")->IsUnsigned);
-  EXPECT_TRUE(Symbol("REL")->AttrRel);
-  EXPECT_EQ(Symbol("PRT")->RegClass, 1);
-  EXPECT_EQ(Symbol("ABS")->RegClass, 0);
-  EXPECT_EQ(Symbol("DIF")->RegClass, 0);
-  EXPECT_TRUE(Symbol("DQ")->DefMark);
+  EXPECT_TRUE(Symbol("ABS")->isUnsigned);
+  EXPECT_FALSE(Symbol("ABS")->attrRel);
+  EXPECT_FALSE(Symbol("NEG")->isUnsigned);
+  EXPECT_TRUE(Symbol("REL")->attrRel);
+  EXPECT_EQ(Symbol("PRT")->regClass, 1);
+  EXPECT_EQ(Symbol("ABS")->regClass, 0);
+  EXPECT_EQ(Symbol("DIF")->regClass, 0);
+  EXPECT_TRUE(Symbol("DQ")->defMark);
 
   const SymbolEntry* xeq = Symbol("XEQ");
   ASSERT_NE(xeq, nullptr);
-  EXPECT_EQ(xeq->Kind, SymbolKind::kDefined);
-  EXPECT_FALSE(xeq->IsAbsolute);
-  EXPECT_EQ(xeq->Value, 1);
-  EXPECT_EQ(Symbol("EXT")->Kind, SymbolKind::kExternal);
+  EXPECT_EQ(xeq->kind, SymbolKind::kDefined);
+  EXPECT_FALSE(xeq->isAbsolute);
+  EXPECT_EQ(xeq->value, 1);
+  EXPECT_EQ(Symbol("EXT")->kind, SymbolKind::kExternal);
 }
 
 TEST_F(Pass1Statements, DeclarationsByKind) {
@@ -276,18 +276,18 @@ TEST_F(Pass1Statements, DeclarationsByKind) {
       " LOAD L3\n");
   const SymbolEntry* und = Symbol("UND");
   ASSERT_NE(und, nullptr);
-  EXPECT_EQ(und->Kind, SymbolKind::kUndefined);
-  EXPECT_TRUE(und->DefMark);
-  EXPECT_TRUE(und->AttrDef);
-  EXPECT_TRUE(und->AttrUndf);
-  EXPECT_FALSE(und->AttrRel);
+  EXPECT_EQ(und->kind, SymbolKind::kUndefined);
+  EXPECT_TRUE(und->defMark);
+  EXPECT_TRUE(und->attrDef);
+  EXPECT_TRUE(und->attrUndf);
+  EXPECT_FALSE(und->attrRel);
 
   EXPECT_TRUE(IsLabel("EARLY", 0, Program()));
   EXPECT_TRUE(IsLabel("LATER", 1, Program()));
-  EXPECT_TRUE(Symbol("EARLY")->DefMark);
-  EXPECT_TRUE(Symbol("LATER")->DefMark);
-  EXPECT_TRUE(Symbol("LATER")->AttrDef);
-  EXPECT_FALSE(Symbol("LATER")->AttrUndf);
+  EXPECT_TRUE(Symbol("EARLY")->defMark);
+  EXPECT_TRUE(Symbol("LATER")->defMark);
+  EXPECT_TRUE(Symbol("LATER")->attrDef);
+  EXPECT_FALSE(Symbol("LATER")->attrUndf);
 
   struct Ext {
     const char* name;
@@ -297,14 +297,14 @@ TEST_F(Pass1Statements, DeclarationsByKind) {
     SCOPED_TRACE(e.name);
     const SymbolEntry* s = Symbol(e.name);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->Kind, SymbolKind::kExternal);
-    EXPECT_EQ(s->IsSecondary, e.secondary);
-    EXPECT_TRUE(s->AttrRef);
-    EXPECT_FALSE(s->AttrUndf);
+    EXPECT_EQ(s->kind, SymbolKind::kExternal);
+    EXPECT_EQ(s->isSecondary, e.secondary);
+    EXPECT_TRUE(s->attrRef);
+    EXPECT_FALSE(s->attrUndf);
   }
 
   const std::vector<Name6> loads = {MakeName6("L3"), MakeName6("L2"), MakeName6("L1")};
-  EXPECT_EQ(as.module.LoadList, loads);
+  EXPECT_EQ(as.module.loadList, loads);
 }
 
 TEST_F(Pass1Statements, NameListsEndAtTheFirstNonName) {
@@ -317,7 +317,7 @@ TEST_F(Pass1Statements, NameListsEndAtTheFirstNonName) {
   EXPECT_NE(Symbol("RA"), nullptr);
   EXPECT_EQ(Symbol("RB"), nullptr);
   const std::vector<Name6> loads = {MakeName6("F2"), MakeName6("F1")};
-  EXPECT_EQ(as.module.LoadList, loads);
+  EXPECT_EQ(as.module.loadList, loads);
 }
 
 TEST(Pass1Options, FlagsByFirstLetter) {
@@ -342,7 +342,7 @@ TEST(Pass1Options, FlagsByFirstLetter) {
     SCOPED_TRACE(c.source);
     Pass1Run run;
     run.RunPass1(c.source);
-    const std::vector<bool> flags(run.as.module.OptionFlags, run.as.module.OptionFlags + 6);
+    const std::vector<bool> flags(run.as.module.optionFlags, run.as.module.optionFlags + 6);
     EXPECT_EQ(flags, c.flags);
   }
 }
@@ -362,7 +362,7 @@ TEST(Pass1Options, FirstIdtWins) {
     SCOPED_TRACE(c.source);
     Pass1Run run;
     run.RunPass1(c.source);
-    EXPECT_EQ(View(run.as.module.ModuleName), c.name);
+    EXPECT_EQ(View(run.as.module.moduleName), c.name);
   }
 }
 
@@ -381,7 +381,7 @@ TEST_F(Pass1Statements, CopyFilesNestAndReturn) {
   EXPECT_TRUE(IsLabel("IN2", 2, Program()));
   EXPECT_TRUE(IsLabel("BACK", 4, Program()));
   EXPECT_TRUE(IsLabel("END1", 5, Program()));
-  EXPECT_EQ(as.sources.CopyLevel, 0);
+  EXPECT_EQ(as.sources.copyLevel, 0);
 }
 
 TEST_F(Pass1Statements, MacroDefinitionsAreNotAssembled) {
@@ -490,21 +490,21 @@ TEST_F(Pass1Statements, WholeModule) {
   EXPECT_EQ(Data()->size, 6);
   EXPECT_EQ(blank->size, 3);
   EXPECT_EQ(buf->size, 16);
-  EXPECT_EQ(as.loc.AbsoluteHighWater, 0xF002);
+  EXPECT_EQ(as.loc.absoluteHighWater, 0xF002);
 
-  EXPECT_TRUE(Symbol("START")->DefMark);
-  EXPECT_TRUE(Symbol("TBL")->DefMark);
-  EXPECT_EQ(Symbol("NEVER")->Kind, SymbolKind::kUndefined);
-  EXPECT_EQ(Symbol("PUTC")->Kind, SymbolKind::kExternal);
-  EXPECT_TRUE(Symbol("TRACE")->IsSecondary);
-  EXPECT_EQ(View(as.module.ModuleName), "SAMPLE  ");
-  EXPECT_TRUE(as.module.OptionFlags[kOptX]);
-  EXPECT_TRUE(as.module.OptionFlags[kOptB]);
-  EXPECT_FALSE(as.module.OptionFlags[kOptS]);
-  EXPECT_EQ(as.module.LoadList, std::vector<Name6>{MakeName6("LIBA")});
+  EXPECT_TRUE(Symbol("START")->defMark);
+  EXPECT_TRUE(Symbol("TBL")->defMark);
+  EXPECT_EQ(Symbol("NEVER")->kind, SymbolKind::kUndefined);
+  EXPECT_EQ(Symbol("PUTC")->kind, SymbolKind::kExternal);
+  EXPECT_TRUE(Symbol("TRACE")->isSecondary);
+  EXPECT_EQ(View(as.module.moduleName), "SAMPLE  ");
+  EXPECT_TRUE(as.module.optionFlags[kOptX]);
+  EXPECT_TRUE(as.module.optionFlags[kOptB]);
+  EXPECT_FALSE(as.module.optionFlags[kOptS]);
+  EXPECT_EQ(as.module.loadList, std::vector<Name6>{MakeName6("LIBA")});
   // A single module: nothing goes through the intermediate file.
   EXPECT_TRUE(as.temp.data.empty());
-  EXPECT_FALSE(as.module.TempFileInUse);
+  EXPECT_FALSE(as.module.tempFileInUse);
 }
 
 // The section and origin handlers are shared with pass 2, where they also report,
@@ -519,15 +519,15 @@ struct Pass2HandlerRun : Pass1Run {
         "DL NOP\n"
         " PSEG\n");
     // As if pass 2 had reached both definitions: the names are known.
-    const_cast<SymbolEntry*>(Symbol("LAB"))->DefMark = true;
-    const_cast<SymbolEntry*>(Symbol("DL"))->DefMark = true;
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
-    as.diag.DiagnosticCount = 0;
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = false;
-    as.object.BytePending = true;
-    as.object.PendingByte = 0x12;
+    const_cast<SymbolEntry*>(Symbol("LAB"))->defMark = true;
+    const_cast<SymbolEntry*>(Symbol("DL"))->defMark = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
+    as.diag.diagnosticCount = 0;
+    as.object.objectEnabled = true;
+    as.object.loadAddressDue = false;
+    as.object.bytePending = true;
+    as.object.pendingByte = 0x12;
   }
 
   /// The scanner on the first token of `operand`, as the directive handlers leave it.
@@ -581,13 +581,13 @@ TEST(SectionHandlersInPass2, Origins) {
       DorgDirective(as);
     }
     EXPECT_EQ(run.Codes(), c.codes);
-    EXPECT_EQ(as.loc.LocationCounter, c.location);
-    EXPECT_EQ(as.loc.AbsoluteMode, c.absolute);
-    EXPECT_EQ(as.object.ObjectEnabled, c.objectEnabled);
-    EXPECT_EQ(as.object.LoadAddressDue, c.loadAddressDue);
+    EXPECT_EQ(as.loc.locationCounter, c.location);
+    EXPECT_EQ(as.loc.absoluteMode, c.absolute);
+    EXPECT_EQ(as.object.objectEnabled, c.objectEnabled);
+    EXPECT_EQ(as.object.loadAddressDue, c.loadAddressDue);
     const bool flushed = c.loadAddressDue || (!c.objectEnabled && c.codes.empty());
-    EXPECT_EQ(as.object.BytePending, !flushed);
-    EXPECT_EQ(as.loc.CurrentSection->kind, c.section);
+    EXPECT_EQ(as.object.bytePending, !flushed);
+    EXPECT_EQ(as.loc.currentSection->kind, c.section);
   }
 }
 
@@ -597,9 +597,9 @@ TEST(SectionHandlersInPass2, EverySelectionStartsANewLoadAddress) {
   // The program section is current at its highest location already.
   SelectSection(as, kBlankName6, SectionKind::kProgram);
   EXPECT_TRUE(run.Codes().empty());
-  EXPECT_TRUE(as.object.LoadAddressDue);
-  EXPECT_FALSE(as.object.BytePending);
-  EXPECT_EQ(as.loc.LocationCounter, 2);
+  EXPECT_TRUE(as.object.loadAddressDue);
+  EXPECT_FALSE(as.object.bytePending);
+  EXPECT_EQ(as.loc.locationCounter, 2);
 }
 
 TEST(SectionHandlersInPass2, SelectionDiagnostics) {
@@ -607,16 +607,16 @@ TEST(SectionHandlersInPass2, SelectionDiagnostics) {
   Assembly& as = run.as;
   SelectSection(as, MakeName6("$DATA"), SectionKind::kCommon);
   EXPECT_EQ(run.Codes(), std::vector<int>{2});
-  EXPECT_EQ(as.loc.CurrentSection, run.Data());
-  EXPECT_EQ(as.loc.LocationCounter, 1);
+  EXPECT_EQ(as.loc.currentSection, run.Data());
+  EXPECT_EQ(as.loc.locationCounter, 1);
 
   // A section pass 1 never saw is a conflict; it is made all the same.
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   SelectSection(as, MakeName6("NEW"), SectionKind::kCommon);
   EXPECT_EQ(run.Codes(), std::vector<int>{39});
   ASSERT_NE(run.Section(SectionKind::kCommon, "NEW"), nullptr);
-  EXPECT_EQ(as.loc.CurrentSection, run.Section(SectionKind::kCommon, "NEW"));
-  EXPECT_EQ(as.loc.LocationCounter, 0);
+  EXPECT_EQ(as.loc.currentSection, run.Section(SectionKind::kCommon, "NEW"));
+  EXPECT_EQ(as.loc.locationCounter, 0);
 }
 
 }  // namespace

@@ -59,11 +59,11 @@ int Pass1Location(const std::string& body) {
   Pass1Run run;
   run.RunPass1(std::string(kPrologue) + body + kEpilogue);
   const SymbolEntry* zz = run.Symbol("ZZ");
-  if (zz == nullptr || zz->Kind != SymbolKind::kDefined) {
+  if (zz == nullptr || zz->kind != SymbolKind::kDefined) {
     ADD_FAILURE() << "ZZ not defined by pass 1";
     return -1;
   }
-  return zz->Value;
+  return zz->value;
 }
 
 /// One statement: pass 1's size, the listed bytes, and a conflict on ZZ exactly

@@ -24,7 +24,7 @@ namespace {
 /// looks for the message.
 class StderrHost : public MemoryHost {
  public:
-  void errorWrite(std::string_view text) override { std::cerr << text; }
+  void ErrorWrite(std::string_view text) override { std::cerr << text; }
 };
 
 const Name6 kInc = MakeName6("INC");

@@ -84,21 +84,21 @@ std::string ObjectModule(const std::string& name, const std::string& entry,
   objfmt::RecordWriter writer;
   std::string name8 = name;
   name8.resize(8, ' ');
-  writer.startModule();
-  writer.setModuleName(name8);
-  writer.moduleHeader(sink, 1);
+  writer.StartModule();
+  writer.SetModuleName(name8);
+  writer.ModuleHeader(sink, 1);
   std::string entry6 = entry;
   entry6.resize(6, ' ');
-  writer.namedField(sink, objfmt::Tag::kEntryProgram, 0, entry6);
+  writer.NamedField(sink, objfmt::Tag::kEntryProgram, 0, entry6);
   for (const std::string& ref : refs) {
     std::string ref6 = ref;
     ref6.resize(6, ' ');
-    writer.namedField(sink, objfmt::Tag::kReference, 0, ref6);
+    writer.NamedField(sink, objfmt::Tag::kReference, 0, ref6);
   }
-  writer.numberField(sink, objfmt::Tag::kLoadProgram, 0);
-  writer.byteField(sink, 0);
-  writer.writeTrailer(sink, "12-21-26", "10:52:00");
-  return sink.text();
+  writer.NumberField(sink, objfmt::Tag::kLoadProgram, 0);
+  writer.ByteField(sink, 0);
+  writer.WriteTrailer(sink, "12-21-26", "10:52:00");
+  return sink.Text();
 }
 
 /// The module names of a map's "Modules:" section, in load order.

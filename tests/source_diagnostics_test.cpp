@@ -15,19 +15,19 @@ std::vector<int> Codes(const Diagnostics& diag) { return test::RecordedCodes(dia
 
 TEST(Diagnostics, KeepsTheFirstTenCodesInOrder) {
   Diagnostics diag;
-  diag.RecordingOn = true;
+  diag.recordingOn = true;
   for (int code : {41, 3, 41, 13, 20, 21, 24, 36, 40, 42, 11, 15})
     RecordDiagnostic(diag, static_cast<DiagnosticCode>(code));
   EXPECT_EQ(Codes(diag), (std::vector<int>{41, 3, 41, 13, 20, 21, 24, 36, 40, 42}));
-  EXPECT_EQ(diag.DiagnosticList[0], DiagnosticCode::kUndefinedSymbol)
+  EXPECT_EQ(diag.diagnosticList[0], DiagnosticCode::kUndefinedSymbol)
       << "the first code is in position 0";
 }
 
 TEST(Diagnostics, NothingIsRecordedWhileRecordingIsOff) {
   Diagnostics diag;
   RecordDiagnostic(diag, DiagnosticCode::kUndefinedSymbol);
-  EXPECT_EQ(diag.DiagnosticCount, 0);
-  diag.RecordingOn = true;
+  EXPECT_EQ(diag.diagnosticCount, 0);
+  diag.recordingOn = true;
   RecordDiagnostic(diag, DiagnosticCode::kUndefinedSymbol);
   EXPECT_EQ(Codes(diag), std::vector<int>{41});
 }
@@ -55,13 +55,13 @@ TEST(Diagnostics, ExpectCommaOperand) {
     SCOPED_TRACE("text: [" + c.text + "]");
     Scanner scan;
     Diagnostics diag;
-    diag.RecordingOn = true;
+    diag.recordingOn = true;
     LoadLine(scan, c.text);
     NextChar(scan);
     NextToken(scan, diag);
     EXPECT_EQ(ExpectCommaOperand(scan, diag), c.answer);
     EXPECT_EQ(Codes(diag), c.codes);
-    EXPECT_EQ(scan.TokenKind, c.tokenAfter);
+    EXPECT_EQ(scan.tokenKind, c.tokenAfter);
   }
 }
 
@@ -76,13 +76,13 @@ TEST(Diagnostics, SkipToFieldEnd) {
     SCOPED_TRACE("text: [" + c.text + "]");
     Scanner scan;
     Diagnostics diag;
-    diag.RecordingOn = true;
+    diag.recordingOn = true;
     LoadLine(scan, c.text);
     NextChar(scan);
     NextToken(scan, diag);
     SkipToFieldEnd(scan, diag);
     EXPECT_EQ(Codes(diag), c.codes);
-    EXPECT_EQ(scan.TokenKind, c.tokenAfter);
+    EXPECT_EQ(scan.tokenKind, c.tokenAfter);
   }
 }
 

@@ -21,15 +21,15 @@ class ExpressionTest : public test::ExpressionFixture {
     Label("LABEL2", program, 0x30);
     Label("DLAB", data, 4);
     Label("NOSEC", nullptr, 0x50);
-    Label("FWD", program, 0x40)->DefMark = false;
+    Label("FWD", program, 0x40)->defMark = false;
     External("EXT", 1);
     External("EXT2", 2);
-    Absolute("PORT", 5, true)->RegClass = 1;
+    Absolute("PORT", 5, true)->regClass = 1;
     Absolute("NEG", 0xFFFF, false);
     Absolute("BIG", 0xFFFF, true);
-    Symbol("UNDEF")->AttrUndf = true;
-    as.loc.LocationCounter = 0x100;
-    as.loc.CurrentSection = data;
+    Symbol("UNDEF")->attrUndf = true;
+    as.loc.locationCounter = 0x100;
+    as.loc.currentSection = data;
     Pass(2);
   }
 };
@@ -137,10 +137,10 @@ TEST_F(ExpressionTest, ValuesRelocationAndDiagnostics) {
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
     ExprResult r = Eval(c.text);
-    EXPECT_EQ(r.Value, c.value);
-    EXPECT_EQ(r.Reloc, c.reloc);
-    EXPECT_EQ(r.Base, c.base);
-    EXPECT_EQ(r.Known, c.known);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(r.reloc, c.reloc);
+    EXPECT_EQ(r.base, c.base);
+    EXPECT_EQ(r.known, c.known);
     EXPECT_EQ(Codes(), c.codes);
   }
 }
@@ -154,7 +154,7 @@ TEST_F(ExpressionTest, RelocCount) {
   for (const auto& [text, count] : cases) {
     SCOPED_TRACE("operand: [" + text + "]");
     Eval(text);
-    EXPECT_EQ(as.eval.RelocCount, count);
+    EXPECT_EQ(as.eval.relocCount, count);
   }
 }
 
@@ -170,20 +170,20 @@ TEST_F(ExpressionTest, Pass1IsSilentAndKnowsDefinedSymbols) {
   for (const Case& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
     ExprResult r = Eval(c.text);
-    EXPECT_EQ(r.Value, c.value);
-    EXPECT_EQ(r.Reloc, c.reloc);
-    EXPECT_EQ(r.Base, c.base);
-    EXPECT_EQ(r.Known, c.known);
+    EXPECT_EQ(r.value, c.value);
+    EXPECT_EQ(r.reloc, c.reloc);
+    EXPECT_EQ(r.base, c.base);
+    EXPECT_EQ(r.known, c.known);
     EXPECT_EQ(Codes(), c.codes);
   }
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NOSUCH"))], nullptr);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("NOSUCH"))], nullptr);
 }
 
 TEST_F(ExpressionTest, AbsoluteModeMakesTheLocationAbsolute) {
-  as.loc.AbsoluteMode = true;
+  as.loc.absoluteMode = true;
   ExprResult r = Eval("$+1");
-  EXPECT_EQ(r.Value, 0x101);
-  EXPECT_EQ(r.Reloc, RelocKind::kAbsolute);
+  EXPECT_EQ(r.value, 0x101);
+  EXPECT_EQ(r.reloc, RelocKind::kAbsolute);
   EXPECT_TRUE(Codes().empty());
 }
 
@@ -200,34 +200,34 @@ TEST_F(ExpressionTest, LeavesTheScannerOnTheTokenThatEndedIt) {
   for (const Stop& c : cases) {
     SCOPED_TRACE("operand: [" + c.text + "]");
     Eval(c.text);
-    EXPECT_EQ(as.scan.TokenKind, c.kind);
-    EXPECT_EQ(as.scan.CurrentChar, c.current);
+    EXPECT_EQ(as.scan.tokenKind, c.kind);
+    EXPECT_EQ(as.scan.currentChar, c.current);
   }
 }
 
 TEST_F(ExpressionTest, ConditionModeTakesGreaterThanAsComparison) {
   // After "=" a '>' would start a hexadecimal constant; in a condition it compares.
   ExprResult r = Eval("(5=>3");
-  EXPECT_EQ(r.Value, 5);
-  EXPECT_EQ(as.scan.TokenKind, Token::kNumber);
-  EXPECT_EQ(as.scan.TokenValue, 3);
+  EXPECT_EQ(r.value, 5);
+  EXPECT_EQ(as.scan.tokenKind, Token::kNumber);
+  EXPECT_EQ(as.scan.tokenValue, 3);
 
-  as.eval.ConditionMode = true;
+  as.eval.conditionMode = true;
   r = Eval("(5=>3");
-  EXPECT_EQ(r.Value, 5);
+  EXPECT_EQ(r.value, 5);
   EXPECT_EQ(Codes(), std::vector<int>{36});
-  EXPECT_EQ(as.scan.TokenKind, Token::kGreater);
-  EXPECT_EQ(as.scan.CurrentChar, '3');
+  EXPECT_EQ(as.scan.tokenKind, Token::kGreater);
+  EXPECT_EQ(as.scan.currentChar, '3');
 }
 
 TEST_F(ExpressionTest, UndefinedNameIsReportedOnceAndEnteredInPass2) {
   Eval("NEWSYM+NEWSYM");
   EXPECT_EQ(Codes(), (std::vector<int>{41, 41}));
   int entries = 0;
-  for (SymbolEntry* e = as.symbols.Heads[HashName(MakeName6("NEWSYM"))]; e != nullptr;
-       e = e->Link) {
-    if (e->Name != MakeName6("NEWSYM")) continue;
-    EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
+  for (SymbolEntry* e = as.symbols.heads[HashName(MakeName6("NEWSYM"))]; e != nullptr;
+       e = e->link) {
+    if (e->name != MakeName6("NEWSYM")) continue;
+    EXPECT_EQ(e->kind, SymbolKind::kUndefined);
     ++entries;
   }
   EXPECT_EQ(entries, 1);

@@ -21,18 +21,18 @@ std::string Trimmed(const Name6& n) {
 
 /// One token as text: "3(NAME)", "4(NAME.Q)", "2=value", or just the kind.
 std::string Describe(const Scanner& scan) {
-  switch (scan.TokenKind) {
+  switch (scan.tokenKind) {
     case Token::kName:
-      return "3(" + Trimmed(scan.TokenName) + ")";
+      return "3(" + Trimmed(scan.tokenName) + ")";
     case Token::kQualified: {
-      std::string q(scan.TokenQualifier.begin(), scan.TokenQualifier.end());
+      std::string q(scan.tokenQualifier.begin(), scan.tokenQualifier.end());
       while (!q.empty() && q.back() == ' ') q.pop_back();
-      return "4(" + Trimmed(scan.TokenName) + "." + q + ")";
+      return "4(" + Trimmed(scan.tokenName) + "." + q + ")";
     }
     case Token::kNumber:
-      return "2=" + std::to_string(scan.TokenValue);
+      return "2=" + std::to_string(scan.tokenValue);
     default:
-      return std::to_string(static_cast<int>(scan.TokenKind));
+      return std::to_string(static_cast<int>(scan.tokenKind));
   }
 }
 
@@ -47,8 +47,8 @@ struct Scanned {
 Scanned ScanLine(const std::string& line, bool inMacroBody = false) {
   Scanner scan;
   Diagnostics diag;
-  diag.RecordingOn = true;
-  scan.InMacroBody = inMacroBody;
+  diag.recordingOn = true;
+  scan.inMacroBody = inMacroBody;
   LoadLine(scan, line);
   NextChar(scan);
   Scanned out;
@@ -56,7 +56,7 @@ Scanned ScanLine(const std::string& line, bool inMacroBody = false) {
     NextToken(scan, diag);
     if (!out.tokens.empty()) out.tokens += ' ';
     out.tokens += Describe(scan);
-    if (scan.CharClass == CharKind::kEndOfLine) break;
+    if (scan.charClass == CharKind::kEndOfLine) break;
   }
   out.codes = Codes(diag);
   return out;
@@ -155,7 +155,7 @@ TEST(Scanner, NothingRecordedWhileRecordingIsOff) {
   LoadLine(scan, "LAB1234 'ABC' > X.QQQ");
   NextChar(scan);
   for (int i = 0; i < 20; ++i) NextToken(scan, diag);
-  EXPECT_EQ(diag.DiagnosticCount, 0);
+  EXPECT_EQ(diag.diagnosticCount, 0);
 }
 
 TEST(Scanner, BlankRunCountsAsOneCharacterAndKeepsItsFirst) {
@@ -163,38 +163,38 @@ TEST(Scanner, BlankRunCountsAsOneCharacterAndKeepsItsFirst) {
   LoadLine(scan, "A\t  B");
   NextChar(scan);
   NextChar(scan);
-  EXPECT_EQ(scan.CurrentChar, '\t');
-  EXPECT_EQ(scan.CharClass, CharKind::kBlank);
-  EXPECT_EQ(scan.Column, 4);
+  EXPECT_EQ(scan.currentChar, '\t');
+  EXPECT_EQ(scan.charClass, CharKind::kBlank);
+  EXPECT_EQ(scan.column, 4);
   NextChar(scan);
-  EXPECT_EQ(scan.CurrentChar, 'B');
-  EXPECT_EQ(scan.Column, 5);
+  EXPECT_EQ(scan.currentChar, 'B');
+  EXPECT_EQ(scan.column, 5);
 
-  scan.CollapseBlanks = false;
+  scan.collapseBlanks = false;
   LoadLine(scan, "A  B");
   NextChar(scan);
   NextChar(scan);
-  EXPECT_EQ(scan.Column, 2);
+  EXPECT_EQ(scan.column, 2);
   NextChar(scan);
-  EXPECT_EQ(scan.Column, 3);
-  EXPECT_EQ(scan.CurrentChar, ' ');
+  EXPECT_EQ(scan.column, 3);
+  EXPECT_EQ(scan.currentChar, ' ');
 }
 
 TEST(Scanner, EndOfLineIsColumnZeroAndTokensStopThere) {
   Scanner scan;
   Diagnostics diag;
   LoadLine(scan, std::string(115, 'X') + "YZ");
-  EXPECT_EQ(scan.LineBuffer[115], 'X');
-  EXPECT_EQ(scan.LineBuffer[116], ' ');
+  EXPECT_EQ(scan.lineBuffer[115], 'X');
+  EXPECT_EQ(scan.lineBuffer[116], ' ');
   NextChar(scan);
   NextToken(scan, diag);
-  EXPECT_EQ(scan.CharClass, CharKind::kEndOfLine);
-  EXPECT_EQ(scan.Column, 0);
-  EXPECT_EQ(scan.CurrentChar, ' ');
+  EXPECT_EQ(scan.charClass, CharKind::kEndOfLine);
+  EXPECT_EQ(scan.column, 0);
+  EXPECT_EQ(scan.currentChar, ' ');
   NextToken(scan, diag);
-  EXPECT_EQ(scan.TokenKind, Token::kBlank);
-  EXPECT_EQ(scan.Column, 0);
-  EXPECT_EQ(scan.CharClass, CharKind::kEndOfLine);
+  EXPECT_EQ(scan.tokenKind, Token::kBlank);
+  EXPECT_EQ(scan.column, 0);
+  EXPECT_EQ(scan.charClass, CharKind::kEndOfLine);
 }
 
 TEST(Scanner, TokenStartIsTheColumnWhereTheScanBegan) {
@@ -205,7 +205,7 @@ TEST(Scanner, TokenStartIsTheColumnWhereTheScanBegan) {
   std::vector<int> starts;
   for (int i = 0; i < 5; ++i) {
     NextToken(scan, diag);
-    starts.push_back(scan.TokenStart);
+    starts.push_back(scan.tokenStart);
   }
   // The blank token starts at the last blank of its run (collapsing moved there).
   EXPECT_EQ(starts, (std::vector<int>{1, 4, 5, 6, 7}));
@@ -237,14 +237,14 @@ TEST(Scanner, StatementHead) {
     SCOPED_TRACE("line: [" + c.line + "]");
     Scanner scan;
     Diagnostics diag;
-    diag.RecordingOn = true;
-    scan.InMacroBody = c.inMacroBody;
+    diag.recordingOn = true;
+    scan.inMacroBody = c.inMacroBody;
     LoadLine(scan, c.line);
     NextChar(scan);
     ParseStatementHead(scan, diag);
-    EXPECT_EQ(scan.HasLabel, c.hasLabel);
+    EXPECT_EQ(scan.hasLabel, c.hasLabel);
     if (c.hasLabel) {
-      EXPECT_EQ(Trimmed(scan.LabelName), c.label);
+      EXPECT_EQ(Trimmed(scan.labelName), c.label);
     }
     EXPECT_EQ(Describe(scan), c.mnemonic);
     EXPECT_EQ(Codes(diag), c.codes);
@@ -256,7 +256,7 @@ struct QuotedCase {
   int width;
   std::string field;
   std::vector<int> codes;
-  char after;  // CurrentChar afterwards
+  char after;  // currentChar afterwards
 };
 
 TEST(Scanner, QuotedString) {
@@ -280,19 +280,19 @@ TEST(Scanner, QuotedString) {
     SCOPED_TRACE("text: [" + c.text + "]");
     Scanner scan;
     Diagnostics diag;
-    diag.RecordingOn = true;
-    scan.CollapseBlanks = false;  // keep a leading blank where it stands
+    diag.recordingOn = true;
+    scan.collapseBlanks = false;  // keep a leading blank where it stands
     LoadLine(scan, c.text);
     NextChar(scan);
-    scan.CollapseBlanks = true;
+    scan.collapseBlanks = true;
     char field[60];
     field[c.width] = '#';
     ReadQuotedString(scan, diag, field, c.width);
     EXPECT_EQ(std::string(field, c.width), c.field);
     EXPECT_EQ(field[c.width], '#') << "wrote past the field";
     EXPECT_EQ(Codes(diag), c.codes);
-    EXPECT_EQ(scan.CurrentChar, c.after);
-    EXPECT_TRUE(scan.CollapseBlanks);
+    EXPECT_EQ(scan.currentChar, c.after);
+    EXPECT_TRUE(scan.collapseBlanks);
   }
 }
 
@@ -318,20 +318,20 @@ TEST(Scanner, ColumnAfterTheLineNeverJoinsAToken) {
       ASSERT_EQ(c.text.size(), 115u);
       Scanner scan;
       Diagnostics diag;
-      diag.RecordingOn = true;
-      std::memcpy(scan.LineBuffer + 1, c.text.data(), 115);
-      scan.LineBuffer[116] = filler;
-      scan.PadFrom = kLineWidth + 1;
+      diag.recordingOn = true;
+      std::memcpy(scan.lineBuffer + 1, c.text.data(), 115);
+      scan.lineBuffer[116] = filler;
+      scan.padFrom = kLineWidth + 1;
       NextChar(scan);
       std::string tokens;
-      for (int guard = 0; guard < 10 && scan.CharClass != CharKind::kEndOfLine; ++guard) {
+      for (int guard = 0; guard < 10 && scan.charClass != CharKind::kEndOfLine; ++guard) {
         NextToken(scan, diag);
         if (!tokens.empty()) tokens += ' ';
         tokens += Describe(scan);
       }
       EXPECT_EQ(tokens, c.tokens);
-      EXPECT_EQ(scan.Column, 0);
-      EXPECT_EQ(diag.DiagnosticCount, 0);
+      EXPECT_EQ(scan.column, 0);
+      EXPECT_EQ(diag.diagnosticCount, 0);
     }
   }
 }
@@ -352,12 +352,12 @@ TEST(Scanner, EveryCharacterEndsANameOrJoinsIt) {
       LoadLine(scan, std::string(static_cast<std::size_t>(length), 'B') + c + ")");
       NextChar(scan);
       NextToken(scan, diag);
-      ASSERT_EQ(scan.TokenKind, Token::kName);
+      ASSERT_EQ(scan.tokenKind, Token::kName);
       // After the name the scanner stands on its first other character (a blank
       // run counts as its last blank, here the only one).
-      EXPECT_EQ(scan.Column, length + 1 + (joins ? 1 : 0));
+      EXPECT_EQ(scan.column, length + 1 + (joins ? 1 : 0));
       if (length < 6) {
-        EXPECT_EQ(scan.TokenName[static_cast<std::size_t>(length)], joins ? c : ' ');
+        EXPECT_EQ(scan.tokenName[static_cast<std::size_t>(length)], joins ? c : ' ');
       }
     }
   }
@@ -367,9 +367,9 @@ TEST(Scanner, LoadLinePadsAndDropsTheRest) {
   Scanner scan;
   LoadLine(scan, std::string(120, 'Q'));
   LoadLine(scan, "AB");
-  EXPECT_EQ(scan.Column, 0);
-  EXPECT_EQ(std::string(scan.LineBuffer + 1, 2), "AB");
-  EXPECT_EQ(std::string(scan.LineBuffer + 3, 114), std::string(114, ' '));
+  EXPECT_EQ(scan.column, 0);
+  EXPECT_EQ(std::string(scan.lineBuffer + 1, 2), "AB");
+  EXPECT_EQ(std::string(scan.lineBuffer + 3, 114), std::string(114, ' '));
 }
 
 }  // namespace

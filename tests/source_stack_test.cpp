@@ -25,8 +25,8 @@ class SourceStackTest : public ::testing::Test {
   }
 
   void Pass2() {
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
   }
 
   /// The COPY operand `operand`, scanner on its first character.
@@ -38,7 +38,7 @@ class SourceStackTest : public ::testing::Test {
 
   std::string NextLine() {
     ReadSourceLine(as.sources, as.scan);
-    std::string text(as.scan.LineBuffer + 1, kLineWidth);
+    std::string text(as.scan.lineBuffer + 1, kLineWidth);
     text.erase(text.find_last_not_of(' ') + 1);
     return text;
   }
@@ -51,16 +51,16 @@ class SourceStackTest : public ::testing::Test {
 
 TEST_F(SourceStackTest, ReadsTheMainSourceLineByLine) {
   ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
-  EXPECT_EQ(as.sources.CopyLevel, 0);
+  EXPECT_EQ(as.sources.copyLevel, 0);
   EXPECT_EQ(NextLine(), "M1");
-  EXPECT_EQ(as.scan.Column, 0);
+  EXPECT_EQ(as.scan.column, 0);
   EXPECT_EQ(NextLine(), "M2");
   EXPECT_FALSE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "M3");
   EXPECT_TRUE(SourceAtEnd(as.sources));
   EXPECT_EQ(NextLine(), "") << "an ended file reads as a blank line";
   EXPECT_FALSE(PopSource(as.sources)) << "nothing to pop at the main source";
-  EXPECT_EQ(as.sources.CopyLevel, 0);
+  EXPECT_EQ(as.sources.copyLevel, 0);
 
   ASSERT_TRUE(ReopenMainSource(as));
   EXPECT_EQ(NextLine(), "M1");
@@ -71,9 +71,9 @@ TEST_F(SourceStackTest, LinesAreCutAt115Columns) {
   host.files["LONG.ASM"] = std::string(114, 'A') + "BC\n";
   ASSERT_TRUE(OpenMainSource(as, "LONG.ASM", NulName::kNullDevice));
   ReadSourceLine(as.sources, as.scan);
-  EXPECT_EQ(as.scan.LineBuffer[114], 'A');
-  EXPECT_EQ(as.scan.LineBuffer[115], 'B');
-  EXPECT_EQ(as.scan.LineBuffer[116], ' ');
+  EXPECT_EQ(as.scan.lineBuffer[114], 'A');
+  EXPECT_EQ(as.scan.lineBuffer[115], 'B');
+  EXPECT_EQ(as.scan.lineBuffer[116], ' ');
 }
 
 TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
@@ -83,13 +83,13 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
   for (int i = 1; i <= 10; ++i) {
     SCOPED_TRACE("COPY C" + std::to_string(i));
     ASSERT_TRUE(Copy("C" + std::to_string(i)));
-    EXPECT_EQ(as.sources.CopyLevel, i);
+    EXPECT_EQ(as.sources.copyLevel, i);
     EXPECT_EQ(NextLine(), "C" + std::to_string(i) + " FIRST");
   }
   EXPECT_TRUE(Codes().empty());
   EXPECT_FALSE(Copy("C11"));
   EXPECT_EQ(Codes(), std::vector<int>{23});
-  EXPECT_EQ(as.sources.CopyLevel, 10);
+  EXPECT_EQ(as.sources.copyLevel, 10);
   // Each file resumes after the line it stopped at.
   EXPECT_EQ(NextLine(), "C10 SECOND");
   for (int i = 10; i >= 1; --i) {
@@ -100,18 +100,18 @@ TEST_F(SourceStackTest, TenNestedCopyFilesAndTheEleventhRefused) {
       EXPECT_EQ(NextLine(), "C" + std::to_string(i - 1) + " SECOND");
     }
   }
-  EXPECT_EQ(as.sources.CopyLevel, 0);
+  EXPECT_EQ(as.sources.copyLevel, 0);
   EXPECT_EQ(NextLine(), "M2");
 }
 
 TEST_F(SourceStackTest, PassOneRefusesSilently) {
   ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
-  as.Pass = 1;
+  as.pass = 1;
   for (int i = 1; i <= 10; ++i) ASSERT_TRUE(Copy("C" + std::to_string(i)));
   EXPECT_FALSE(Copy("C11"));
   EXPECT_FALSE(Copy("NOFILE"));
-  EXPECT_EQ(as.diag.DiagnosticCount, 0);
-  EXPECT_EQ(as.sources.CopyLevel, 10);
+  EXPECT_EQ(as.diag.diagnosticCount, 0);
+  EXPECT_EQ(as.sources.copyLevel, 10);
 }
 
 TEST_F(SourceStackTest, CopyOperand) {
@@ -139,10 +139,10 @@ TEST_F(SourceStackTest, CopyOperand) {
     SCOPED_TRACE("operand: [" + c.operand + "]");
     ASSERT_TRUE(OpenMainSource(as, "MAIN.ASM", NulName::kNullDevice));
     Pass2();
-    as.diag.DiagnosticCount = 0;
+    as.diag.diagnosticCount = 0;
     EXPECT_EQ(Copy(c.operand), c.opened);
     EXPECT_EQ(Codes(), c.codes);
-    EXPECT_EQ(as.sources.CopyLevel, c.opened ? 1 : 0);
+    EXPECT_EQ(as.sources.copyLevel, c.opened ? 1 : 0);
     if (c.opened) {
       if (c.firstLine.empty()) {
         EXPECT_TRUE(SourceAtEnd(as.sources));

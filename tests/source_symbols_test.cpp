@@ -19,15 +19,15 @@ class SymbolTableTest : public ::testing::Test {
   SymbolTableTest() : as(host) { InitSymbolTable(as.symbols); }
 
   void Pass2() {
-    as.Pass = 2;
-    as.diag.RecordingOn = true;
+    as.pass = 2;
+    as.diag.recordingOn = true;
   }
 
   SymbolEntry* Define(const std::string& name, std::uint16_t value) {
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6(name));
-    e->Kind = SymbolKind::kDefined;
-    e->Value = value;
-    e->IsAbsolute = true;
+    e->kind = SymbolKind::kDefined;
+    e->value = value;
+    e->isAbsolute = true;
     InsertSymbol(as.symbols, as.diag, e);
     return e;
   }
@@ -56,17 +56,17 @@ TEST_F(SymbolTableTest, NewerEntriesComeFirstInTheirChain) {
   SymbolEntry* fy = Define("FY", 2);
   int h = HashName(MakeName6("A"));
   ASSERT_EQ(HashName(MakeName6("DZ")), h);
-  EXPECT_EQ(as.symbols.Heads[h], fy);
-  EXPECT_EQ(fy->Link, dz);
-  EXPECT_EQ(dz->Link, as.symbols.A);
-  EXPECT_EQ(as.symbols.A->Link, nullptr);
+  EXPECT_EQ(as.symbols.heads[h], fy);
+  EXPECT_EQ(fy->link, dz);
+  EXPECT_EQ(dz->link, as.symbols.a);
+  EXPECT_EQ(as.symbols.a->link, nullptr);
 }
 
 TEST_F(SymbolTableTest, DuplicateInsertionIsRefusedAndReportedOnlyInPass2) {
   SymbolEntry* first = Define("LAB", 1);
   SymbolEntry* second = Define("LAB", 2);
   EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB")), first);
-  EXPECT_EQ(second->Link, nullptr);
+  EXPECT_EQ(second->link, nullptr);
   EXPECT_TRUE(Codes().empty());
   Pass2();
   Define("LAB", 3);
@@ -99,21 +99,21 @@ TEST_F(SymbolTableTest, RegisterPattern) {
       EXPECT_EQ(e, nullptr);
       continue;
     }
-    ASSERT_EQ(e, as.symbols.RegisterTemplate);
-    EXPECT_EQ(View(e->Name), View(MakeName6(c.name)));
-    EXPECT_EQ(e->Value, c.value);
-    EXPECT_EQ(e->RegClass, c.regClass);
-    EXPECT_EQ(e->Kind, SymbolKind::kRegister);
-    EXPECT_TRUE(e->IsAbsolute);
+    ASSERT_EQ(e, as.symbols.registerTemplate);
+    EXPECT_EQ(View(e->name), View(MakeName6(c.name)));
+    EXPECT_EQ(e->value, c.value);
+    EXPECT_EQ(e->regClass, c.regClass);
+    EXPECT_EQ(e->kind, SymbolKind::kRegister);
+    EXPECT_TRUE(e->isAbsolute);
   }
 }
 
 TEST_F(SymbolTableTest, RegisterNamesNeverBecomeEntries) {
   Pass2();
   SymbolEntry* r = LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6("R7"));
-  EXPECT_EQ(r, as.symbols.RegisterTemplate);
+  EXPECT_EQ(r, as.symbols.registerTemplate);
   int h = HashName(MakeName6("R7"));
-  EXPECT_EQ(as.symbols.Heads[h], nullptr);
+  EXPECT_EQ(as.symbols.heads[h], nullptr);
   // An entered name wins over the pattern.
   SymbolEntry* own = Define("R8", 100);
   EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("R8")), own);
@@ -121,16 +121,16 @@ TEST_F(SymbolTableTest, RegisterNamesNeverBecomeEntries) {
 
 TEST_F(SymbolTableTest, Pass1FindsNothingNewAndPass2CreatesUndefinedEntries) {
   EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW")), nullptr);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NEW"))], nullptr);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("NEW"))], nullptr);
   Pass2();
   SymbolEntry* e = LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW"));
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
-  EXPECT_TRUE(e->AttrUndf);
-  EXPECT_FALSE(e->AttrRel || e->AttrRef || e->AttrDef || e->AttrStr || e->AttrMac);
-  EXPECT_EQ(e->TextLength, 0);
-  EXPECT_EQ(e->References, nullptr);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("NEW"))], e);
+  EXPECT_EQ(e->kind, SymbolKind::kUndefined);
+  EXPECT_TRUE(e->attrUndf);
+  EXPECT_FALSE(e->attrRel || e->attrRef || e->attrDef || e->attrStr || e->attrMac);
+  EXPECT_EQ(e->textLength, 0);
+  EXPECT_EQ(e->references, nullptr);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("NEW"))], e);
   EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW")), e);
   EXPECT_TRUE(Codes().empty());
 }
@@ -140,37 +140,37 @@ TEST_F(SymbolTableTest, CrossReferenceOccurrences) {
   Pass2();
   // Without option X nothing is collected.
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
-  EXPECT_EQ(lab->References, nullptr);
+  EXPECT_EQ(lab->references, nullptr);
 
-  as.module.OptionFlags[kOptX] = true;
-  as.line.LinePrefix = ' ';
-  as.line.LineNumber = 3;
+  as.module.optionFlags[kOptX] = true;
+  as.line.linePrefix = ' ';
+  as.line.lineNumber = 3;
   LookupSymbol(as.symbols, RecordingOf(as), false, MakeName6("LAB"));
-  as.line.LinePrefix = 'A';
-  as.line.LineNumber = 12;
+  as.line.linePrefix = 'A';
+  as.line.lineNumber = 12;
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
   SymbolEntry* fresh = LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("FRESH"));
   // Registers are never recorded.
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("A"));
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("P5"));
 
-  ReferenceEntry* newest = lab->References;
+  ReferenceEntry* newest = lab->references;
   ASSERT_NE(newest, nullptr);
-  EXPECT_EQ(newest->LinePrefix, 'A');
-  EXPECT_EQ(newest->LineNumber, 12);
-  EXPECT_FALSE(newest->IsDefinition);
-  ReferenceEntry* older = newest->Next;
+  EXPECT_EQ(newest->linePrefix, 'A');
+  EXPECT_EQ(newest->lineNumber, 12);
+  EXPECT_FALSE(newest->isDefinition);
+  ReferenceEntry* older = newest->next;
   ASSERT_NE(older, nullptr);
-  EXPECT_EQ(older->LinePrefix, ' ');
-  EXPECT_EQ(older->LineNumber, 3);
-  EXPECT_TRUE(older->IsDefinition);
-  EXPECT_EQ(older->Next, nullptr);
+  EXPECT_EQ(older->linePrefix, ' ');
+  EXPECT_EQ(older->lineNumber, 3);
+  EXPECT_TRUE(older->isDefinition);
+  EXPECT_EQ(older->next, nullptr);
 
   ASSERT_NE(fresh, nullptr);
-  ASSERT_NE(fresh->References, nullptr);
-  EXPECT_EQ(fresh->References->LineNumber, 12);
-  EXPECT_EQ(as.symbols.A->References, nullptr);
-  EXPECT_EQ(as.symbols.RegisterTemplate->References, nullptr);
+  ASSERT_NE(fresh->references, nullptr);
+  EXPECT_EQ(fresh->references->lineNumber, 12);
+  EXPECT_EQ(as.symbols.a->references, nullptr);
+  EXPECT_EQ(as.symbols.registerTemplate->references, nullptr);
 }
 
 TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
@@ -178,25 +178,25 @@ TEST_F(SymbolTableTest, ReleaseKeepsOnlyTheRegisters) {
   Define("LAB", 2);
   Define("CM", 3);  // in the chain of LAB
   Pass2();
-  as.module.OptionFlags[kOptX] = true;
+  as.module.optionFlags[kOptX] = true;
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB"));
   LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("NEW"));
   ReleaseUserSymbols(as.symbols);
   int entries = 0;
-  for (SymbolEntry* head : as.symbols.Heads) {
-    for (SymbolEntry* e = head; e != nullptr; e = e->Link) {
-      EXPECT_EQ(e->Kind, SymbolKind::kRegister);
+  for (SymbolEntry* head : as.symbols.heads) {
+    for (SymbolEntry* e = head; e != nullptr; e = e->link) {
+      EXPECT_EQ(e->kind, SymbolKind::kRegister);
       ++entries;
     }
   }
   EXPECT_EQ(entries, 2);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("A"))], as.symbols.A);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("B"))], as.symbols.B);
-  EXPECT_EQ(as.symbols.owned.size(), 3u);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("A"))], as.symbols.a);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("B"))], as.symbols.b);
+  EXPECT_EQ(as.symbols.owned.Size(), 3u);
   EXPECT_TRUE(as.symbols.ownedRefs.empty());
-  as.diag.RecordingOn = false;
+  as.diag.recordingOn = false;
   EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("LAB")), nullptr);
-  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("B")), as.symbols.B);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("B")), as.symbols.b);
 }
 
 /// "S0", "S1", ...: distinct names for many symbols.
@@ -217,11 +217,11 @@ TEST_F(SymbolTableTest, EntriesStayPutAsTheTableGrows) {
   for (int i = 0; i < kSymbols; ++i) {
     SCOPED_TRACE(i);
     const Name6 name = MakeName6(Numbered("S", i));
-    EXPECT_EQ(entries[i]->Name, name);
-    EXPECT_EQ(entries[i]->Value, i);
+    EXPECT_EQ(entries[i]->name, name);
+    EXPECT_EQ(entries[i]->value, i);
     EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, name), entries[i]);
   }
-  EXPECT_EQ(as.symbols.owned.size(), kSymbols + 3u);
+  EXPECT_EQ(as.symbols.owned.Size(), kSymbols + 3u);
 }
 
 TEST_F(SymbolTableTest, TheNextModuleGetsFreshEntries) {
@@ -229,39 +229,39 @@ TEST_F(SymbolTableTest, TheNextModuleGetsFreshEntries) {
   // symbols they held.
   for (int i = 0; i < 300; ++i) {
     SymbolEntry* e = Define(Numbered("OLD", i), 7);
-    e->Text = "a macro-time text longer than a short string";
-    e->TextLength = 44;
-    e->TextStorage = 2;
-    e->AttrRel = e->AttrRef = e->AttrDef = e->AttrStr = e->AttrMac = e->AttrUndf = true;
-    e->DefMark = e->IsUnsigned = e->Predefined = e->IsSecondary = true;
-    e->RegClass = 1;
-    e->ExternalNumber = 9;
-    e->Section = reinterpret_cast<SectionRecord*>(e);
+    e->text = "a macro-time text longer than a short string";
+    e->textLength = 44;
+    e->textStorage = 2;
+    e->attrRel = e->attrRef = e->attrDef = e->attrStr = e->attrMac = e->attrUndf = true;
+    e->defMark = e->isUnsigned = e->predefined = e->isSecondary = true;
+    e->regClass = 1;
+    e->externalNumber = 9;
+    e->section = reinterpret_cast<SectionRecord*>(e);
   }
   ReleaseUserSymbols(as.symbols);
   const SymbolEntry fresh;
   for (int i = 0; i < 300; ++i) {
     SCOPED_TRACE(i);
     SymbolEntry* e = NewSymbol(as.symbols, MakeName6("NEW"));
-    EXPECT_EQ(e->Name, MakeName6("NEW"));
-    EXPECT_EQ(e->Link, nullptr);
-    EXPECT_EQ(e->References, nullptr);
-    EXPECT_EQ(e->Text, "");
-    EXPECT_EQ(e->TextLength, fresh.TextLength);
-    EXPECT_EQ(e->TextStorage, fresh.TextStorage);
-    EXPECT_FALSE(e->AttrRel || e->AttrRef || e->AttrDef || e->AttrStr || e->AttrMac || e->AttrUndf);
-    EXPECT_EQ(e->Kind, SymbolKind::kUndefined);
-    EXPECT_FALSE(e->DefMark || e->IsUnsigned || e->IsAbsolute || e->Predefined || e->IsSecondary);
-    EXPECT_EQ(e->RegClass, 0);
-    EXPECT_EQ(e->Value, 0);
-    EXPECT_EQ(e->Section, nullptr);
-    EXPECT_EQ(e->ExternalNumber, 0);
+    EXPECT_EQ(e->name, MakeName6("NEW"));
+    EXPECT_EQ(e->link, nullptr);
+    EXPECT_EQ(e->references, nullptr);
+    EXPECT_EQ(e->text, "");
+    EXPECT_EQ(e->textLength, fresh.textLength);
+    EXPECT_EQ(e->textStorage, fresh.textStorage);
+    EXPECT_FALSE(e->attrRel || e->attrRef || e->attrDef || e->attrStr || e->attrMac || e->attrUndf);
+    EXPECT_EQ(e->kind, SymbolKind::kUndefined);
+    EXPECT_FALSE(e->defMark || e->isUnsigned || e->isAbsolute || e->predefined || e->isSecondary);
+    EXPECT_EQ(e->regClass, 0);
+    EXPECT_EQ(e->value, 0);
+    EXPECT_EQ(e->section, nullptr);
+    EXPECT_EQ(e->externalNumber, 0);
   }
   // The registers were kept and still work.
-  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("A")), as.symbols.A);
-  EXPECT_EQ(as.symbols.A->Kind, SymbolKind::kRegister);
-  EXPECT_EQ(as.symbols.B->Value, 1);
-  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("R7"))->Value, 7);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("A")), as.symbols.a);
+  EXPECT_EQ(as.symbols.a->kind, SymbolKind::kRegister);
+  EXPECT_EQ(as.symbols.b->value, 1);
+  EXPECT_EQ(LookupSymbol(as.symbols, RecordingOf(as), true, MakeName6("R7"))->value, 7);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ class StatementHeadTest : public ::testing::Test {
   void SetUp() override {
     as.names = {"T.ASM", "T.LST", "T.MPO"};
     ASSERT_TRUE(StartAssembly(as));
-    as.Pass = 1;
+    as.pass = 1;
     StartModule(as);
-    ResetMacroStore(as.macros, as.Pass);
+    ResetMacroStore(as.macros, as.pass);
     // Two macros: one with a name of its own, one that takes an instruction's name.
     for (const char* name : {"FOO", "CLR"}) {
       Parse(std::string(name) + " $MACRO");
-      MacroEntry* entry = BeginDefinition(as, as.scan.LabelName);
+      MacroEntry* entry = BeginDefinition(as, as.scan.labelName);
       StoreDefinitionLine(as, entry);
       Parse(" $END");
       StoreDefinitionLine(as, entry);
@@ -52,8 +52,8 @@ class StatementHeadTest : public ::testing::Test {
   }
 
   void Enter(Definition state) {
-    as.macros.DefinitionMode = state == Definition::kOpen || state == Definition::kSkippedPass2;
-    as.macros.SkipDefinition =
+    as.macros.definitionMode = state == Definition::kOpen || state == Definition::kSkippedPass2;
+    as.macros.skipDefinition =
         state == Definition::kSkippedPass1 || state == Definition::kSkippedPass2;
   }
 
@@ -99,16 +99,16 @@ TEST_F(StatementHeadTest, SourceLinesByDefinitionState) {
     SCOPED_TRACE(c.line);
     Enter(c.state);
     Parse(c.line);
-    const int column = as.scan.Column;
-    const Token token = as.scan.TokenKind;
-    const bool hasLabel = as.scan.HasLabel;
+    const int column = as.scan.column;
+    const Token token = as.scan.tokenKind;
+    const bool hasLabel = as.scan.hasLabel;
     const StatementHead head = ClassifySourceHead(as.macros, as.mnemonics, as.scan);
     EXPECT_EQ(head.kind, c.kind);
     EXPECT_EQ(Named(head), c.named);
     // The pass acts on the same head: the scanner and the label are left as they were.
-    EXPECT_EQ(as.scan.Column, column);
-    EXPECT_EQ(as.scan.TokenKind, token);
-    EXPECT_EQ(as.scan.HasLabel, hasLabel);
+    EXPECT_EQ(as.scan.column, column);
+    EXPECT_EQ(as.scan.tokenKind, token);
+    EXPECT_EQ(as.scan.hasLabel, hasLabel);
   }
 }
 

@@ -37,7 +37,7 @@ TEST_F(MnemonicTableTest, NinetySevenRowsInFortyNineChainsOfAtMostSix) {
   std::map<int, int> chainLength;
   int rows = 0;
   for (int h = 0; h < kHashHeads; ++h) {
-    for (MnemonicEntry* r = as.mnemonics.Heads[h]; r != nullptr; r = r->next) {
+    for (MnemonicEntry* r = as.mnemonics.heads[h]; r != nullptr; r = r->next) {
       EXPECT_EQ(HashName(r->name), h);
       ++chainLength[h];
       ++rows;
@@ -48,7 +48,7 @@ TEST_F(MnemonicTableTest, NinetySevenRowsInFortyNineChainsOfAtMostSix) {
   int longest = 0;
   for (auto [h, n] : chainLength) longest = std::max(longest, n);
   EXPECT_EQ(longest, 6);
-  EXPECT_EQ(as.mnemonics.Heads[61], nullptr);
+  EXPECT_EQ(as.mnemonics.heads[61], nullptr);
 }
 
 TEST_F(MnemonicTableTest, EachChainMeetsTheLaterBuiltRowFirst) {
@@ -69,7 +69,7 @@ TEST_F(MnemonicTableTest, EachChainMeetsTheLaterBuiltRowFirst) {
   int seen = 0;
   for (int h = 0; h < kHashHeads; ++h) {
     int previous = 1000;
-    for (MnemonicEntry* r = as.mnemonics.Heads[h]; r != nullptr; r = r->next) {
+    for (MnemonicEntry* r = as.mnemonics.heads[h]; r != nullptr; r = r->next) {
       std::string name(r->name.begin(), r->name.end());
       name.erase(name.find_last_not_of(' ') + 1);
       SCOPED_TRACE("row " + name);
@@ -146,8 +146,8 @@ TEST_F(MnemonicTableTest, NamesThatAreNotRows) {
 TEST_F(MnemonicTableTest, LookupLeavesTheScannerOnTheMnemonic) {
   MnemonicEntry* r = Lookup("MOV %5,A");
   ASSERT_NE(r, as.mnemonics.NoSuchMnemonic());
-  EXPECT_EQ(as.scan.TokenKind, Token::kName);
-  EXPECT_EQ(as.scan.CurrentChar, ' ');
+  EXPECT_EQ(as.scan.tokenKind, Token::kName);
+  EXPECT_EQ(as.scan.currentChar, ' ');
 }
 
 TEST_F(MnemonicTableTest, RebuildMakesAHiddenRowVisibleAgain) {
@@ -175,23 +175,23 @@ TEST(StartAssembly, CreatesTheOutputsAndPredefinesTheRegisters) {
   EXPECT_TRUE(host.files.count("T.LST"));
   EXPECT_TRUE(as.temp.data.empty());
   EXPECT_FALSE(as.outputFailed);
-  ASSERT_NE(as.symbols.A, nullptr);
-  ASSERT_NE(as.symbols.B, nullptr);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("A"))], as.symbols.A);
-  EXPECT_EQ(as.symbols.Heads[HashName(MakeName6("B"))], as.symbols.B);
-  EXPECT_EQ(as.symbols.A->Value, 0);
-  EXPECT_EQ(as.symbols.B->Value, 1);
-  SymbolEntry* t = as.symbols.RegisterTemplate;
+  ASSERT_NE(as.symbols.a, nullptr);
+  ASSERT_NE(as.symbols.b, nullptr);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("A"))], as.symbols.a);
+  EXPECT_EQ(as.symbols.heads[HashName(MakeName6("B"))], as.symbols.b);
+  EXPECT_EQ(as.symbols.a->value, 0);
+  EXPECT_EQ(as.symbols.b->value, 1);
+  SymbolEntry* t = as.symbols.registerTemplate;
   ASSERT_NE(t, nullptr);
-  EXPECT_EQ(View(t->Name), "B     ");
-  EXPECT_EQ(t->Value, 2);
-  for (SymbolEntry* e : {as.symbols.A, as.symbols.B, t}) {
-    EXPECT_EQ(e->Kind, SymbolKind::kRegister);
-    EXPECT_TRUE(e->IsUnsigned);
-    EXPECT_TRUE(e->IsAbsolute);
-    EXPECT_EQ(e->RegClass, 0);
-    EXPECT_FALSE(e->DefMark);
-    EXPECT_EQ(e->Link, nullptr);
+  EXPECT_EQ(View(t->name), "B     ");
+  EXPECT_EQ(t->value, 2);
+  for (SymbolEntry* e : {as.symbols.a, as.symbols.b, t}) {
+    EXPECT_EQ(e->kind, SymbolKind::kRegister);
+    EXPECT_TRUE(e->isUnsigned);
+    EXPECT_TRUE(e->isAbsolute);
+    EXPECT_EQ(e->regClass, 0);
+    EXPECT_FALSE(e->defMark);
+    EXPECT_EQ(e->link, nullptr);
   }
 }
 

@@ -31,14 +31,14 @@ class CrossReferenceTest : public ::testing::Test {
   SectionRecord* common = nullptr;
 
   void SetUp() override {
-    as.Pass = 2;
-    as.listing.file = host.create("T.LST", NulName::kNullDevice);
+    as.pass = 2;
+    as.listing.file = host.Create("T.LST", NulName::kNullDevice);
     ASSERT_NE(as.listing.file, nullptr);
-    as.module.ModuleName = MakeName8("XR");
-    as.module.OptionFlags[kOptX] = true;
+    as.module.moduleName = MakeName8("XR");
+    as.module.optionFlags[kOptX] = true;
     ReadRunClock(as.host, as.module);
-    as.listing.PageNumber = 1;  // the module's statements took page 1
-    as.listing.PageLineCount = 20;
+    as.listing.pageNumber = 1;  // the module's statements took page 1
+    as.listing.pageLineCount = 20;
     InitSymbolTable(as.symbols);
     AddSection(SectionKind::kProgram, "");
     data = AddSection(SectionKind::kData, "");
@@ -56,32 +56,32 @@ class CrossReferenceTest : public ::testing::Test {
   SymbolEntry* Defined(const std::string& name, std::uint16_t value, SectionRecord* section,
                        bool absolute) {
     SymbolEntry* e = AddSymbol(name, SymbolKind::kDefined);
-    e->Value = value;
-    e->IsAbsolute = absolute;
-    e->Section = section;
+    e->value = value;
+    e->isAbsolute = absolute;
+    e->section = section;
     return e;
   }
 
   /// Records an occurrence, newer than every one recorded before on `e`.
   void Occurs(SymbolEntry* e, char prefix, int line, bool definition = false) {
     auto r = std::make_unique<ReferenceEntry>();
-    r->LinePrefix = prefix;
-    r->LineNumber = line;
-    r->IsDefinition = definition;
-    r->Next = e->References;
-    e->References = r.get();
+    r->linePrefix = prefix;
+    r->lineNumber = line;
+    r->isDefinition = definition;
+    r->next = e->references;
+    e->references = r.get();
     as.symbols.ownedRefs.push_back(std::move(r));
   }
 
   std::string Listed() {
-    EXPECT_TRUE(as.listing.file->close());
+    EXPECT_TRUE(as.listing.file->Close());
     return host.files["T.LST"];
   }
 
   bool OnlyRegistersLeft() const {
-    for (const SymbolEntry* head : as.symbols.Heads) {
-      for (const SymbolEntry* e = head; e; e = e->Link) {
-        if (e->Kind != SymbolKind::kRegister) return false;
+    for (const SymbolEntry* head : as.symbols.heads) {
+      for (const SymbolEntry* e = head; e; e = e->link) {
+        if (e->kind != SymbolKind::kRegister) return false;
       }
     }
     return true;
@@ -89,12 +89,12 @@ class CrossReferenceTest : public ::testing::Test {
 };
 
 TEST_F(CrossReferenceTest, OnlyRegistersPrintsNothing) {
-  std::memcpy(as.listing.PageTitle, "MINE", 4);
+  std::memcpy(as.listing.pageTitle, "MINE", 4);
   PrintCrossReference(as.listing, as.module, as.symbols);
   EXPECT_EQ(Listed(), "");
-  EXPECT_EQ(as.listing.PageNumber, 1);
-  EXPECT_EQ(as.listing.PageLineCount, 20);
-  EXPECT_EQ(std::string(as.listing.PageTitle, 4), "MINE");
+  EXPECT_EQ(as.listing.pageNumber, 1);
+  EXPECT_EQ(as.listing.pageLineCount, 20);
+  EXPECT_EQ(std::string(as.listing.pageTitle, 4), "MINE");
   EXPECT_TRUE(OnlyRegistersLeft());
 }
 
@@ -121,7 +121,7 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
   SymbolEntry* ext = AddSymbol("EXT", SymbolKind::kExternal);
   Occurs(ext, ' ', 1, true);
   SymbolEntry* sext = AddSymbol("SEXT", SymbolKind::kExternal);
-  sext->IsSecondary = true;
+  sext->isSecondary = true;
   Occurs(sext, ' ', 2, true);
   SymbolEntry* unk = AddSymbol("UNK", SymbolKind::kUndefined);
   Occurs(unk, ' ', 30);
@@ -179,8 +179,8 @@ TEST_F(CrossReferenceTest, SymbolsInNameOrderWithTheirFields) {
                            "         "
                            "\n",
                        Listed()));
-  EXPECT_EQ(as.listing.PageLineCount, 3 + 12);
-  EXPECT_EQ(std::string(as.listing.PageTitle, 50), kHeading + std::string(16, ' '));
+  EXPECT_EQ(as.listing.pageLineCount, 3 + 12);
+  EXPECT_EQ(std::string(as.listing.pageTitle, 50), kHeading + std::string(16, ' '));
   EXPECT_TRUE(OnlyRegistersLeft());
 }
 
@@ -198,7 +198,7 @@ TEST_F(CrossReferenceTest, OnlyTheMostRecent127ReferencesArePrinted) {
   }
   expected += "\n";
   EXPECT_TRUE(SameText(expected, Listed()));
-  EXPECT_EQ(as.listing.PageLineCount, 3 + 15);
+  EXPECT_EQ(as.listing.pageLineCount, 3 + 15);
 }
 
 TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
@@ -217,29 +217,29 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     SCOPED_TRACE(c.name);
     MemoryHost h = MakeHost();
     Assembly a(h);
-    a.listing.file = h.create("P.LST", NulName::kNullDevice);
-    a.module.ModuleName = MakeName8("XR");
+    a.listing.file = h.Create("P.LST", NulName::kNullDevice);
+    a.module.moduleName = MakeName8("XR");
     ReadRunClock(a.host, a.module);
-    a.listing.PageNumber = 1;
+    a.listing.pageNumber = 1;
     InitSymbolTable(a.symbols);
     std::string expected = PageHeader("0002");
     for (int i = 0; i < c.fillers; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "S%02d", i);
       SymbolEntry* e = NewSymbol(a.symbols, MakeName6(name));  // owned, Undefined
-      const int hash = HashName(e->Name);
-      e->Link = a.symbols.Heads[hash];
-      a.symbols.Heads[hash] = e;
+      const int hash = HashName(e->name);
+      e->link = a.symbols.heads[hash];
+      a.symbols.heads[hash] = e;
       expected += std::string(name) + "      UNDF          \n";
     }
     SymbolEntry* t1 = NewSymbol(a.symbols, MakeName6("T1"));
-    t1->Link = a.symbols.Heads[HashName(t1->Name)];
-    a.symbols.Heads[HashName(t1->Name)] = t1;
+    t1->link = a.symbols.heads[HashName(t1->name)];
+    a.symbols.heads[HashName(t1->name)] = t1;
     for (int line = 1; line <= c.references; ++line) {
       auto r = std::make_unique<ReferenceEntry>();
-      r->LineNumber = line;
-      r->Next = t1->References;
-      t1->References = r.get();
+      r->lineNumber = line;
+      r->next = t1->references;
+      t1->references = r.get();
       a.symbols.ownedRefs.push_back(std::move(r));
     }
     if (c.newPage) expected += PageHeader("0003");
@@ -252,7 +252,7 @@ TEST_F(CrossReferenceTest, SymbolStartsANewPageWhenItsLinesDoNotFit) {
     }
     expected += "\n";
     PrintCrossReference(a.listing, a.module, a.symbols);
-    ASSERT_TRUE(a.listing.file->close());
+    ASSERT_TRUE(a.listing.file->Close());
     EXPECT_TRUE(SameText(expected, h.files["P.LST"]));
   }
 }

@@ -80,8 +80,8 @@ Words CollectWords() {
   for (const char* w : kSymbolAttributeWords) attributes.insert(w);
   SymbolTable symbols;
   InitSymbolTable(symbols);
-  registers.insert(Trimmed(View(symbols.A->Name)));
-  registers.insert(Trimmed(View(symbols.B->Name)));
+  registers.insert(Trimmed(View(symbols.a->name)));
+  registers.insert(Trimmed(View(symbols.b->name)));
   registers.insert(Trimmed(View(kStatusRegister)));
   return {Sorted(instructions), Sorted(directives), Sorted(macroDirectives),
           Sorted(attributes),   Sorted(registers),  Sorted(bare)};

@@ -34,61 +34,61 @@ std::string Name(const char* prefix, int number, int width) {
 void WriteModule(StringSink& sink, int i, int modules) {
   RecordWriter records;
   const std::string name = Name("M", i, 4) + "   ";
-  records.setModuleName(name);
-  records.startModule();
-  records.moduleHeader(sink, 2 * kCodeWords);
-  records.namedField(sink, Tag::kSection, 4, "$DATA ", 0);
-  records.namedField(sink, Tag::kSection, 16, "SHARED", 1);
-  records.namedField(sink, Tag::kSection, 16, "$BLANK", 2);
+  records.SetModuleName(name);
+  records.StartModule();
+  records.ModuleHeader(sink, 2 * kCodeWords);
+  records.NamedField(sink, Tag::kSection, 4, "$DATA ", 0);
+  records.NamedField(sink, Tag::kSection, 16, "SHARED", 1);
+  records.NamedField(sink, Tag::kSection, 16, "$BLANK", 2);
   // Externals 0 and 1: the neighbours' entries; 2: a library module's entry.
-  records.namedField(sink, Tag::kReference, 0, Name("A", (i + modules - 1) % modules, 4));
-  records.namedField(sink, Tag::kReference, 0, Name("B", (i + 1) % modules, 4));
-  records.namedField(sink, Tag::kReference, 0, Name("L", i % (kLibraryModules / 2), 4));
+  records.NamedField(sink, Tag::kReference, 0, Name("A", (i + modules - 1) % modules, 4));
+  records.NamedField(sink, Tag::kReference, 0, Name("B", (i + 1) % modules, 4));
+  records.NamedField(sink, Tag::kReference, 0, Name("L", i % (kLibraryModules / 2), 4));
   for (int k = 0; k < kLocals; ++k) {
     const Tag tag = k % 3 == 0 ? Tag::kLocalAbsolute : Tag::kLocalProgram;
-    records.namedField(sink, tag, static_cast<std::uint16_t>(k), Name("X", k, 3) + "  ");
+    records.NamedField(sink, tag, static_cast<std::uint16_t>(k), Name("X", k, 3) + "  ");
   }
-  records.namedField(sink, Tag::kEntryProgram, 0, Name("A", i, 4));
-  records.namedField(sink, Tag::kEntryProgram, 8, Name("B", i, 4));
-  records.namedField(sink, Tag::kEntrySection, 0, Name("D", i, 4), 0);
-  records.namedField(sink, Tag::kEntryAbsolute, static_cast<std::uint16_t>(i), Name("N", i, 4));
-  records.numberField(sink, Tag::kLoadProgram, 0);
+  records.NamedField(sink, Tag::kEntryProgram, 0, Name("A", i, 4));
+  records.NamedField(sink, Tag::kEntryProgram, 8, Name("B", i, 4));
+  records.NamedField(sink, Tag::kEntrySection, 0, Name("D", i, 4), 0);
+  records.NamedField(sink, Tag::kEntryAbsolute, static_cast<std::uint16_t>(i), Name("N", i, 4));
+  records.NumberField(sink, Tag::kLoadProgram, 0);
   for (int w = 0; w < kCodeWords; ++w) {
     switch (w % 8) {
       case 1:
-        records.numberField(sink, Tag::kWordProgram, static_cast<std::uint16_t>(2 * w));
+        records.NumberField(sink, Tag::kWordProgram, static_cast<std::uint16_t>(2 * w));
         break;
       case 3:
-        records.numberField(sink, Tag::kWordExternal, static_cast<std::uint16_t>(w % 3), 1);
+        records.NumberField(sink, Tag::kWordExternal, static_cast<std::uint16_t>(w % 3), 1);
         break;
       case 5:
-        records.numberField(sink, Tag::kWordCommon, 2, 1);
+        records.NumberField(sink, Tag::kWordCommon, 2, 1);
         break;
       case 7:
-        records.numberField(sink, Tag::kWordData, 2);
+        records.NumberField(sink, Tag::kWordData, 2);
         break;
       default:
-        records.numberField(sink, Tag::kWordAbsolute, static_cast<std::uint16_t>(i * 31 + w));
+        records.NumberField(sink, Tag::kWordAbsolute, static_cast<std::uint16_t>(i * 31 + w));
         break;
     }
   }
-  records.numberField(sink, Tag::kLoadData, 0);
-  records.numberField(sink, Tag::kWordAbsolute, static_cast<std::uint16_t>(i));
-  records.numberField(sink, Tag::kWordAbsolute, 0);
-  if (i == 0) records.numberField(sink, Tag::kStartProgram, 0);
-  records.writeTrailer(sink, "12-21-26", "10:52:00");
+  records.NumberField(sink, Tag::kLoadData, 0);
+  records.NumberField(sink, Tag::kWordAbsolute, static_cast<std::uint16_t>(i));
+  records.NumberField(sink, Tag::kWordAbsolute, 0);
+  if (i == 0) records.NumberField(sink, Tag::kStartProgram, 0);
+  records.WriteTrailer(sink, "12-21-26", "10:52:00");
 }
 
 void WriteLibraryModule(StringSink& sink, int i) {
   RecordWriter records;
   const std::string name = Name("LIB", i, 4) + " ";
-  records.setModuleName(name);
-  records.startModule();
-  records.moduleHeader(sink, 8);
-  records.namedField(sink, Tag::kEntryProgram, 0, Name("L", i, 4));
-  records.numberField(sink, Tag::kLoadProgram, 0);
-  for (int w = 0; w < 4; ++w) records.numberField(sink, Tag::kWordAbsolute, 0x0A0A);
-  records.writeTrailer(sink, "12-21-26", "10:52:00");
+  records.SetModuleName(name);
+  records.StartModule();
+  records.ModuleHeader(sink, 8);
+  records.NamedField(sink, Tag::kEntryProgram, 0, Name("L", i, 4));
+  records.NumberField(sink, Tag::kLoadProgram, 0);
+  for (int w = 0; w < 4; ++w) records.NumberField(sink, Tag::kWordAbsolute, 0x0A0A);
+  records.WriteTrailer(sink, "12-21-26", "10:52:00");
 }
 
 bool Save(const std::string& path, const std::string& text) {
@@ -116,15 +116,15 @@ int main(int argc, char** argv) {
     for (int i = first; i < modules && i < first + kModulesPerFile; ++i) {
       WriteModule(sink, i, modules);
     }
-    bytes += sink.text().size();
-    if (!Save(dir + "/" + Name("part", first / kModulesPerFile, 2) + ".mpo", sink.text())) {
+    bytes += sink.Text().size();
+    if (!Save(dir + "/" + Name("part", first / kModulesPerFile, 2) + ".mpo", sink.Text())) {
       return 2;
     }
   }
   StringSink library;
   for (int i = 0; i < kLibraryModules; ++i) WriteLibraryModule(library, i);
-  bytes += library.text().size();
-  if (!Save(dir + "/lib.mpo", library.text())) return 2;
+  bytes += library.Text().size();
+  if (!Save(dir + "/lib.mpo", library.Text())) return 2;
   std::printf("%zu\n", bytes);
   return 0;
 }

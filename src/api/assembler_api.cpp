@@ -28,7 +28,7 @@ std::string NameText(const Name6& name) { return Trimmed(View(name)); }
 
 /// The statement text of the line buffer, without trailing blanks.
 std::string LineText(const Scanner& scan) {
-  return std::string(scan.LineBuffer + 1, static_cast<std::size_t>(LineTextLength(scan)));
+  return std::string(scan.lineBuffer + 1, static_cast<std::size_t>(LineTextLength(scan)));
 }
 
 std::string SectionName(const LocationState& loc, bool absolute, const SectionRecord* section) {
@@ -102,13 +102,13 @@ class Collector final : public AssemblyObserver {
  public:
   explicit Collector(AssemblyResult& result) : r_(result) {}
 
-  void statementRead(const RunView& as, bool generated) override {
+  void StatementRead(const RunView& as, bool generated) override {
     if (moduleStart_ < 0) moduleStart_ = static_cast<int>(r_.statements.size());
     Statement s;
     s.generated = generated;
     s.text = LineText(as.scan);
-    s.location = as.loc.LocationCounter;
-    s.section = SectionName(as.loc, as.loc.AbsoluteMode, as.loc.CurrentSection);
+    s.location = as.loc.locationCounter;
+    s.section = SectionName(as.loc, as.loc.absoluteMode, as.loc.currentSection);
     const SourceStack& src = as.sources;
     if (generated && !calls_.empty() && !src.expansions.empty()) {
       // The outermost call's statement knows its file already.
@@ -116,26 +116,26 @@ class Collector final : public AssemblyObserver {
       s.line = src.expansions.front().callOrigin.line;
       s.call = calls_.back();
     } else {
-      s.file = FileIndex(src.SlotName[src.StatementSlot]);
-      s.line = src.SlotLine[src.StatementSlot];
+      s.file = FileIndex(src.slotName[src.statementSlot]);
+      s.line = src.slotLine[src.statementSlot];
     }
     current_ = static_cast<int>(r_.statements.size());
     if (s.call >= 0) r_.statements[static_cast<std::size_t>(s.call)].expansion.push_back(current_);
     r_.statements.push_back(std::move(s));
   }
 
-  void callBegun(const RunView&) override {
+  void CallBegun(const RunView&) override {
     calls_.push_back(current_);
     if (calls_.size() == 1 && current_ >= 0) outerCall_ = current_;
   }
 
-  void callEnded(const RunView&) override {
+  void CallEnded(const RunView&) override {
     if (calls_.empty()) return;
     current_ = calls_.back();
     calls_.pop_back();
   }
 
-  void bytesListed(const RunView&, std::uint16_t location, int count,
+  void BytesListed(const RunView&, std::uint16_t location, int count,
                    std::uint16_t value) override {
     if (current_ < 0) return;
     Statement& s = r_.statements[static_cast<std::size_t>(current_)];
@@ -147,14 +147,14 @@ class Collector final : public AssemblyObserver {
     if (count >= 1) s.bytes.push_back(static_cast<std::uint8_t>(value & 0xFF));
   }
 
-  void diagnosticListed(const RunView&, const DiagnosticRecord& record) override {
+  void DiagnosticListed(const RunView&, const DiagnosticRecord& record) override {
     Diagnostic d;
     static_cast<DiagnosticRecord&>(d) = record;
     d.statement = current_;
     r_.diagnostics.push_back(std::move(d));
   }
 
-  void symbolLookedUp(const RunView& as, const SymbolEntry&, const Name6& name,
+  void SymbolLookedUp(const RunView& as, const SymbolEntry&, const Name6& name,
                       bool asUse) override {
     Occurrence o;
     o.statement = current_;
@@ -162,7 +162,7 @@ class Collector final : public AssemblyObserver {
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     const Scanner& scan = as.scan;
     const SourceStack& src = as.sources;
-    o.definition = !asUse && scan.HasLabel && SameName(scan.LabelName, name);
+    o.definition = !asUse && scan.hasLabel && SameName(scan.labelName, name);
     std::vector<Occurrence>& list = occurrences_[PackName(name)];
     if (!src.expansions.empty()) {
       o.generated = true;
@@ -173,14 +173,14 @@ class Collector final : public AssemblyObserver {
         o.place.endColumn = to;
       }
     } else {
-      o.place.line = src.SlotLine[src.StatementSlot];
-      const std::string_view line(scan.LineBuffer + 1,
+      o.place.line = src.slotLine[src.statementSlot];
+      const std::string_view line(scan.lineBuffer + 1,
                                   static_cast<std::size_t>(LineTextLength(scan)));
       std::pair<int, int> at{0, 0};
       if (o.definition) {
         at = {1, 1 + static_cast<int>(text.size())};
-      } else if (scan.TokenKind == Token::kName && SameName(scan.TokenName, name)) {
-        at = FindName(line, text, scan.TokenStart);
+      } else if (scan.tokenKind == Token::kName && SameName(scan.tokenName, name)) {
+        at = FindName(line, text, scan.tokenStart);
       }
       if (at.first == 0) at = FindName(line, text, MnemonicColumns(line).first);
       if (at.first == 0) at = FindName(line, text);
@@ -193,7 +193,7 @@ class Collector final : public AssemblyObserver {
           list.back().place.line == o.place.line && list.back().place.column == o.place.column) {
         return;
       }
-      o.place.file = src.SlotName[src.StatementSlot];
+      o.place.file = src.slotName[src.statementSlot];
     }
     // A generated line's occurrence stands at its call: the call's other look-ups of
     // the name (its arguments, the generated lines before) may have put it there.
@@ -207,14 +207,14 @@ class Collector final : public AssemblyObserver {
     list.push_back(std::move(o));
   }
 
-  void macroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
+  void MacroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
                     const std::string& text) override {
     Macro m;
     m.name = NameText(name);
     if (file.empty()) {
       const SourceStack& src = as.sources;
-      m.definition.file = src.SlotName[src.StatementSlot];
-      m.definition.line = src.SlotLine[src.StatementSlot];
+      m.definition.file = src.slotName[src.statementSlot];
+      m.definition.line = src.slotLine[src.statementSlot];
       m.parameters = MacroParameters(LineText(as.scan));
     } else {
       m.definition.file = file;
@@ -233,8 +233,8 @@ class Collector final : public AssemblyObserver {
     r_.macros.push_back(std::move(m));
   }
 
-  void moduleEnded(const RunView& as) override {
-    const std::string module = Trimmed(View(as.module.ModuleName));
+  void ModuleEnded(const RunView& as) override {
+    const std::string module = Trimmed(View(as.module.moduleName));
     Module mod;
     mod.name = module;
     mod.firstStatement = moduleStart_ < 0 ? static_cast<int>(r_.statements.size()) : moduleStart_;
@@ -253,9 +253,9 @@ class Collector final : public AssemblyObserver {
     r_.modules.push_back(mod);
     moduleStart_ = -1;
 
-    for (SymbolEntry* head : as.symbols.Heads) {
-      for (const SymbolEntry* e = head; e != nullptr; e = e->Link) {
-        if (e->Kind == zarn::SymbolKind::kRegister) continue;
+    for (SymbolEntry* head : as.symbols.heads) {
+      for (const SymbolEntry* e = head; e != nullptr; e = e->link) {
+        if (e->kind == zarn::SymbolKind::kRegister) continue;
         r_.symbols.push_back(Describe(as, *e, module));
       }
     }
@@ -299,12 +299,12 @@ class Collector final : public AssemblyObserver {
 
   Symbol Describe(const RunView& as, const SymbolEntry& e, const std::string& module) {
     Symbol s;
-    s.name = NameText(e.Name);
+    s.name = NameText(e.name);
     s.module = module;
-    s.value = e.Value;
-    s.absolute = e.IsAbsolute;
-    s.exported = e.AttrDef;
-    switch (e.Kind) {
+    s.value = e.value;
+    s.absolute = e.isAbsolute;
+    s.exported = e.attrDef;
+    switch (e.kind) {
       case zarn::SymbolKind::kExternal:
         s.kind = api::SymbolKind::kExternal;
         s.section = "external";
@@ -313,11 +313,11 @@ class Collector final : public AssemblyObserver {
         s.kind = api::SymbolKind::kUndefined;
         break;
       default:
-        s.kind = e.Predefined ? api::SymbolKind::kPredefined : api::SymbolKind::kLabel;
-        s.section = SectionName(as.loc, e.IsAbsolute, e.Section);
+        s.kind = e.predefined ? api::SymbolKind::kPredefined : api::SymbolKind::kLabel;
+        s.section = SectionName(as.loc, e.isAbsolute, e.section);
         break;
     }
-    auto it = occurrences_.find(PackName(e.Name));
+    auto it = occurrences_.find(PackName(e.name));
     if (it == occurrences_.end()) return s;
     for (Occurrence& o : it->second) {
       if (o.definition && !s.hasDefinition) {

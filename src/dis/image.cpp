@@ -91,7 +91,7 @@ bool ReadIntelHex(InputFile& file, Image& image, InputFault& fault) {
   std::vector<std::uint8_t> record;
   std::uint32_t base = 0;
   int line = 0;
-  while (file.nextLine(raw)) {
+  while (file.NextLine(raw)) {
     ++line;
     const std::string_view text = Trim(raw);
     if (text.empty()) continue;
@@ -145,7 +145,7 @@ bool ReadSRecords(InputFile& file, Image& image, InputFault& fault) {
   std::string_view raw;
   std::vector<std::uint8_t> record;
   int line = 0;
-  while (file.nextLine(raw)) {
+  while (file.NextLine(raw)) {
     ++line;
     const std::string_view text = Trim(raw);
     if (text.empty()) continue;

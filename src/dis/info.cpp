@@ -106,7 +106,7 @@ bool ReadInfoFile(InputFile& file, const std::string& name, Knowledge& knowledge
                   InputFault& fault) {
   std::string_view raw;
   int line = 0;
-  while (file.nextLine(raw)) {
+  while (file.NextLine(raw)) {
     ++line;
     std::string_view rest = raw;
     const std::string_view word = NextWord(rest);
@@ -189,7 +189,7 @@ bool ReadSymbolFile(InputFile& file, const std::string& name, Knowledge& knowled
                     InputFault& fault) {
   std::string_view raw;
   int line = 0;
-  while (file.nextLine(raw)) {
+  while (file.NextLine(raw)) {
     ++line;
     std::string_view rest = Stripped(raw);
     if (rest.empty()) continue;

@@ -236,9 +236,9 @@ class Program {
   }
 
  private:
-  void Say(const std::string& text) { host_.errorWrite("zarndis: " + text + "\n"); }
+  void Say(const std::string& text) { host_.ErrorWrite("zarndis: " + text + "\n"); }
   void SayAt(const std::string& file, int line, const std::string& text) {
-    host_.errorWrite(file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) +
+    host_.ErrorWrite(file + ":" + (line > 0 ? std::to_string(line) + ":" : std::string()) +
                      " error: " + text + "\n");
   }
 
@@ -249,7 +249,7 @@ class Program {
     for (const std::string& s : options_.symbolFiles) inputs.emplace_back("-s", &s);
     for (const std::string& i : options_.infoFiles) inputs.emplace_back("-i", &i);
     for (const auto& [what, name] : inputs) {
-      if (host_.sameFile(options_.output, *name, NulName::kOrdinary)) {
+      if (host_.SameFile(options_.output, *name, NulName::kOrdinary)) {
         Say(Text(Message::kSameFile, {"-o", options_.output, what, *name}));
         return false;
       }
@@ -259,7 +259,7 @@ class Program {
 
   std::unique_ptr<InputFile> Open(const std::string& name) {
     OpenError why = OpenError::kNone;
-    auto file = host_.openRead(name, NulName::kOrdinary, &why);
+    auto file = host_.OpenRead(name, NulName::kOrdinary, &why);
     if (!file) {
       Say(Text(Message::kCannotOpen, {name}) +
           (why == OpenError::kNotRegular ? ": not a regular file" : ""));
@@ -280,10 +280,10 @@ class Program {
         ok = ReadSRecords(*file, image_, fault);
         break;
       case link::Format::kBin:
-        ok = ReadBinary(file->readRest(), options_.base, image_, fault);
+        ok = ReadBinary(file->ReadRest(), options_.base, image_, fault);
         break;
       case link::Format::kMpo:
-        return ReadModule(file->readRest());
+        return ReadModule(file->ReadRest());
     }
     if (!ok) {
       SayAt(options_.input, fault.line, fault.text);
@@ -303,7 +303,7 @@ class Program {
     linkHost.files[options_.input] = std::move(text);
     const int status = RunLinker({"-q", "-f", "srec", "-o", image, "--", options_.input}, linkHost);
     if (status != link::kLinked) {
-      host_.errorWrite(linkHost.errors);
+      host_.ErrorWrite(linkHost.errors);
       if (status == link::kLinkErrors) {
         Say(Text(Message::kNotAbsolute, {options_.input, "it does not link on its own"}));
       }
@@ -381,20 +381,20 @@ class Program {
 
   bool Write(const std::string& text) {
     if (options_.output.empty()) {
-      host_.consoleWrite(text);
-      if (!host_.flushConsole()) {
+      host_.ConsoleWrite(text);
+      if (!host_.FlushConsole()) {
         Say(Text(Message::kCannotWrite, {"standard output"}));
         return false;
       }
       return true;
     }
-    auto file = host_.create(options_.output, NulName::kOrdinary);
+    auto file = host_.Create(options_.output, NulName::kOrdinary);
     if (!file) {
       Say(Text(Message::kCannotWrite, {options_.output}));
       return false;
     }
-    file->write(text);
-    if (!file->close()) {
+    file->Write(text);
+    if (!file->Close()) {
       Say(Text(Message::kCannotWrite, {options_.output}));
       return false;
     }
@@ -424,16 +424,16 @@ int RunDisassembler(const std::vector<std::string>& args, Host& host,
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    host.errorWrite("zarndis: " + error + "\n");
+    host.ErrorWrite("zarndis: " + error + "\n");
     return kFailure;
   }
   if (options.help) {
-    host.consoleWrite(kUsage);
-    return host.flushConsole() ? kWritten : kFailure;
+    host.ConsoleWrite(kUsage);
+    return host.FlushConsole() ? kWritten : kFailure;
   }
   if (options.version) {
-    host.consoleWrite(kVersion);
-    return host.flushConsole() ? kWritten : kFailure;
+    host.ConsoleWrite(kVersion);
+    return host.FlushConsole() ? kWritten : kFailure;
   }
   return Program(options, host, reassemble).Run();
 }

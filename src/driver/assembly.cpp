@@ -9,7 +9,7 @@ namespace {
 bool CreateOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   // No file: the output is produced and swallowed, as the null device would.
   std::string reason;
-  file = name.empty() ? MakeNullOutput() : as.host.create(name, as.names.nul, &reason);
+  file = name.empty() ? MakeNullOutput() : as.host.Create(name, as.names.nul, &reason);
   if (file != nullptr) return true;
   ReportRunError(as, "Unable to create " + name, reason);
   as.outputFailed = true;
@@ -23,7 +23,7 @@ Assembly::Assembly(Host& h) : host(h) {
   eval.references = &answers;
   // The records read the module name where the module keeps it, whatever it is set
   // to later; so the run is never copied.
-  object.records.setModuleName(View(module.ModuleName));
+  object.records.SetModuleName(View(module.moduleName));
 }
 
 void ReportRunError(Assembly& as, const std::string& text, const std::string& reason) {

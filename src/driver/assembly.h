@@ -49,7 +49,7 @@ struct Assembly {
   Reporting report;
   FileSearch search;
   std::vector<PredefinedSymbol> predefined;  // -D, entered at the start of every module
-  int Pass = 0;                              // 1 or 2 while a pass runs
+  int pass = 0;                              // 1 or 2 while a pass runs
 
   // The sources and the statement in hand.
   SourceStack sources;

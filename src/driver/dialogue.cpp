@@ -37,8 +37,8 @@ std::string NextNameToken(std::string& input, char& delimiter) {
 }
 
 FileNames RunDialogue(Host& host, const std::string& commandLine) {
-  host.consoleWrite(kBanner);
-  host.consoleWrite("\n\n");
+  host.ConsoleWrite(kBanner);
+  host.ConsoleWrite("\n\n");
 
   constexpr int kRecords = 3;
   std::array<FileSpec, kRecords> records = {{{"Source File", "NUL", "ASM"},
@@ -64,16 +64,16 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
     }
     if (delimiter == 0) {
       std::string offered = last >= 0 ? records[last].base : records[k].base;
-      host.consoleWrite(records[k].prompt);
-      host.consoleWrite(" [");
-      host.consoleWrite(offered);
-      host.consoleWrite(".");
-      host.consoleWrite(records[k].extension);
-      host.consoleWrite("]: ");
+      host.ConsoleWrite(records[k].prompt);
+      host.ConsoleWrite(" [");
+      host.ConsoleWrite(offered);
+      host.ConsoleWrite(".");
+      host.ConsoleWrite(records[k].extension);
+      host.ConsoleWrite("]: ");
       std::string reply;
       // An ended console input is taken as an empty reply, so the dialogue never waits
       // on a closed input.
-      if (!host.consoleReadLine(reply)) {
+      if (!host.ConsoleReadLine(reply)) {
         if (refusedFor == k) {
           FileNames none;
           none.refused = true;
@@ -92,9 +92,9 @@ FileNames RunDialogue(Host& host, const std::string& commandLine) {
       ++k;
       last = -1;
     } else {
-      host.consoleWrite("invalid character encountered: ");
-      host.consoleWrite(std::string_view(&delimiter, 1));
-      host.consoleWrite("\n");
+      host.ConsoleWrite("invalid character encountered: ");
+      host.ConsoleWrite(std::string_view(&delimiter, 1));
+      host.ConsoleWrite("\n");
       input.clear();
       refusedFor = k;
     }

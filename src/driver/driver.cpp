@@ -39,11 +39,11 @@ std::string CommandLineText(const std::vector<std::string>& args) {
 /// composed, and nothing is ever put under a name.
 class UnreadOutput final : public OutputFile {
  public:
-  bool close() override { return true; }
-  void discard() override {}
+  bool Close() override { return true; }
+  void Discard() override {}
 
  private:
-  void append(std::string_view) override {}
+  void Append(std::string_view) override {}
 };
 
 std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadOutput>(); }
@@ -51,8 +51,8 @@ std::unique_ptr<OutputFile> MakeUnreadOutput() { return std::make_unique<UnreadO
 /// Puts one output in place; a failed close is reported and fails the run.
 void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::string& name) {
   if (!file) return;
-  if (!file->close()) {
-    ReportRunError(as, "Unable to write " + name, file->whyFailed());
+  if (!file->Close()) {
+    ReportRunError(as, "Unable to write " + name, file->WhyFailed());
     as.outputFailed = true;
   }
   file.reset();
@@ -61,7 +61,7 @@ void CloseOutput(Assembly& as, std::unique_ptr<OutputFile>& file, const std::str
 /// Drops the outputs of a run that could not do its job: the names keep what they had.
 void DiscardOutputs(Assembly& as) {
   for (std::unique_ptr<OutputFile>* file : {&as.object.file, &as.listing.file}) {
-    if (*file) (*file)->discard();
+    if (*file) (*file)->Discard();
     file->reset();
   }
 }
@@ -73,54 +73,54 @@ class BannerFirstHost final : public Host {
   BannerFirstHost(Host& host, bool banner) : host_(host), pending_(banner) {}
 
   /// Writes the banner now unless it has been written.
-  void writeBanner() {
+  void WriteBanner() {
     if (!pending_) return;
     pending_ = false;
-    host_.consoleWrite(kBanner);
-    host_.consoleWrite("\n\n");
+    host_.ConsoleWrite(kBanner);
+    host_.ConsoleWrite("\n\n");
   }
 
-  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+  std::unique_ptr<InputFile> OpenRead(const std::string& name, NulName nul, OpenError* why,
                                       std::string* reason) override {
-    return host_.openRead(name, nul, why, reason);
+    return host_.OpenRead(name, nul, why, reason);
   }
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+  std::unique_ptr<OutputFile> Create(const std::string& name, NulName nul,
                                      std::string* reason) override {
-    return host_.create(name, nul, reason);
+    return host_.Create(name, nul, reason);
   }
-  bool sameFile(const std::string& a, const std::string& b, NulName nul) override {
-    return host_.sameFile(a, b, nul);
+  bool SameFile(const std::string& a, const std::string& b, NulName nul) override {
+    return host_.SameFile(a, b, nul);
   }
-  bool removeFile(const std::string& name, NulName nul, std::string* reason) override {
-    return host_.removeFile(name, nul, reason);
+  bool RemoveFile(const std::string& name, NulName nul, std::string* reason) override {
+    return host_.RemoveFile(name, nul, reason);
   }
-  void consoleWrite(std::string_view text) override {
-    writeBanner();
-    host_.consoleWrite(text);
+  void ConsoleWrite(std::string_view text) override {
+    WriteBanner();
+    host_.ConsoleWrite(text);
   }
-  bool flushConsole() override { return host_.flushConsole(); }
-  void errorWrite(std::string_view text) override { host_.errorWrite(text); }
-  bool consoleReadLine(std::string& line) override { return host_.consoleReadLine(line); }
-  bool consoleInputIsTerminal() override { return host_.consoleInputIsTerminal(); }
-  std::string makeScratchDirectory(std::string* reason) override {
-    return host_.makeScratchDirectory(reason);
+  bool FlushConsole() override { return host_.FlushConsole(); }
+  void ErrorWrite(std::string_view text) override { host_.ErrorWrite(text); }
+  bool ConsoleReadLine(std::string& line) override { return host_.ConsoleReadLine(line); }
+  bool ConsoleInputIsTerminal() override { return host_.ConsoleInputIsTerminal(); }
+  std::string MakeScratchDirectory(std::string* reason) override {
+    return host_.MakeScratchDirectory(reason);
   }
-  void removeScratchDirectory(const std::string& dir) override {
-    host_.removeScratchDirectory(dir);
+  void RemoveScratchDirectory(const std::string& dir) override {
+    host_.RemoveScratchDirectory(dir);
   }
-  std::tm now() override { return host_.now(); }
-  std::string clockFault() override { return host_.clockFault(); }
-  bool errorIsTerminal() override { return host_.errorIsTerminal(); }
-  bool environmentVariable(const std::string& name, std::string& value) override {
-    return host_.environmentVariable(name, value);
+  std::tm Now() override { return host_.Now(); }
+  std::string ClockFault() override { return host_.ClockFault(); }
+  bool ErrorIsTerminal() override { return host_.ErrorIsTerminal(); }
+  bool EnvironmentVariable(const std::string& name, std::string& value) override {
+    return host_.EnvironmentVariable(name, value);
   }
-  void holdStopSignals() override { host_.holdStopSignals(); }
-  void releaseStopSignals() override { host_.releaseStopSignals(); }
-  std::string existingName(const std::string& name, NulName nul) override {
-    return host_.existingName(name, nul);
+  void HoldStopSignals() override { host_.HoldStopSignals(); }
+  void ReleaseStopSignals() override { host_.ReleaseStopSignals(); }
+  std::string ExistingName(const std::string& name, NulName nul) override {
+    return host_.ExistingName(name, nul);
   }
-  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
-    return host_.listFiles(dir, limit);
+  std::vector<std::string> ListFiles(const std::string& dir, std::size_t limit) override {
+    return host_.ListFiles(dir, limit);
   }
 
  private:
@@ -133,7 +133,7 @@ void DropObject(Assembly& as) {
   const std::string& name = as.names.object;
   if (name.empty()) return;
   std::string reason;
-  if (!as.host.removeFile(name, as.names.nul, &reason)) {
+  if (!as.host.RemoveFile(name, as.names.nul, &reason)) {
     ReportRunError(as, "Unable to remove " + name, reason);
     as.outputFailed = true;
   }
@@ -144,7 +144,7 @@ void DropObject(Assembly& as) {
 bool Clashes(Assembly& as, const std::string& output, const std::string& other,
              const std::string& role, NulName otherNul) {
   if (output.empty() || other.empty()) return false;  // no file
-  if (IsNullDevice(other, otherNul) || !as.host.sameFile(output, other, as.names.nul)) {
+  if (IsNullDevice(other, otherNul) || !as.host.SameFile(output, other, as.names.nul)) {
     return false;
   }
   ReportRunError(as, "Unable to write " + output + ": the same file as " + role + " " + other);
@@ -154,7 +154,7 @@ bool Clashes(Assembly& as, const std::string& output, const std::string& other,
 /// True (and reported) when `output` would overwrite a COPY file or a macro-library
 /// file the run read. They are kept under their names on the host.
 bool ClashesWithCopyFile(Assembly& as, const std::string& output) {
-  for (const std::string& copied : as.sources.CopiedNames) {
+  for (const std::string& copied : as.sources.copiedNames) {
     if (Clashes(as, output, copied, "the COPY file", NulName::kOrdinary)) return true;
   }
   for (const std::string& library : as.search.libraryFiles) {
@@ -239,12 +239,12 @@ class ScratchDirectory {
   ScratchDirectory(const ScratchDirectory&) = delete;
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   ~ScratchDirectory() {
-    if (!dir_.empty()) host_.removeScratchDirectory(dir_);
+    if (!dir_.empty()) host_.RemoveScratchDirectory(dir_);
   }
   /// Makes the directory; false (and reported) when it cannot.
-  bool make(Assembly& as) {
+  bool Make(Assembly& as) {
     std::string reason;
-    dir_ = host_.makeScratchDirectory(&reason);
+    dir_ = host_.MakeScratchDirectory(&reason);
     if (dir_.empty()) {
       ReportRunProblem(host_, as.report, "Unable to create a scratch directory", reason);
     }
@@ -252,7 +252,7 @@ class ScratchDirectory {
   }
   /// The path of the scratch file `name`: in the directory once made, else in the
   /// current directory.
-  std::string path(const char* name) const { return dir_.empty() ? name : dir_ + "/" + name; }
+  std::string Path(const char* name) const { return dir_.empty() ? name : dir_ + "/" + name; }
 
  private:
   Host& host_;
@@ -270,13 +270,13 @@ struct PendingFile {
 void PrepareFile(Assembly& as, std::vector<PendingFile>& pending, const std::string& name,
                  std::string_view data) {
   std::string reason;
-  std::unique_ptr<OutputFile> file = as.host.create(name, as.names.nul, &reason);
+  std::unique_ptr<OutputFile> file = as.host.Create(name, as.names.nul, &reason);
   if (!file) {
     ReportRunError(as, "Unable to write " + name, reason);
     as.outputFailed = true;
     return;
   }
-  file->write(data);
+  file->Write(data);
   pending.push_back({name, std::move(file)});
 }
 
@@ -285,8 +285,8 @@ void PlaceFile(Assembly& as, PendingFile& pending) { CloseOutput(as, pending.fil
 
 std::string NlibBytes(const MacroState& macros) {
   std::string bytes;
-  bytes.reserve(macros.NlibRecords.size() * kRecordSize);
-  for (const BodyRecord& r : macros.NlibRecords) bytes.append(r.data(), r.size());
+  bytes.reserve(macros.nlibRecords.size() * kRecordSize);
+  for (const BodyRecord& r : macros.nlibRecords) bytes.append(r.data(), r.size());
   return bytes;
 }
 
@@ -296,25 +296,25 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
   if (!OpenMainSource(as, as.names.source, as.names.nul)) {
     // Nothing is created when the source cannot be read.
     // The console keeps its words; the other forms give the system's reason.
-    const bool notRegular = as.sources.MainOpenError == OpenError::kNotRegular;
+    const bool notRegular = as.sources.mainOpenError == OpenError::kNotRegular;
     if (as.report.form == DiagnosticForm::kConsole) {
       ReportRunProblem(
           host, as.report,
           "Unable to open " + as.names.source + (notRegular ? ": not a regular file" : ""));
     } else {
-      ReportRunError(as, "Unable to open " + as.names.source, as.sources.MainOpenReason);
+      ReportRunError(as, "Unable to open " + as.names.source, as.sources.mainOpenReason);
     }
-    host.flushConsole();
+    host.FlushConsole();
     return kExitFailure;
   }
   if (OutputsClash(as, false) || RuleFileClashes(as, extras, false) ||
       ScratchFilesClash(as, extras, false)) {
-    host.flushConsole();
+    host.FlushConsole();
     return kExitFailure;
   }
   ScratchDirectory scratchDir(host);
-  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratchDir.make(as)) {
-    host.flushConsole();
+  if (extras.scratch == ScratchPlace::kOwnDirectory && !scratchDir.Make(as)) {
+    host.FlushConsole();
     return kExitFailure;
   }
   const bool scratchFiles = extras.scratch != ScratchPlace::kNone;
@@ -348,7 +348,7 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     // A fatal diagnostic (a missing COPY file) leaves no output, nor an old object.
     DiscardOutputs(as);
     DropObject(as);
-    host.flushConsole();
+    host.FlushConsole();
     return kExitErrors;
   } catch (const std::bad_alloc&) {
     // An exhausted heap stops the run like an over-long packet request.
@@ -381,12 +381,12 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     // be created after it; the object itself is not kept.
     if (scratchFiles && startFailed && as.object.file != nullptr) {
       std::vector<PendingFile> scratch;
-      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
+      PrepareFile(as, scratch, scratchDir.Path(kTempFileName), as.temp.data);
       StopSignalsHeld held(host);
       for (PendingFile& file : scratch) PlaceFile(as, file);
     }
     DiscardOutputs(as);
-    host.flushConsole();
+    host.FlushConsole();
     return kExitFailure;
   }
 
@@ -398,14 +398,14 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
   std::vector<PendingFile> scratch;
   if (scratchFiles) {
     if (as.object.file != nullptr)
-      PrepareFile(as, scratch, scratchDir.path(kTempFileName), as.temp.data);
-    if (as.macros.NlibCreated)
-      PrepareFile(as, scratch, scratchDir.path(kNlibFileName), NlibBytes(as.macros));
+      PrepareFile(as, scratch, scratchDir.Path(kTempFileName), as.temp.data);
+    if (as.macros.nlibCreated)
+      PrepareFile(as, scratch, scratchDir.Path(kNlibFileName), NlibBytes(as.macros));
   }
   // As compilers do, a run with errors leaves no object (nor one of an earlier run),
   // unless asked to; the listing shows the errors.
   const bool dropObject = !extras.objectDespiteErrors && !halted && !as.names.object.empty() &&
-                          as.listing.RunErrorCount > 0;
+                          as.listing.runErrorCount > 0;
   // The rule describes a finished object; a halted or failed run leaves none.
   std::vector<PendingFile> ruleFile;
   const bool withRule = extras.dependencies && !halted && !dropObject;
@@ -416,7 +416,7 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     StopSignalsHeld held(host);
     for (PendingFile& file : scratch) PlaceFile(as, file);
     if (dropObject) {
-      if (as.object.file) as.object.file->discard();
+      if (as.object.file) as.object.file->Discard();
       as.object.file.reset();
       DropObject(as);
     }
@@ -424,22 +424,22 @@ int AssemblePasses(Assembly& as, const RunExtras& extras) {
     CloseOutput(as, as.listing.file, as.names.listing);
     for (PendingFile& file : ruleFile) {
       if (as.outputFailed) {
-        file.file->discard();
+        file.file->Discard();
       } else {
         PlaceFile(as, file);
       }
     }
   }
-  if (withRule && extras.dependencyFile.empty() && !as.outputFailed) host.consoleWrite(rule);
+  if (withRule && extras.dependencyFile.empty() && !as.outputFailed) host.ConsoleWrite(rule);
 
   // A run that got to its end shows the banner even when it wrote nothing else.
-  if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->writeBanner();
-  if (!host.flushConsole()) {
-    host.errorWrite("Unable to write the console output\n");
+  if (extras.banner != nullptr && !halted && !as.outputFailed) extras.banner->WriteBanner();
+  if (!host.FlushConsole()) {
+    host.ErrorWrite("Unable to write the console output\n");
     return kExitFailure;
   }
   if (halted || as.outputFailed) return kExitFailure;
-  return as.listing.RunErrorCount > 0 ? kExitErrors : kExitOk;
+  return as.listing.runErrorCount > 0 ? kExitErrors : kExitOk;
 }
 
 /// The passes, then the json or sarif document of every diagnostic of the run.
@@ -454,8 +454,8 @@ int Assemble(Assembly& as, const RunExtras& extras) {
 bool ColourWanted(ColourMode mode, Host& host) {
   if (mode != ColourMode::kAuto) return mode == ColourMode::kAlways;
   std::string noColour;
-  if (host.environmentVariable("NO_COLOR", noColour) && !noColour.empty()) return false;
-  return host.errorIsTerminal();
+  if (host.EnvironmentVariable("NO_COLOR", noColour) && !noColour.empty()) return false;
+  return host.ErrorIsTerminal();
 }
 
 int RunDialogueMode(const std::vector<std::string>& args, Host& host,
@@ -464,15 +464,15 @@ int RunDialogueMode(const std::vector<std::string>& args, Host& host,
   Assembly& as = *assembly;
   as.macros.limits = limits;
   // A person who typed host paths learns of option mode before the first prompt.
-  if (host.consoleInputIsTerminal()) {
-    if (std::string hint = OptionModeHint(args); !hint.empty()) host.errorWrite(hint);
+  if (host.ConsoleInputIsTerminal()) {
+    if (std::string hint = OptionModeHint(args); !hint.empty()) host.ErrorWrite(hint);
   }
   as.names = RunDialogue(host, CommandLineText(args));
   if (as.names.refused) {
     WriteProgramLine(host,
                      "no usable file name was given; names with directories need option mode "
                      "(see zarnasm --help)");
-    host.flushConsole();
+    host.FlushConsole();
     return kExitFailure;
   }
   return Assemble(as, RunExtras{});
@@ -547,21 +547,21 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   if (optionMode) {
     parsed = ParseOptions(args);
     if (!parsed.error.empty()) {
-      host.errorWrite(parsed.error + "\n");
+      host.ErrorWrite(parsed.error + "\n");
       return kExitUsage;
     }
     if (parsed.settings.action == OptionSettings::Action::kHelp) {
-      host.consoleWrite(kUsage);
+      host.ConsoleWrite(kUsage);
       return kExitOk;
     }
     if (parsed.settings.action == OptionSettings::Action::kVersion) {
-      host.consoleWrite(VersionText());
+      host.ConsoleWrite(VersionText());
       return kExitOk;
     }
   }
   // The clock goes into every output: a setting that cannot be honoured stops the run
   // before anything is asked or written.
-  if (std::string fault = host.clockFault(); !fault.empty()) {
+  if (std::string fault = host.ClockFault(); !fault.empty()) {
     WriteProgramLine(host, fault);
     return kExitFailure;
   }

@@ -89,22 +89,22 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 /// True when the token just scanned took all of `text` (the scanner stands past it).
 bool ReadWhole(const Scanner& scan, std::string_view text) {
-  return text.find('\t') == std::string_view::npos && scan.Column > static_cast<int>(text.size());
+  return text.find('\t') == std::string_view::npos && scan.column > static_cast<int>(text.size());
 }
 
 /// NAME as a symbol of the source: a name the scanner reads whole, not a register.
 bool SymbolName(std::string_view text, Name6& name) {
   Scanner scan;
   Diagnostics diag;
-  diag.RecordingOn = true;
+  diag.recordingOn = true;
   LoadLine(scan, text);
   NextChar(scan);
-  if (text.empty() || text.size() > 6 || scan.CharClass != CharKind::kLetter) return false;
+  if (text.empty() || text.size() > 6 || scan.charClass != CharKind::kLetter) return false;
   NextToken(scan, diag);
-  if (scan.TokenKind != Token::kName || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
+  if (scan.tokenKind != Token::kName || !ReadWhole(scan, text) || diag.diagnosticCount != 0) {
     return false;
   }
-  name = scan.TokenName;
+  name = scan.tokenName;
   const bool digitsFollow = name[1] >= '0' && name[1] <= '9';
   if (name == MakeName6("A") || name == MakeName6("B")) return false;
   if ((name[0] == 'R' || name[0] == 'P') && digitsFollow) {
@@ -129,14 +129,14 @@ bool ConstantValue(std::string_view text, PredefinedSymbol& symbol) {
   }
   Scanner scan;
   Diagnostics diag;
-  diag.RecordingOn = true;
+  diag.recordingOn = true;
   LoadLine(scan, text);
   NextChar(scan);
   NextToken(scan, diag);
-  if (scan.TokenKind != Token::kNumber || !ReadWhole(scan, text) || diag.DiagnosticCount != 0) {
+  if (scan.tokenKind != Token::kNumber || !ReadWhole(scan, text) || diag.diagnosticCount != 0) {
     return false;
   }
-  std::int64_t value = static_cast<std::uint32_t>(scan.TokenValue);
+  std::int64_t value = static_cast<std::uint32_t>(scan.tokenValue);
   if (negative) value = -value;
   if (value < -32768 || value > 65535) return false;
   symbol.value = static_cast<std::uint16_t>(value);
@@ -157,12 +157,12 @@ class Parser {
  public:
   explicit Parser(const std::vector<std::string>& args) : args_(args) {}
 
-  ParsedOptions run() {
+  ParsedOptions Run() {
     bool sourcesOnly = false;
     for (i_ = 0; i_ < args_.size() && result_.error.empty(); ++i_) {
       const std::string& a = args_[i_];
       if (sourcesOnly || a.empty() || a[0] != '-') {
-        addSource(a);
+        AddSource(a);
       } else if (a == "--") {
         sourcesOnly = true;
       } else if (a == "-h" || a == "--help") {
@@ -172,29 +172,29 @@ class Parser {
         result_.settings.action = OptionSettings::Action::kVersion;
         return result_;
       } else {
-        option(a);
+        Option(a);
       }
     }
-    if (result_.error.empty()) finish();
+    if (result_.error.empty()) Finish();
     return result_;
   }
 
  private:
-  void fail(std::string message) { result_.error = "zarnasm: " + message + std::string(kHelpHint); }
+  void Fail(std::string message) { result_.error = "zarnasm: " + message + std::string(kHelpHint); }
 
-  void addSource(const std::string& a) {
+  void AddSource(const std::string& a) {
     OptionSettings& s = result_.settings;
     if (a.empty()) {
-      fail("empty source file name");
+      Fail("empty source file name");
     } else if (!s.source.empty()) {
-      fail("more than one source file: " + Quoted(s.source) + " and " + Quoted(a));
+      Fail("more than one source file: " + Quoted(s.source) + " and " + Quoted(a));
     } else {
       s.source = a;
     }
   }
 
   /// The operand of `name`: the rest of the argument, else the next argument.
-  bool operand(const std::string& a, std::string_view name, std::string_view what,
+  bool Operand(const std::string& a, std::string_view name, std::string_view what,
                std::string& out) {
     if (a.size() > name.size()) {
       out = a.substr(name.size());
@@ -203,11 +203,11 @@ class Parser {
     } else {
       out.clear();
     }
-    if (out.empty()) fail("option " + Quoted(name) + " needs " + std::string(what));
+    if (out.empty()) Fail("option " + Quoted(name) + " needs " + std::string(what));
     return !out.empty();
   }
 
-  void option(const std::string& a) {
+  void Option(const std::string& a) {
     OptionSettings& s = result_.settings;
     std::string value;
     if (a == "-q") {
@@ -220,19 +220,19 @@ class Parser {
       s.deps.phony = true;
       usedDependencyOption_ = "-MP";
     } else if (StartsWith(a, "-MF")) {
-      if (operand(a, "-MF", "a file name", value)) s.deps.file = value;
+      if (Operand(a, "-MF", "a file name", value)) s.deps.file = value;
       usedDependencyOption_ = "-MF";
     } else if (StartsWith(a, "-MT")) {
-      if (operand(a, "-MT", "a target", value)) s.deps.targets.push_back(value);
+      if (Operand(a, "-MT", "a target", value)) s.deps.targets.push_back(value);
       usedDependencyOption_ = "-MT";
     } else if (StartsWith(a, "-o")) {
-      if (operand(a, "-o", "a file name", value)) s.object = value;
+      if (Operand(a, "-o", "a file name", value)) s.object = value;
     } else if (StartsWith(a, "-l")) {
-      if (operand(a, "-l", "a file name", value)) s.listing = value;
+      if (Operand(a, "-l", "a file name", value)) s.listing = value;
     } else if (StartsWith(a, "-I")) {
-      if (operand(a, "-I", "a directory", value)) s.includeDirs.push_back(value);
+      if (Operand(a, "-I", "a directory", value)) s.includeDirs.push_back(value);
     } else if (StartsWith(a, "-D")) {
-      if (operand(a, "-D", "a symbol name", value)) define(value);
+      if (Operand(a, "-D", "a symbol name", value)) Define(value);
     } else if (StartsWith(a, "--diagnostics=")) {
       std::string_view form = std::string_view(a).substr(14);
       if (form == "gnu") {
@@ -244,16 +244,16 @@ class Parser {
       } else if (form == "sarif") {
         s.report.form = DiagnosticForm::kSarif;
       } else {
-        fail("unknown diagnostics form " + Quoted(form) + ", use gnu, console, json or sarif");
+        Fail("unknown diagnostics form " + Quoted(form) + ", use gnu, console, json or sarif");
       }
     } else if (a == "--save-temps") {
       s.saveTemps = true;
     } else if (a == "--diagnostics") {
-      fail("option '--diagnostics' needs =gnu, =console, =json or =sarif");
+      Fail("option '--diagnostics' needs =gnu, =console, =json or =sarif");
     } else if (StartsWith(a, "--diagnostics-file=") && a.size() > 19) {
       s.report.diagnosticsFile = a.substr(19);
     } else if (a == "--diagnostics-file" || a == "--diagnostics-file=") {
-      fail("option '--diagnostics-file' needs =FILE");
+      Fail("option '--diagnostics-file' needs =FILE");
     } else if (a == "--no-source-line") {
       s.report.sourceLines = false;
     } else if (a == "--keep-object") {
@@ -267,22 +267,22 @@ class Parser {
       } else if (when == "never") {
         s.colour = ColourMode::kNever;
       } else {
-        fail("unknown colour setting " + Quoted(when) + ", use auto, always or never");
+        Fail("unknown colour setting " + Quoted(when) + ", use auto, always or never");
       }
     } else if (a == "--color") {
-      fail("option '--color' needs =auto, =always or =never");
+      Fail("option '--color' needs =auto, =always or =never");
     } else {
-      fail("unknown option " + Quoted(a));
+      Fail("unknown option " + Quoted(a));
     }
   }
 
-  void define(const std::string& text) {
+  void Define(const std::string& text) {
     std::size_t equals = text.find('=');
     std::string_view name = std::string_view(text).substr(0, equals);
     PredefinedSymbol symbol;
     symbol.value = 1;
     if (!SymbolName(name, symbol.name)) {
-      fail("-D " + Quoted(text) + ": " + Quoted(name) +
+      Fail("-D " + Quoted(text) + ": " + Quoted(name) +
            " is not a symbol name (a letter, then letters and digits, at most 6, upper case; "
            "not a register)");
       return;
@@ -290,7 +290,7 @@ class Parser {
     if (equals != std::string::npos) {
       std::string_view value = std::string_view(text).substr(equals + 1);
       if (!ConstantValue(value, symbol)) {
-        fail("-D " + Quoted(text) + ": " + Quoted(value) +
+        Fail("-D " + Quoted(text) + ": " + Quoted(value) +
              " is not a constant from -32768 to 65535 (12, >1F, ?101 or 'C')");
         return;
       }
@@ -298,15 +298,15 @@ class Parser {
     result_.settings.defines.push_back(symbol);
   }
 
-  void finish() {
+  void Finish() {
     const OptionSettings& s = result_.settings;
     if (s.source.empty()) {
-      fail("no source file");
+      Fail("no source file");
     } else if (!usedDependencyOption_.empty() && !s.deps.only && !s.deps.alongside) {
-      fail("option " + Quoted(usedDependencyOption_) + " needs -M or -MD");
+      Fail("option " + Quoted(usedDependencyOption_) + " needs -M or -MD");
     } else if (!s.report.diagnosticsFile.empty() && s.report.form != DiagnosticForm::kJson &&
                s.report.form != DiagnosticForm::kSarif) {
-      fail("option '--diagnostics-file' needs --diagnostics=json or --diagnostics=sarif");
+      Fail("option '--diagnostics-file' needs --diagnostics=json or --diagnostics=sarif");
     }
   }
 
@@ -411,7 +411,7 @@ bool IsOptionMode(const std::vector<std::string>& args) {
   return false;
 }
 
-ParsedOptions ParseOptions(const std::vector<std::string>& args) { return Parser(args).run(); }
+ParsedOptions ParseOptions(const std::vector<std::string>& args) { return Parser(args).Run(); }
 
 std::string DefaultObjectName(std::string_view source) {
   std::size_t slash = source.find_last_of("/\\");

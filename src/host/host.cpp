@@ -22,50 +22,50 @@ std::size_t OutputFile::ColumnAfter(std::size_t column, std::string_view text) {
   return lastEnd == std::string_view::npos ? column + text.size() : text.size() - lastEnd - 1;
 }
 
-void OutputFile::spill() {
+void OutputFile::Spill() {
   if (used_ == 0) return;
   std::string_view text(buffer_.get(), used_);
   spilledColumn_ = ColumnAfter(spilledColumn_, text);
-  append(text);
+  Append(text);
   used_ = 0;
 }
 
-void OutputFile::makeRoom(std::string_view& text) {
-  spill();
+void OutputFile::MakeRoom(std::string_view& text) {
+  Spill();
   if (text.size() <= capacity_) return;
   spilledColumn_ = ColumnAfter(spilledColumn_, text);
-  append(text);
+  Append(text);
   text = {};
 }
 
-bool Host::replaceFile(const std::string& name, NulName nul, std::string_view data,
+bool Host::ReplaceFile(const std::string& name, NulName nul, std::string_view data,
                        std::string* reason) {
-  std::unique_ptr<OutputFile> file = create(name, nul, reason);
+  std::unique_ptr<OutputFile> file = Create(name, nul, reason);
   if (!file) return false;
-  file->write(data);
-  if (file->close()) return true;
-  if (reason != nullptr) *reason = file->whyFailed();
+  file->Write(data);
+  if (file->Close()) return true;
+  if (reason != nullptr) *reason = file->WhyFailed();
   return false;
 }
 
-bool InputFile::refill() {
-  const std::string_view block = readBlock();
+bool InputFile::Refill() {
+  const std::string_view block = ReadBlock();
   next_ = block.data();
   end_ = block.data() + block.size();
   return !block.empty();
 }
 
-std::string InputFile::readRest() {
+std::string InputFile::ReadRest() {
   std::string rest;
   do {
     if (next_ != end_) rest.append(next_, static_cast<std::size_t>(end_ - next_));
     next_ = end_;
-  } while (refill());
+  } while (Refill());
   return rest;
 }
 
-bool InputFile::gatherLine(std::string_view& line) {
-  if (next_ == end_ && !refill()) return false;
+bool InputFile::GatherLine(std::string_view& line) {
+  if (next_ == end_ && !Refill()) return false;
   gathered_.clear();
   std::size_t length = 0;  // of the line as it is in the file
   char last = 0;
@@ -86,7 +86,7 @@ bool InputFile::gatherLine(std::string_view& line) {
       if (last == '\r' && length <= kLineLimit) gathered_.pop_back();
       break;
     }
-    if (!refill()) break;  // a last line without a line end
+    if (!Refill()) break;  // a last line without a line end
   }
   line = gathered_;
   return true;
@@ -102,7 +102,7 @@ class TextInput : public InputFile {
   explicit TextInput(std::string data) : data_(std::move(data)) {}
 
  protected:
-  std::string_view readBlock() override {
+  std::string_view ReadBlock() override {
     if (handedOut_) return {};
     handedOut_ = true;
     return data_;
@@ -116,11 +116,11 @@ class TextInput : public InputFile {
 class NullOutput : public OutputFile {
  public:
   NullOutput() : OutputFile(Buffering::kNull) {}
-  bool close() override { return true; }
-  void discard() override {}
+  bool Close() override { return true; }
+  void Discard() override {}
 
  protected:
-  void append(std::string_view) override {}
+  void Append(std::string_view) override {}
 };
 
 }  // namespace

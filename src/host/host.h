@@ -24,7 +24,7 @@ inline constexpr std::size_t kLineLimit = 4096;
 /// does not grow with its size.
 ///
 /// The lines are cut here, once for every host: a host hands over the file in
-/// blocks (readBlock), and a line lying whole in the current block is returned as a
+/// blocks (ReadBlock), and a line lying whole in the current block is returned as a
 /// view into it, with no copy and no call through the host.
 class InputFile {
  public:
@@ -34,12 +34,12 @@ class InputFile {
   virtual ~InputFile() = default;
 
   /// True when no further line can be read (an empty file is at its end at once).
-  bool atEnd() { return next_ == end_ && !refill(); }
+  bool AtEnd() { return next_ == end_ && !Refill(); }
 
   /// The next line without its terminator, at most kLineLimit characters; false
   /// (line untouched) at the end. The view stays valid until the next call on this
   /// file.
-  bool nextLine(std::string_view& line) {
+  bool NextLine(std::string_view& line) {
     // Nearly every line lies whole in the block and is shorter than the limit.
     const std::size_t available = static_cast<std::size_t>(end_ - next_);
     if (available != 0) {
@@ -52,26 +52,26 @@ class InputFile {
         return true;
       }
     }
-    return gatherLine(line);
+    return GatherLine(line);
   }
 
-  /// The unread characters of the current block: what nextLine would cut its next
+  /// The unread characters of the current block: what NextLine would cut its next
   /// line from without reading further (empty before the first read and at a block's
   /// end). With consume, a reader may take a line from here without a copy.
-  std::string_view buffered() const {
+  std::string_view Buffered() const {
     return std::string_view(next_, static_cast<std::size_t>(end_ - next_));
   }
   /// Marks the first `n` characters of buffered() as read.
-  void consume(std::size_t n) { next_ += n; }
+  void Consume(std::size_t n) { next_ += n; }
 
   /// The rest of the file byte for byte, line ends included (for binary inputs);
   /// the file is then at its end.
-  std::string readRest();
+  std::string ReadRest();
 
-  /// As nextLine, with the line copied into `line`.
-  bool readLine(std::string& line) {
+  /// As NextLine, with the line copied into `line`.
+  bool ReadLine(std::string& line) {
     std::string_view view;
-    if (!nextLine(view)) return false;
+    if (!NextLine(view)) return false;
     line.assign(view);
     return true;
   }
@@ -79,14 +79,14 @@ class InputFile {
  protected:
   /// The next block of the file: at least one byte, valid until the next call; empty
   /// at the end of the file (or when it cannot be read further), and from then on.
-  virtual std::string_view readBlock() = 0;
+  virtual std::string_view ReadBlock() = 0;
 
  private:
   /// Makes the next block current; false at the end of the file.
-  bool refill();
-  /// The slow path of nextLine: a line running past the block, or longer than the
+  bool Refill();
+  /// The slow path of NextLine: a line running past the block, or longer than the
   /// limit, is gathered into `gathered_`.
-  bool gatherLine(std::string_view& line);
+  bool GatherLine(std::string_view& line);
 
   const char* next_ = nullptr;  // the unread part of the current block
   const char* end_ = nullptr;
@@ -103,38 +103,38 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   /// Appends text; a '\n' inside it ends the current line.
-  void write(std::string_view text) {
+  void Write(std::string_view text) {
     if (text.size() > capacity_ - used_) {
-      makeRoom(text);
+      MakeRoom(text);
       if (text.empty()) return;
     }
     std::memcpy(buffer_.get() + used_, text.data(), text.size());
     used_ += text.size();
   }
-  void write(char c) {
+  void Write(char c) {
     if (used_ == capacity_) {
-      write(std::string_view(&c, 1));
+      Write(std::string_view(&c, 1));
       return;
     }
     buffer_[used_++] = c;
   }
   /// Ends the current line (writes LF).
-  void endLine() { write('\n'); }
+  void EndLine() { Write('\n'); }
   /// Characters already written on the current line, plus 1.
   int NextOutputColumn() const;
   /// True for the null device: what is written is counted for the column and
   /// dropped, so a writer may skip composing text nobody reads.
-  bool isNull() const { return null_; }
+  bool IsNull() const { return null_; }
   /// Flushes, closes and puts the file under its name; false when it could not be
-  /// written completely (then nothing is put under the name, and whyFailed() says
+  /// written completely (then nothing is put under the name, and WhyFailed() says
   /// why). Calling it again does nothing and returns the first answer.
-  virtual bool close() = 0;
+  virtual bool Close() = 0;
   /// The system's reason why the file could not be written or put under its name
   /// (see FailureReason); empty while nothing has failed.
-  const std::string& whyFailed() const { return failureReason_; }
+  const std::string& WhyFailed() const { return failureReason_; }
   /// Removes the unfinished file; the final name keeps what it had. Nothing after
   /// close(). An output dropped without close() is discarded.
-  virtual void discard() = 0;
+  virtual void Discard() = 0;
 
  protected:
   /// How a file takes its text: in large blocks, at every write (an output that
@@ -142,11 +142,11 @@ class OutputFile {
   enum class Buffering { kBlocks, kEachWrite, kNull };
   explicit OutputFile(Buffering buffering = Buffering::kBlocks);
   /// Receives the buffered text in order, in blocks.
-  virtual void append(std::string_view text) = 0;
+  virtual void Append(std::string_view text) = 0;
   /// Hands the buffered text to append(); close() calls it before closing.
-  void spill();
-  /// Keeps the first reason of a failure for whyFailed().
-  void noteFailure(std::string reason) {
+  void Spill();
+  /// Keeps the first reason of a failure for WhyFailed().
+  void NoteFailure(std::string reason) {
     if (failureReason_.empty()) failureReason_ = std::move(reason);
   }
 
@@ -155,7 +155,7 @@ class OutputFile {
 
   /// Spills the buffer; a text larger than the buffer goes to append() directly
   /// and `text` is left empty.
-  void makeRoom(std::string_view& text);
+  void MakeRoom(std::string_view& text);
 
   /// The column after `text` when it is written at column `column` + 1.
   static std::size_t ColumnAfter(std::size_t column, std::string_view text);
@@ -168,16 +168,16 @@ class OutputFile {
   std::string failureReason_;
 };
 
-/// Why openRead gave no file.
+/// Why OpenRead gave no file.
 enum class OpenError {
   kNone,
   kMissing,     // no such file (or it cannot be opened)
   kNotRegular,  // a directory, a FIFO, a device: read once it could not be read again
 };
 
-/// Where a host's openRead tells why it failed, each place optional; both say "no
+/// Where a host's OpenRead tells why it failed, each place optional; both say "no
 /// failure" from the start. Called with a failure, it records it and gives the null
-/// file openRead returns.
+/// file OpenRead returns.
 class OpenFailure {
  public:
   OpenFailure(OpenError* why, std::string* reason) : why_(why), reason_(reason) {
@@ -214,7 +214,7 @@ class Host {
   /// has the base name NUL reads as an empty file, and a '\' in the name is a path
   /// separator; under NulName::kOrdinary the name is used as typed. When the exact name does not
   /// exist, a name matching it ignoring case, component by component, is used.
-  virtual std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
+  virtual std::unique_ptr<InputFile> OpenRead(const std::string& name, NulName nul,
                                               OpenError* why = nullptr,
                                               std::string* reason = nullptr) = 0;
 
@@ -222,77 +222,77 @@ class Host {
   /// with the reason (see FailureReason) in `reason` when given. Under
   /// NulName::kNullDevice the base name NUL gives a sink that swallows everything
   /// and creates nothing.
-  virtual std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+  virtual std::unique_ptr<OutputFile> Create(const std::string& name, NulName nul,
                                              std::string* reason = nullptr) = 0;
 
-  /// True when the names `a` and `b` (as openRead and create take them, both under
+  /// True when the names `a` and `b` (as OpenRead and create take them, both under
   /// `nul`) reach the same file: the same existing file, or, for a file not there
   /// yet, the same name in the same folder however either is spelt (`./x`, `sub/../x`,
   /// an absolute path, a link). The null device is never the same as anything.
-  virtual bool sameFile(const std::string& a, const std::string& b, NulName nul) = 0;
+  virtual bool SameFile(const std::string& a, const std::string& b, NulName nul) = 0;
 
   /// Puts `data` under the name `name` through create() and close(), the one way
   /// every output is written; false, with the reason in `reason` when given, when it
   /// cannot. Used for the scratch files and the make rule.
-  bool replaceFile(const std::string& name, NulName nul, std::string_view data,
+  bool ReplaceFile(const std::string& name, NulName nul, std::string_view data,
                    std::string* reason = nullptr);
 
   /// Removes the regular file `name` (an output an earlier run left); true when it is
   /// gone or was never there, false with the reason in `reason` when given. Anything
   /// but a regular file (the null device, a device, a FIFO, a link) stays.
-  virtual bool removeFile(const std::string& name, NulName nul, std::string* reason = nullptr) = 0;
+  virtual bool RemoveFile(const std::string& name, NulName nul, std::string* reason = nullptr) = 0;
 
   /// Console output (standard output), no line end added.
-  virtual void consoleWrite(std::string_view text) = 0;
+  virtual void ConsoleWrite(std::string_view text) = 0;
   /// Writes out what the console holds; false when any console write so far failed.
-  virtual bool flushConsole() = 0;
+  virtual bool FlushConsole() = 0;
   /// Error output (standard error), no line end added. Diagnostics for editors and
   /// logs go here, apart from the console text.
-  virtual void errorWrite(std::string_view text) = 0;
+  virtual void ErrorWrite(std::string_view text) = 0;
   /// Reads one console line (without its terminator); false when input has ended.
-  virtual bool consoleReadLine(std::string& line) = 0;
+  virtual bool ConsoleReadLine(std::string& line) = 0;
   /// True when the console input is a terminal, where a person types the replies.
-  virtual bool consoleInputIsTerminal() = 0;
+  virtual bool ConsoleInputIsTerminal() = 0;
 
   /// Makes a new directory for the scratch files of one run, which only its owner can
   /// enter: a unique name in the directory TMPDIR names (/tmp when TMPDIR is unset or
   /// empty). Returns its name; empty when it cannot be made, with the name tried and
   /// the reason in `reason` when given ("/tmp/zarnasm-XXXXXX: Permission denied").
-  virtual std::string makeScratchDirectory(std::string* reason = nullptr) = 0;
-  /// Removes the files in the directory `dir` that makeScratchDirectory made, then
+  virtual std::string MakeScratchDirectory(std::string* reason = nullptr) = 0;
+  /// Removes the files in the directory `dir` that MakeScratchDirectory made, then
   /// `dir` itself. Reports nothing: what cannot be removed stays.
-  virtual void removeScratchDirectory(const std::string& dir) = 0;
+  virtual void RemoveScratchDirectory(const std::string& dir) = 0;
 
   /// The date and time of day of the run: local time, or, when the environment
   /// variable SOURCE_DATE_EPOCH is set, that instant in UTC.
-  virtual std::tm now() = 0;
+  virtual std::tm Now() = 0;
 
   /// Empty when now() can be trusted; otherwise the reason, for example that
   /// SOURCE_DATE_EPOCH is set to something other than a non-negative decimal number
   /// of seconds. An empty SOURCE_DATE_EPOCH counts as unset.
-  virtual std::string clockFault() = 0;
+  virtual std::string ClockFault() = 0;
 
   /// Holds the signals that stop a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) until the
-  /// matching releaseStopSignals(). The outputs of a run are put in place one after
+  /// matching ReleaseStopSignals(). The outputs of a run are put in place one after
   /// another in between, so that a stopped run leaves them all old or all new; a
   /// signal that came meanwhile takes effect at the release. Holds nest.
-  virtual void holdStopSignals() = 0;
-  virtual void releaseStopSignals() = 0;
+  virtual void HoldStopSignals() = 0;
+  virtual void ReleaseStopSignals() = 0;
   /// True when standard error is a terminal (for colours).
-  virtual bool errorIsTerminal() = 0;
+  virtual bool ErrorIsTerminal() = 0;
 
   /// The value of the environment variable `name`; false when it is not set.
-  virtual bool environmentVariable(const std::string& name, std::string& value) = 0;
+  virtual bool EnvironmentVariable(const std::string& name, std::string& value) = 0;
 
-  /// The name under which openRead finds `name`: `name` itself when it exists, else
+  /// The name under which OpenRead finds `name`: `name` itself when it exists, else
   /// the name matching it ignoring case; empty when there is none. The null device
   /// is returned as it was written.
-  virtual std::string existingName(const std::string& name, NulName nul) = 0;
+  virtual std::string ExistingName(const std::string& name, NulName nul) = 0;
 
   /// The regular files below the directory `dir` ("" is the current one), at any
   /// depth but inside folders whose name begins with '.', at most `limit` of them,
-  /// as names openRead takes. A host that cannot list gives none.
-  virtual std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) {
+  /// as names OpenRead takes. A host that cannot list gives none.
+  virtual std::vector<std::string> ListFiles(const std::string& dir, std::size_t limit) {
     (void)dir;
     (void)limit;
     return {};
@@ -313,13 +313,13 @@ std::string WithReason(std::string_view message, std::string_view reason);
 /// needed (a directory, a FIFO or a device to be read).
 inline constexpr std::string_view kNotRegularReason = "not a regular file";
 
-/// The stop signals held for one scope (see Host::holdStopSignals).
+/// The stop signals held for one scope (see Host::HoldStopSignals).
 class StopSignalsHeld {
  public:
-  explicit StopSignalsHeld(Host& host) : host_(host) { host_.holdStopSignals(); }
+  explicit StopSignalsHeld(Host& host) : host_(host) { host_.HoldStopSignals(); }
   StopSignalsHeld(const StopSignalsHeld&) = delete;
   StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
-  ~StopSignalsHeld() { host_.releaseStopSignals(); }
+  ~StopSignalsHeld() { host_.ReleaseStopSignals(); }
 
  private:
   Host& host_;

@@ -54,15 +54,15 @@ class MemoryOutput : public OutputFile {
     target_ = &files_[path_];
     target_->clear();
   }
-  ~MemoryOutput() override { discard(); }
+  ~MemoryOutput() override { Discard(); }
 
-  bool close() override {
+  bool Close() override {
     if (!closed_) {
       closed_ = true;
       result_ = closeFailure_.empty();
       if (!result_) {
-        noteFailure(closeFailure_);
-        restore();
+        NoteFailure(closeFailure_);
+        Restore();
       } else {
         host_.placed.push_back({path_, host_.stopSignalsHeld > 0});
       }
@@ -70,20 +70,20 @@ class MemoryOutput : public OutputFile {
     return result_;
   }
 
-  void discard() override {
+  void Discard() override {
     if (closed_) return;
     closed_ = true;
     result_ = false;
-    restore();
+    Restore();
   }
 
  protected:
-  void append(std::string_view text) override {
+  void Append(std::string_view text) override {
     if (!closed_) target_->append(text);
   }
 
  private:
-  void restore() {
+  void Restore() {
     if (existed_) {
       *target_ = std::move(before_);
     } else {
@@ -145,7 +145,7 @@ MemoryHost::MemoryHost() {
   clock.tm_yday = 354;
 }
 
-std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName nul,
+std::unique_ptr<InputFile> MemoryHost::OpenRead(const std::string& name, NulName nul,
                                                 OpenError* why, std::string* reason) {
   if (beforeOpen) beforeOpen(*this, name);
   const OpenFailure fail(why, reason);
@@ -162,7 +162,7 @@ std::unique_ptr<InputFile> MemoryHost::openRead(const std::string& name, NulName
   return MakeTextInput(it->second);
 }
 
-std::string MemoryHost::existingName(const std::string& name, NulName nul) {
+std::string MemoryHost::ExistingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
   const std::string path = PathOf(name, nul);
   auto it = FindFile(files, path);
@@ -171,7 +171,7 @@ std::string MemoryHost::existingName(const std::string& name, NulName nul) {
   return SingleSlashes(path) == it->first ? path : it->first;
 }
 
-bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
+bool MemoryHost::SameFile(const std::string& a, const std::string& b, NulName nul) {
   if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
   auto key = [this, nul](const std::string& name) {
     std::string path = PathOf(name, nul);
@@ -181,7 +181,7 @@ bool MemoryHost::sameFile(const std::string& a, const std::string& b, NulName nu
   return key(a) == key(b);
 }
 
-std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName nul,
+std::unique_ptr<OutputFile> MemoryHost::Create(const std::string& name, NulName nul,
                                                std::string* reason) {
   if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
@@ -197,14 +197,14 @@ std::unique_ptr<OutputFile> MemoryHost::create(const std::string& name, NulName 
   return std::make_unique<MemoryOutput>(*this, path, std::move(closeFailure));
 }
 
-void MemoryHost::consoleWrite(std::string_view text) {
+void MemoryHost::ConsoleWrite(std::string_view text) {
   if (!consoleBroken) console.append(text);
 }
 
-std::string MemoryHost::makeScratchDirectory(std::string* reason) {
+std::string MemoryHost::MakeScratchDirectory(std::string* reason) {
   if (reason != nullptr) reason->clear();
   std::string scratchRoot;
-  if (!environmentVariable("TMPDIR", scratchRoot) || scratchRoot.empty()) scratchRoot = "/tmp";
+  if (!EnvironmentVariable("TMPDIR", scratchRoot) || scratchRoot.empty()) scratchRoot = "/tmp";
   if (Marked(unwritable, scratchRoot, scratchRoot)) {
     if (reason != nullptr)
       *reason = WithReason(scratchRoot + "/zarnasm-XXXXXX", FailureReason(EACCES));
@@ -216,7 +216,7 @@ std::string MemoryHost::makeScratchDirectory(std::string* reason) {
   return dir;
 }
 
-void MemoryHost::removeScratchDirectory(const std::string& dir) {
+void MemoryHost::RemoveScratchDirectory(const std::string& dir) {
   removedFiles.clear();
   const std::string prefix = dir + "/";
   for (auto it = files.lower_bound(prefix); it != files.end() && it->first.rfind(prefix, 0) == 0;) {
@@ -226,14 +226,14 @@ void MemoryHost::removeScratchDirectory(const std::string& dir) {
   scratchDirectories.erase(dir);
 }
 
-bool MemoryHost::consoleReadLine(std::string& line) {
+bool MemoryHost::ConsoleReadLine(std::string& line) {
   if (consoleInput.empty()) return false;
   line = std::move(consoleInput.front());
   consoleInput.pop_front();
   return true;
 }
 
-std::vector<std::string> MemoryHost::listFiles(const std::string& dir, std::size_t limit) {
+std::vector<std::string> MemoryHost::ListFiles(const std::string& dir, std::size_t limit) {
   std::vector<std::string> out;
   const std::string prefix = dir.empty() || dir.back() == '/' ? dir : dir + "/";
   for (const auto& [name, data] : files) {
@@ -246,14 +246,14 @@ std::vector<std::string> MemoryHost::listFiles(const std::string& dir, std::size
   return out;
 }
 
-bool MemoryHost::environmentVariable(const std::string& name, std::string& value) {
+bool MemoryHost::EnvironmentVariable(const std::string& name, std::string& value) {
   auto it = environment.find(name);
   if (it == environment.end()) return false;
   value = it->second;
   return true;
 }
 
-bool MemoryHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+bool MemoryHost::RemoveFile(const std::string& name, NulName nul, std::string* reason) {
   const std::string path = PathOf(name, nul);
   if (IsNullDevice(name, nul) || notRegular.count(path) || notRegular.count(name)) return true;
   if (unwritable.count(path) || unwritable.count(name)) {

@@ -24,28 +24,28 @@ namespace zarn {
 class MemoryHost : public Host {
  public:
   MemoryHost();
-  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
+  std::unique_ptr<InputFile> OpenRead(const std::string& name, NulName nul,
                                       OpenError* why = nullptr,
                                       std::string* reason = nullptr) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+  std::unique_ptr<OutputFile> Create(const std::string& name, NulName nul,
                                      std::string* reason = nullptr) override;
-  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  void consoleWrite(std::string_view text) override;
-  bool flushConsole() override { return !consoleBroken; }
-  void errorWrite(std::string_view text) override { errors.append(text); }
-  bool consoleReadLine(std::string& line) override;
-  bool consoleInputIsTerminal() override { return inputIsTerminal; }
-  std::string makeScratchDirectory(std::string* reason) override;
-  void removeScratchDirectory(const std::string& dir) override;
-  std::tm now() override { return clock; }
-  std::string clockFault() override { return clockProblem; }
-  std::string existingName(const std::string& name, NulName nul) override;
-  void holdStopSignals() override { ++stopSignalsHeld; }
-  void releaseStopSignals() override { --stopSignalsHeld; }
-  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
-  bool errorIsTerminal() override { return errorTerminal; }
-  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
-  bool environmentVariable(const std::string& name, std::string& value) override;
+  bool SameFile(const std::string& a, const std::string& b, NulName nul) override;
+  void ConsoleWrite(std::string_view text) override;
+  bool FlushConsole() override { return !consoleBroken; }
+  void ErrorWrite(std::string_view text) override { errors.append(text); }
+  bool ConsoleReadLine(std::string& line) override;
+  bool ConsoleInputIsTerminal() override { return inputIsTerminal; }
+  std::string MakeScratchDirectory(std::string* reason) override;
+  void RemoveScratchDirectory(const std::string& dir) override;
+  std::tm Now() override { return clock; }
+  std::string ClockFault() override { return clockProblem; }
+  std::string ExistingName(const std::string& name, NulName nul) override;
+  void HoldStopSignals() override { ++stopSignalsHeld; }
+  void ReleaseStopSignals() override { --stopSignalsHeld; }
+  std::vector<std::string> ListFiles(const std::string& dir, std::size_t limit) override;
+  bool ErrorIsTerminal() override { return errorTerminal; }
+  bool RemoveFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool EnvironmentVariable(const std::string& name, std::string& value) override;
 
   /// Files by name: inputs put here by the test, outputs written by the run.
   std::map<std::string, std::string> files;
@@ -62,20 +62,20 @@ class MemoryHost : public Host {
   /// Names that exist but are no regular file (a directory, a FIFO, a device); to be
   /// read they give kNotRegularReason. A missing name gives FailureReason(ENOENT).
   std::set<std::string> notRegular;
-  /// Called with the name before every openRead, so a test can change, add or
+  /// Called with the name before every OpenRead, so a test can change, add or
   /// remove files between the reads of one run (e.g. between the passes).
   std::function<void(MemoryHost&, const std::string&)> beforeOpen;
   /// Set, every console write fails (a full disk behind standard output): the text
-  /// is lost and flushConsole() reports it.
+  /// is lost and FlushConsole() reports it.
   bool consoleBroken = false;
   std::string console;                             // everything written to the console
   std::string errors;                              // everything written to standard error
   std::deque<std::string> consoleInput;            // replies; empty = input ended
   std::tm clock{};                                 // defaults to 2026-12-21 10:52:00
-  std::string clockProblem;                        // what clockFault() reports; empty = none
-  bool errorTerminal = false;                      // what errorIsTerminal() reports
+  std::string clockProblem;                        // what ClockFault() reports; empty = none
+  bool errorTerminal = false;                      // what ErrorIsTerminal() reports
   std::map<std::string, std::string> environment;  // the variables of the run
-  bool inputIsTerminal = false;                    // what consoleInputIsTerminal() says
+  bool inputIsTerminal = false;                    // what ConsoleInputIsTerminal() says
   /// The scratch directories that exist now (made in TMPDIR of `environment`, else
   /// /tmp; none can be made there when it is marked in `unwritable`), how many were
   /// ever made and the name of the last one. A host that runs many assemblies (the
@@ -83,7 +83,7 @@ class MemoryHost : public Host {
   std::set<std::string> scratchDirectories;
   int scratchDirectoriesMade = 0;
   std::string lastScratchDirectory;
-  /// The files the last removeScratchDirectory removed, with what they held then.
+  /// The files the last RemoveScratchDirectory removed, with what they held then.
   std::map<std::string, std::string> removedFiles;
   /// How many holds of the stop signals are open.
   int stopSignalsHeld = 0;

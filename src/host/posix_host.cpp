@@ -67,7 +67,7 @@ struct PosixHost::FolderCache {
 
   /// The entry of `dir` whose name equals `component` ignoring case; the smallest such
   /// name when there are several, so the choice does not depend on directory order.
-  bool find(const std::string& dir, const std::string& component, std::string& found) {
+  bool Find(const std::string& dir, const std::string& component, std::string& found) {
     const std::string key = dir.empty() ? "." : dir;
     struct stat st;
     if (::stat(key.c_str(), &st) != 0) return false;
@@ -96,14 +96,14 @@ struct PosixHost::FolderCache {
   }
 
   /// Forgets the folder of `path`, in which a file was created or renamed.
-  void changed(const std::string& path) {
+  void Changed(const std::string& path) {
     const std::string dir = SplitLeaf(path).first;
     folders.erase(dir.empty() ? "." : dir);
   }
 
   /// `path` itself when it exists, else the existing path that matches it ignoring
   /// the case of each component; empty when there is none.
-  std::string resolveExisting(const std::string& path) {
+  std::string ResolveExisting(const std::string& path) {
     if (path.empty()) return {};
     if (Exists(path)) return path;
     std::string resolved = path[0] == '/' ? "/" : "";
@@ -120,7 +120,7 @@ struct PosixHost::FolderCache {
         continue;
       }
       std::string match;
-      if (!find(resolved, component, match)) return {};
+      if (!Find(resolved, component, match)) return {};
       resolved = JoinPath(resolved, match);
     }
     return resolved;
@@ -128,12 +128,12 @@ struct PosixHost::FolderCache {
 
   /// The name under which a file is created: the folder part may be matched ignoring
   /// case like a name to be read; the last component is kept exactly.
-  std::string creationPath(const std::string& path) {
+  std::string CreationPath(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) return path;
     std::string dir = path.substr(0, slash);
     if (Exists(dir)) return path;
-    std::string resolved = resolveExisting(dir);
+    std::string resolved = ResolveExisting(dir);
     if (resolved.empty()) return path;
     return resolved + path.substr(slash);
   }
@@ -287,30 +287,30 @@ class PosixOutput : public OutputFile {
  public:
   PosixOutput(int fd, std::string finalPath, std::string tempPath, int slot)
       : fd_(fd), final_(std::move(finalPath)), temp_(std::move(tempPath)), slot_(slot) {}
-  ~PosixOutput() override { discard(); }
+  ~PosixOutput() override { Discard(); }
 
-  bool close() override {
+  bool Close() override {
     if (done_) return ok_;
-    spill();
+    Spill();
     done_ = true;
-    if (::close(fd_) != 0) fail(errno);
+    if (::close(fd_) != 0) Fail(errno);
     fd_ = -1;
     if (temp_.empty()) return ok_;
     // A rename replaces only a regular file or nothing: a device, FIFO or link put
     // under the name since the file was started is left as it is.
     struct stat st;
     if (ok_ && ::lstat(final_.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-      noteFailure(std::string(kNotRegularReason));
+      NoteFailure(std::string(kNotRegularReason));
       ok_ = false;
     }
     SignalBlock block;  // the temporary is forgotten only once it has its name
-    if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) fail(errno);
+    if (ok_ && ::rename(temp_.c_str(), final_.c_str()) != 0) Fail(errno);
     if (!ok_) ::unlink(temp_.c_str());
     ReleaseSlot(slot_);
     return ok_;
   }
 
-  void discard() override {
+  void Discard() override {
     if (done_) return;
     done_ = true;
     ok_ = false;
@@ -323,13 +323,13 @@ class PosixOutput : public OutputFile {
   }
 
  protected:
-  void append(std::string_view text) override {
-    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) fail(errno);
+  void Append(std::string_view text) override {
+    if (!done_ && ok_ && !WriteAll(fd_, text.data(), text.size())) Fail(errno);
   }
 
  private:
-  void fail(int errorNumber) {
-    if (ok_) noteFailure(FailureReason(errorNumber));
+  void Fail(int errorNumber) {
+    if (ok_) NoteFailure(FailureReason(errorNumber));
     ok_ = false;
   }
 
@@ -348,7 +348,7 @@ class PosixInput : public InputFile {
   ~PosixInput() override { ::close(fd_); }
 
  protected:
-  std::string_view readBlock() override {
+  std::string_view ReadBlock() override {
     while (!eof_) {
       ssize_t n = ::read(fd_, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
@@ -367,7 +367,7 @@ class PosixInput : public InputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName nul, OpenError* why,
+std::unique_ptr<InputFile> PosixHost::OpenRead(const std::string& name, NulName nul, OpenError* why,
                                                std::string* reason) {
   const OpenFailure fail(why, reason);
   if (IsNullDevice(name, nul)) return MakeTextInput({});
@@ -375,7 +375,7 @@ std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName 
     return fail(OpenError::kMissing, FailureReason(errorNumber));
   };
   const std::string exact = PathOf(name, nul);
-  std::string path = folders_->resolveExisting(exact);
+  std::string path = folders_->ResolveExisting(exact);
   if (path.empty()) {
     // The reason the exact name gives (a missing folder, a name too long, no access).
     struct stat st;
@@ -396,7 +396,7 @@ std::unique_ptr<InputFile> PosixHost::openRead(const std::string& name, NulName 
   return std::make_unique<PosixInput>(fd);
 }
 
-std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName nul,
+std::unique_ptr<OutputFile> PosixHost::Create(const std::string& name, NulName nul,
                                               std::string* reason) {
   if (reason != nullptr) reason->clear();
   if (IsNullDevice(name, nul)) return MakeNullOutput();
@@ -404,7 +404,7 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName n
     if (reason != nullptr) *reason = FailureReason(errorNumber);
     return nullptr;
   };
-  std::string path = folders_->creationPath(PathOf(name, nul));
+  std::string path = folders_->CreationPath(PathOf(name, nul));
   if (path.empty()) return fail(ENOENT);
   // A link keeps pointing where it did: the file it leads to takes the new text.
   struct stat st;
@@ -432,7 +432,7 @@ std::unique_ptr<OutputFile> PosixHost::create(const std::string& name, NulName n
   int slot = -1;
   int fd = CreateTemporary(path, temp, slot);
   if (fd < 0) return fail(errno);
-  folders_->changed(path);
+  folders_->Changed(path);
   return std::make_unique<PosixOutput>(fd, path, temp, slot);
 }
 
@@ -453,19 +453,19 @@ struct FileKey {
 
 }  // namespace
 
-bool PosixHost::sameFile(const std::string& a, const std::string& b, NulName nul) {
+bool PosixHost::SameFile(const std::string& a, const std::string& b, NulName nul) {
   if (IsNullDevice(a, nul) || IsNullDevice(b, nul)) return false;
   auto keyOf = [this, nul](const std::string& name) {
     FileKey key;
     struct stat st;
-    const std::string existing = folders_->resolveExisting(PathOf(name, nul));
+    const std::string existing = folders_->ResolveExisting(PathOf(name, nul));
     if (!existing.empty() && ::stat(existing.c_str(), &st) == 0) {
       key.exists = true;
       key.dev = st.st_dev;
       key.ino = st.st_ino;
       return key;
     }
-    std::string path = folders_->creationPath(PathOf(name, nul));
+    std::string path = folders_->CreationPath(PathOf(name, nul));
     FollowLinks(path);  // a dangling link names the file it would create
     auto [dir, leaf] = SplitLeaf(path);
     key.leaf = leaf;
@@ -480,7 +480,7 @@ bool PosixHost::sameFile(const std::string& a, const std::string& b, NulName nul
   return keyOf(a) == keyOf(b);
 }
 
-void PosixHost::holdStopSignals() {
+void PosixHost::HoldStopSignals() {
   if (holds_++ > 0) return;
   sigset_t set;
   sigemptyset(&set);
@@ -488,31 +488,31 @@ void PosixHost::holdStopSignals() {
   ::sigprocmask(SIG_BLOCK, &set, &heldMask_);
 }
 
-void PosixHost::releaseStopSignals() {
+void PosixHost::ReleaseStopSignals() {
   if (holds_ == 0 || --holds_ > 0) return;
   ::sigprocmask(SIG_SETMASK, &heldMask_, nullptr);
 }
 
-void PosixHost::consoleWrite(std::string_view text) {
+void PosixHost::ConsoleWrite(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size()) consoleFailed_ = true;
 }
 
-bool PosixHost::flushConsole() {
+bool PosixHost::FlushConsole() {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) consoleFailed_ = true;
   return !consoleFailed_;
 }
 
-void PosixHost::errorWrite(std::string_view text) {
+void PosixHost::ErrorWrite(std::string_view text) {
   std::fflush(stdout);
   std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-bool PosixHost::consoleInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+bool PosixHost::ConsoleInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
 
-std::string PosixHost::makeScratchDirectory(std::string* reason) {
+std::string PosixHost::MakeScratchDirectory(std::string* reason) {
   if (reason != nullptr) reason->clear();
   std::string root;
-  if (!environmentVariable("TMPDIR", root) || root.empty()) root = "/tmp";
+  if (!EnvironmentVariable("TMPDIR", root) || root.empty()) root = "/tmp";
   std::string pattern = JoinPath(root, "zarnasm-XXXXXX");
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -529,7 +529,7 @@ std::string PosixHost::makeScratchDirectory(std::string* reason) {
   return dir;
 }
 
-void PosixHost::removeScratchDirectory(const std::string& dir) {
+void PosixHost::RemoveScratchDirectory(const std::string& dir) {
   if (DIR* d = ::opendir(dir.c_str())) {
     while (dirent* e = ::readdir(d)) {
       const std::string entry = e->d_name;
@@ -542,7 +542,7 @@ void PosixHost::removeScratchDirectory(const std::string& dir) {
   if (gScratchDirectory.used && dir == gScratchDirectory.path) gScratchDirectory.used = 0;
 }
 
-bool PosixHost::consoleReadLine(std::string& line) {
+bool PosixHost::ConsoleReadLine(std::string& line) {
   std::fflush(stdout);
   line.clear();
   int c;
@@ -579,7 +579,7 @@ bool EpochTime(const char* epoch, std::tm& result) {
 
 }  // namespace
 
-std::tm PosixHost::now() {
+std::tm PosixHost::Now() {
   std::tm result{};
   if (const char* epoch = EpochSetting(); epoch != nullptr && EpochTime(epoch, result)) {
     return result;
@@ -589,7 +589,7 @@ std::tm PosixHost::now() {
   return result;
 }
 
-std::string PosixHost::clockFault() {
+std::string PosixHost::ClockFault() {
   const char* epoch = EpochSetting();
   std::tm unused{};
   if (epoch == nullptr || EpochTime(epoch, unused)) return {};
@@ -597,29 +597,29 @@ std::string PosixHost::clockFault() {
          epoch + "'";
 }
 
-bool PosixHost::removeFile(const std::string& name, NulName nul, std::string* reason) {
+bool PosixHost::RemoveFile(const std::string& name, NulName nul, std::string* reason) {
   if (IsNullDevice(name, nul)) return true;
   const std::string path = PathOf(name, nul);
   struct stat st;
   if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return true;
-  folders_->changed(path);
+  folders_->Changed(path);
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
   if (reason != nullptr) *reason = FailureReason(errno);
   return false;
 }
 
-bool PosixHost::errorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+bool PosixHost::ErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
 
-bool PosixHost::environmentVariable(const std::string& name, std::string& value) {
+bool PosixHost::EnvironmentVariable(const std::string& name, std::string& value) {
   const char* text = std::getenv(name.c_str());
   if (text == nullptr) return false;
   value = text;
   return true;
 }
 
-std::string PosixHost::existingName(const std::string& name, NulName nul) {
+std::string PosixHost::ExistingName(const std::string& name, NulName nul) {
   if (IsNullDevice(name, nul)) return name;
-  return folders_->resolveExisting(PathOf(name, nul));
+  return folders_->ResolveExisting(PathOf(name, nul));
 }
 
 PosixHost::PosixHost() : folders_(std::make_unique<FolderCache>()) {
@@ -637,11 +637,11 @@ PosixHost::PosixHost() : folders_(std::make_unique<FolderCache>()) {
 }
 
 PosixHost::~PosixHost() {
-  while (holds_ > 0) releaseStopSignals();
+  while (holds_ > 0) ReleaseStopSignals();
   std::fflush(stdout);
 }
 
-std::vector<std::string> PosixHost::listFiles(const std::string& dir, std::size_t limit) {
+std::vector<std::string> PosixHost::ListFiles(const std::string& dir, std::size_t limit) {
   namespace fs = std::filesystem;
   std::vector<std::string> out;
   std::error_code ec;

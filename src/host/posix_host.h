@@ -18,28 +18,28 @@ class PosixHost : public Host {
   PosixHost();
   PosixHost(const PosixHost&) = delete;
   PosixHost& operator=(const PosixHost&) = delete;
-  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul,
+  std::unique_ptr<InputFile> OpenRead(const std::string& name, NulName nul,
                                       OpenError* why = nullptr,
                                       std::string* reason = nullptr) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+  std::unique_ptr<OutputFile> Create(const std::string& name, NulName nul,
                                      std::string* reason = nullptr) override;
-  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  void consoleWrite(std::string_view text) override;
-  bool flushConsole() override;
-  void errorWrite(std::string_view text) override;
-  bool consoleReadLine(std::string& line) override;
-  bool consoleInputIsTerminal() override;
-  std::string makeScratchDirectory(std::string* reason = nullptr) override;
-  void removeScratchDirectory(const std::string& dir) override;
-  std::tm now() override;
-  std::string clockFault() override;
-  std::string existingName(const std::string& name, NulName nul) override;
-  void holdStopSignals() override;
-  void releaseStopSignals() override;
-  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override;
-  bool errorIsTerminal() override;
-  bool removeFile(const std::string& name, NulName nul, std::string* reason) override;
-  bool environmentVariable(const std::string& name, std::string& value) override;
+  bool SameFile(const std::string& a, const std::string& b, NulName nul) override;
+  void ConsoleWrite(std::string_view text) override;
+  bool FlushConsole() override;
+  void ErrorWrite(std::string_view text) override;
+  bool ConsoleReadLine(std::string& line) override;
+  bool ConsoleInputIsTerminal() override;
+  std::string MakeScratchDirectory(std::string* reason = nullptr) override;
+  void RemoveScratchDirectory(const std::string& dir) override;
+  std::tm Now() override;
+  std::string ClockFault() override;
+  std::string ExistingName(const std::string& name, NulName nul) override;
+  void HoldStopSignals() override;
+  void ReleaseStopSignals() override;
+  std::vector<std::string> ListFiles(const std::string& dir, std::size_t limit) override;
+  bool ErrorIsTerminal() override;
+  bool RemoveFile(const std::string& name, NulName nul, std::string* reason) override;
+  bool EnvironmentVariable(const std::string& name, std::string& value) override;
   ~PosixHost() override;
 
  private:

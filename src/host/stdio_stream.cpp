@@ -9,7 +9,7 @@ namespace zarn {
 
 StdioStream::StdioStream() { std::signal(SIGPIPE, SIG_IGN); }
 
-std::size_t StdioStream::read(char* data, std::size_t size) {
+std::size_t StdioStream::Read(char* data, std::size_t size) {
   while (true) {
     const ssize_t n = ::read(STDIN_FILENO, data, size);
     if (n >= 0) return static_cast<std::size_t>(n);
@@ -17,7 +17,7 @@ std::size_t StdioStream::read(char* data, std::size_t size) {
   }
 }
 
-bool StdioStream::write(std::string_view bytes) {
+bool StdioStream::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
     if (n < 0) {

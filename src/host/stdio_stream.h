@@ -11,9 +11,9 @@ class ByteStream {
  public:
   virtual ~ByteStream() = default;
   /// Up to `size` bytes into `data`; 0 at the end of the input (or when it fails).
-  virtual std::size_t read(char* data, std::size_t size) = 0;
+  virtual std::size_t Read(char* data, std::size_t size) = 0;
   /// Writes all of `bytes`; false when the output is gone.
-  virtual bool write(std::string_view bytes) = 0;
+  virtual bool Write(std::string_view bytes) = 0;
 };
 
 /// Standard input and standard output, unbuffered. A closed output does not end the
@@ -21,8 +21,8 @@ class ByteStream {
 class StdioStream final : public ByteStream {
  public:
   StdioStream();
-  std::size_t read(char* data, std::size_t size) override;
-  bool write(std::string_view bytes) override;
+  std::size_t Read(char* data, std::size_t size) override;
+  bool Write(std::string_view bytes) override;
 };
 
 }  // namespace zarn

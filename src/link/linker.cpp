@@ -91,12 +91,12 @@ struct Report {
   bool quiet = false;
   int errors = 0;
 
-  void error(const std::string& text) {
+  void Error(const std::string& text) {
     ++errors;
-    host.errorWrite(text + "\n");
+    host.ErrorWrite(text + "\n");
   }
-  void warning(const std::string& text) {
-    if (!quiet) host.errorWrite(text + "\n");
+  void Warning(const std::string& text) {
+    if (!quiet) host.ErrorWrite(text + "\n");
   }
 };
 
@@ -106,49 +106,49 @@ class Linker {
     report_.quiet = options.quiet;
   }
 
-  int run() {
-    if (outputsClash()) return kLinkFailure;
-    if (!readMemoryInputs()) return kLinkFailure;
-    if (!readInputs()) return kLinkFailure;
-    searchLibraries();
+  int Run() {
+    if (OutputsClash()) return kLinkFailure;
+    if (!ReadMemoryInputs()) return kLinkFailure;
+    if (!ReadInputs()) return kLinkFailure;
+    SearchLibraries();
     if (described_) {
-      if (!placeInRegions()) return kLinkFailure;
+      if (!PlaceInRegions()) return kLinkFailure;
     } else {
-      place();
+      Place();
     }
-    defineGlobals();
-    defineDescriptionSymbols();
-    checkReferences();
-    collectLocals();
-    applyCode();
-    chooseEntry();
-    checkRange();
-    checkMemory();
+    DefineGlobals();
+    DefineDescriptionSymbols();
+    CheckReferences();
+    CollectLocals();
+    ApplyCode();
+    ChooseEntry();
+    CheckRange();
+    CheckMemory();
     if (report_.errors > 0) return kLinkErrors;
-    if (!writeOutputs()) return kLinkFailure;
-    tellMemory();
+    if (!WriteOutputs()) return kLinkFailure;
+    TellMemory();
     return kLinked;
   }
 
  private:
   /// A device or FIFO, which outputs write in place rather than by renaming.
-  bool notRegularFile(const std::string& name) {
+  bool NotRegularFile(const std::string& name) {
     OpenError why = OpenError::kNone;
-    return !host_.openRead(name, NulName::kOrdinary, &why) && why == OpenError::kNotRegular;
+    return !host_.OpenRead(name, NulName::kOrdinary, &why) && why == OpenError::kNotRegular;
   }
 
   /// An output over an input would lose the input, and two outputs under one name
   /// would leave only the one renamed last.
-  bool outputsClash() {
+  bool OutputsClash() {
     const std::pair<const char*, const std::string*> written[] = {
         {"-o", &options_.output}, {"-m", &options_.mapFile}, {"-s", &options_.symbolFile}};
     for (const auto& [option, output] : written) {
-      if (output->empty() || notRegularFile(*output)) continue;
+      if (output->empty() || NotRegularFile(*output)) continue;
       for (const auto& [inputs, role] :
            {std::pair{&options_.inputs, "input"}, std::pair{&options_.libraries, "library"}}) {
         for (const std::string& input : *inputs) {
-          if (!host_.sameFile(*output, input, NulName::kOrdinary)) continue;
-          host_.errorWrite("zarnlink: " +
+          if (!host_.SameFile(*output, input, NulName::kOrdinary)) continue;
+          host_.ErrorWrite("zarnlink: " +
                            Text(Message::kOutputOverInput, {option, *output, role, input}) + "\n");
           return true;
         }
@@ -160,10 +160,10 @@ class Linker {
       for (size_t j = i + 1; j < std::size(outputs); ++j) {
         const auto& [optionA, a] = outputs[i];
         const auto& [optionB, b] = outputs[j];
-        if (a->empty() || b->empty() || !host_.sameFile(*a, *b, NulName::kOrdinary) ||
-            notRegularFile(*a))
+        if (a->empty() || b->empty() || !host_.SameFile(*a, *b, NulName::kOrdinary) ||
+            NotRegularFile(*a))
           continue;
-        host_.errorWrite("zarnlink: " + Text(Message::kSameOutput, {optionA, *a, optionB, *b}) +
+        host_.ErrorWrite("zarnlink: " + Text(Message::kSameOutput, {optionA, *a, optionB, *b}) +
                          "\n");
         return true;
       }
@@ -172,7 +172,7 @@ class Linker {
   }
 
   // ---- Input -------------------------------------------------------------------
-  bool readInputs() {
+  bool ReadInputs() {
     InputReport input;
     bool ok = true;
     for (const std::string& name : options_.inputs) {
@@ -185,21 +185,21 @@ class Linker {
       ok &= ReadObjectFile(host_, name, static_cast<int>(link_.files.size()) - 1, libraries_.back(),
                            input);
     }
-    for (const std::string& message : input.errors) host_.errorWrite(message + "\n");
+    for (const std::string& message : input.errors) host_.ErrorWrite(message + "\n");
     return ok;
   }
 
-  std::string label(const Module& module) const {
+  std::string Label(const Module& module) const {
     return Trimmed(module.name) + " (" + link_.files[module.file] + ")";
   }
 
-  std::string at(const Module& module, int line) const {
+  std::string At(const Module& module, int line) const {
     return link_.files[module.file] + ":" + std::to_string(line) + ": ";
   }
 
   // ---- Library search ----------------------------------------------------------
   /// Loads `module`; the names it is the first to want go to `newlyWanted`.
-  void take(Module&& module, std::vector<std::string>* newlyWanted = nullptr) {
+  void Take(Module&& module, std::vector<std::string>* newlyWanted = nullptr) {
     const int index = static_cast<int>(link_.modules.size());
     for (const NamedRecord& entry : module.entries) defined_.emplace(entry.name, index);
     auto want = [this, newlyWanted](const std::string& name) {
@@ -212,7 +212,7 @@ class Linker {
     link_.modules.push_back(std::move(module));
   }
 
-  bool needed(const Module& module) const {
+  bool Needed(const Module& module) const {
     for (const NamedRecord& entry : module.entries) {
       if (!defined_.count(entry.name) && wanted_.count(entry.name)) return true;
     }
@@ -225,8 +225,8 @@ class Linker {
   /// library named before its own. The scans are not made module by module: the
   /// modules are indexed by the names they define, and a module is looked at only
   /// once a name it defines is wanted, taking the modules in that same order.
-  void searchLibraries() {
-    for (Module& module : loaded_) take(std::move(module));
+  void SearchLibraries() {
+    for (Module& module : loaded_) Take(std::move(module));
     // A define= symbol is defined by the description: no library module is pulled
     // in for it.
     for (const Placement& placement : memory_.placements) {
@@ -275,31 +275,31 @@ class Linker {
       candidates.erase(next);
       cursor = place + 1;
       const auto [l, m] = places[place];
-      if (!needed(libraries_[l][m])) continue;
+      if (!Needed(libraries_[l][m])) continue;
       taken[place] = true;
       newlyWanted.clear();
-      take(std::move(libraries_[l][m]), &newlyWanted);
+      Take(std::move(libraries_[l][m]), &newlyWanted);
       for (const std::string& name : newlyWanted) wantName(name);
       loaded = true;
     }
   }
 
   // ---- Placement -----------------------------------------------------------------
-  void overflow(const std::string& what, std::uint32_t base, std::uint32_t size,
+  void Overflow(const std::string& what, std::uint32_t base, std::uint32_t size,
                 const std::string& where) {
-    report_.error(where +
+    report_.Error(where +
                   Text(Message::kSectionOverflow, {what, AddressText(base), std::to_string(size)}));
   }
 
   /// Lays one kind of section of every module end to end from `cursor`; returns the
   /// address after the last.
-  std::uint32_t placeEach(std::uint32_t cursor, std::uint32_t Module::*base,
+  std::uint32_t PlaceEach(std::uint32_t cursor, std::uint32_t Module::*base,
                           std::uint16_t Module::*size, const char* what) {
     for (Module& module : link_.modules) {
       module.*base = cursor;
       if (RunsPastTop(cursor, module.*size)) {
-        overflow(std::string(what) + " section of " + Trimmed(module.name), cursor, module.*size,
-                 at(module, module.headerLine));
+        Overflow(std::string(what) + " section of " + Trimmed(module.name), cursor, module.*size,
+                 At(module, module.headerLine));
         sectionOverflow_.insert(&module - link_.modules.data());
       }
       cursor += module.*size;
@@ -307,17 +307,17 @@ class Linker {
     return cursor;
   }
 
-  void place() {
-    std::uint32_t cursor = placeEach(options_.programBase.value_or(0), &Module::programBase,
+  void Place() {
+    std::uint32_t cursor = PlaceEach(options_.programBase.value_or(0), &Module::programBase,
                                      &Module::programSize, "program");
-    cursor = placeEach(options_.dataBase ? *options_.dataBase : cursor, &Module::dataBase,
+    cursor = PlaceEach(options_.dataBase ? *options_.dataBase : cursor, &Module::dataBase,
                        &Module::dataSize, "data");
-    const std::vector<std::pair<const Module*, int>> sizedBy = gatherCommons();
+    const std::vector<std::pair<const Module*, int>> sizedBy = GatherCommons();
     cursor = options_.commonBase ? *options_.commonBase : cursor;
     std::unordered_set<const CommonBase*> givenUsed;
     for (std::size_t c = 0; c < link_.commons.size(); ++c) {
       Common& common = link_.commons[c];
-      const CommonBase* given = givenBase(common.name);
+      const CommonBase* given = GivenBase(common.name);
       common.base = given ? given->address : cursor;
       if (given) {
         givenUsed.insert(given);
@@ -326,14 +326,14 @@ class Linker {
       }
       if (RunsPastTop(common.base, common.size)) {
         const auto& [module, line] = sizedBy[c];
-        report_.error(at(*module, line) + Text(Message::kCommonOverflow,
+        report_.Error(At(*module, line) + Text(Message::kCommonOverflow,
                                                {Trimmed(common.name), AddressText(common.base),
-                                                std::to_string(common.size), label(*module)}));
+                                                std::to_string(common.size), Label(*module)}));
       }
     }
     for (const CommonBase& given : options_.commonBases) {
       if (!givenUsed.count(&given)) {
-        report_.warning("zarnlink: " + Text(Message::kCommonOptionUnused, {Trimmed(given.name6)}));
+        report_.Warning("zarnlink: " + Text(Message::kCommonOptionUnused, {Trimmed(given.name6)}));
       }
     }
   }
@@ -341,7 +341,7 @@ class Linker {
   /// One common per distinct name, as large as the largest size given for it.
   /// The link's commons, each as large as its largest M record; returns for each the
   /// module and line of the M record that gave it its size (the first of the largest).
-  std::vector<std::pair<const Module*, int>> gatherCommons() {
+  std::vector<std::pair<const Module*, int>> GatherCommons() {
     std::unordered_map<std::string, int> byName;
     std::vector<std::pair<const Module*, int>> sizedBy;
     for (Module& module : link_.modules) {
@@ -362,7 +362,7 @@ class Linker {
     return sizedBy;
   }
 
-  const CommonBase* givenBase(const std::string& name) const {
+  const CommonBase* GivenBase(const std::string& name) const {
     // -T names are upper-cased; module names are compared the same way.
     std::string upper = name;
     for (char& c : upper) {
@@ -375,14 +375,14 @@ class Linker {
   }
 
   /// The index into the link's commons of the module's common `number`.
-  int commonIndex(const Module& module, std::uint16_t number) const {
+  int CommonIndex(const Module& module, std::uint16_t number) const {
     for (const ModuleCommon& common : module.commons) {
       if (common.number == number) return common.global;
     }
     return 0;  // the reader admits only numbers of the module's commons
   }
 
-  std::uint32_t sectionBase(const Module& module, std::uint16_t number) const {
+  std::uint32_t SectionBase(const Module& module, std::uint16_t number) const {
     if (number == 0) return module.dataBase;
     for (const ModuleCommon& common : module.commons) {
       if (common.number == number) return link_.commons[common.global].base;
@@ -390,7 +390,7 @@ class Linker {
     return 0;  // the reader admits only numbers of the module's commons
   }
 
-  std::uint16_t relocated(const Module& module, const NamedRecord& symbol) const {
+  std::uint16_t Relocated(const Module& module, const NamedRecord& symbol) const {
     std::uint32_t base = 0;
     switch (symbol.tag) {
       case Tag::kEntryProgram:
@@ -399,7 +399,7 @@ class Linker {
         break;
       case Tag::kEntrySection:
       case Tag::kLocalSection:
-        base = sectionBase(module, symbol.section);
+        base = SectionBase(module, symbol.section);
         break;
       default:
         break;
@@ -408,7 +408,7 @@ class Linker {
   }
 
   // ---- Symbols -------------------------------------------------------------------
-  void defineGlobals() {
+  void DefineGlobals() {
     struct Definitions {
       std::vector<std::pair<int, const NamedRecord*>> by;
     };
@@ -420,7 +420,7 @@ class Linker {
       for (const NamedRecord& entry : module.entries) {
         auto [it, added] = index.emplace(entry.name, static_cast<int>(link_.globals.size()));
         if (added) {
-          link_.globals.push_back({entry.name, relocated(module, entry), static_cast<int>(m)});
+          link_.globals.push_back({entry.name, Relocated(module, entry), static_cast<int>(m)});
           definitions.emplace_back();
         }
         Definitions& d = definitions[it->second];
@@ -433,22 +433,22 @@ class Linker {
       std::string modules;
       for (const auto& [m, entry] : d.by) {
         if (!modules.empty()) modules += ", ";
-        modules += label(link_.modules[m]);
+        modules += Label(link_.modules[m]);
       }
       const auto& [secondModule, secondEntry] = d.by[1];
-      report_.error(at(link_.modules[secondModule], secondEntry->line) +
+      report_.Error(At(link_.modules[secondModule], secondEntry->line) +
                     Text(Message::kDuplicate, {Trimmed(link_.globals[g].name), modules}));
     }
     for (size_t g = 0; g < link_.globals.size(); ++g)
       globalIndex_.emplace(link_.globals[g].name, g);
   }
 
-  const GlobalSymbol* global(const std::string& name6) const {
+  const GlobalSymbol* Global(const std::string& name6) const {
     auto it = globalIndex_.find(name6);
     return it == globalIndex_.end() ? nullptr : &link_.globals[it->second];
   }
 
-  void checkReferences() {
+  void CheckReferences() {
     struct Referrers {
       std::string list;        // "MAIN (main.mpo), IO (io.mpo)"
       size_t last = SIZE_MAX;  // the module added last
@@ -456,39 +456,39 @@ class Linker {
     std::unordered_map<std::string, Referrers> referrers;  // by undefined name
     for (size_t m = 0; m < link_.modules.size(); ++m) {
       for (const NamedRecord& external : link_.modules[m].externals) {
-        if (external.tag != Tag::kReference || global(external.name)) continue;
+        if (external.tag != Tag::kReference || Global(external.name)) continue;
         Referrers& r = referrers[external.name];
         if (r.last == m) continue;
-        r.list += (r.list.empty() ? "" : ", ") + label(link_.modules[m]);
+        r.list += (r.list.empty() ? "" : ", ") + Label(link_.modules[m]);
         r.last = m;
       }
     }
     for (size_t m = 0; m < link_.modules.size(); ++m) {
       const Module& module = link_.modules[m];
       for (const NamedRecord& external : module.externals) {
-        if (global(external.name)) continue;
+        if (Global(external.name)) continue;
         if (external.tag == Tag::kReference) {
-          report_.error(
-              at(module, external.line) +
+          report_.Error(
+              At(module, external.line) +
               Text(Message::kUndefined, {Trimmed(external.name), referrers[external.name].list}));
         } else {
           link_.unresolved.push_back({external.name, static_cast<int>(m)});
         }
       }
       for (const NamedRecord& load : module.loadNames) {
-        if (!global(load.name)) {
-          report_.warning(at(module, load.line) +
+        if (!Global(load.name)) {
+          report_.Warning(At(module, load.line) +
                           Text(Message::kLoadNameUndefined, {Trimmed(load.name)}));
         }
       }
     }
   }
 
-  void collectLocals() {
+  void CollectLocals() {
     for (size_t m = 0; m < link_.modules.size(); ++m) {
       const Module& module = link_.modules[m];
       for (const NamedRecord& local : module.locals) {
-        link_.locals.push_back({local.name, relocated(module, local), static_cast<int>(m)});
+        link_.locals.push_back({local.name, Relocated(module, local), static_cast<int>(m)});
       }
     }
   }
@@ -502,25 +502,25 @@ class Linker {
     int line = 0;
   };
 
-  void reportClash(int m, const Clash& clash) {
+  void ReportClash(int m, const Clash& clash) {
     if (!clash.open) return;
     const Module& module = link_.modules[m];
     const std::string range = RangeText(clash.lo, clash.hi);
     if (clash.other == m) {
-      report_.error(at(module, clash.line) + Text(Message::kOverlapSelf, {range, label(module)}));
+      report_.Error(At(module, clash.line) + Text(Message::kOverlapSelf, {range, Label(module)}));
     } else {
-      report_.error(
-          at(module, clash.line) +
-          Text(Message::kOverlap, {range, label(link_.modules[clash.other]), label(module)}));
+      report_.Error(
+          At(module, clash.line) +
+          Text(Message::kOverlap, {range, Label(link_.modules[clash.other]), Label(module)}));
     }
   }
 
-  std::uint16_t externalAddress(const Module& module, std::uint16_t number) const {
-    const GlobalSymbol* symbol = global(module.externals[number].name);
+  std::uint16_t ExternalAddress(const Module& module, std::uint16_t number) const {
+    const GlobalSymbol* symbol = Global(module.externals[number].name);
     return symbol ? symbol->value : 0;  // an unresolved SREF is 0
   }
 
-  void applyCode() {
+  void ApplyCode() {
     for (size_t mi = 0; mi < link_.modules.size(); ++mi) {
       const int m = static_cast<int>(mi);
       const Module& module = link_.modules[mi];
@@ -533,12 +533,12 @@ class Linker {
       int absoluteLine = 0;
       auto put = [&](std::uint8_t byte) {
         const std::uint32_t address = point++ + shift;
-        if (absolute && noteAbsolute_) noteAbsolute(m, address, absoluteLine);
+        if (absolute && noteAbsolute_) NoteAbsolute(m, address, absoluteLine);
         if (address >= kMemorySize) {
           // With a memory description a section past the top overflows its region,
           // which says so.
           if (!overflowReported && (absolute || !described_)) {
-            report_.error(at(module, line) + Text(Message::kCodeOverflow, {Trimmed(module.name)}));
+            report_.Error(At(module, line) + Text(Message::kCodeOverflow, {Trimmed(module.name)}));
             overflowReported = true;
           }
           return;
@@ -553,7 +553,7 @@ class Linker {
           clash.hi = address;
           return;
         }
-        reportClash(m, clash);
+        ReportClash(m, clash);
         clash = {true, previous, address, address, line};
       };
       auto word = [&](std::uint32_t value) {
@@ -580,8 +580,8 @@ class Linker {
             absolute = false;
             break;
           case Tag::kLoadCommon:
-            point = sectionBase(module, record.second) + record.first;
-            shift = described_ ? layout_.commonShift[commonIndex(module, record.second)] : 0;
+            point = SectionBase(module, record.second) + record.first;
+            shift = described_ ? layout_.commonShift[CommonIndex(module, record.second)] : 0;
             absolute = false;
             break;
           case Tag::kWordAbsolute:
@@ -594,16 +594,16 @@ class Linker {
             word(record.first + module.dataBase);
             break;
           case Tag::kWordCommon:
-            word(record.first + sectionBase(module, record.second));
+            word(record.first + SectionBase(module, record.second));
             break;
           case Tag::kWordExternal:
-            word(externalAddress(module, record.first) + record.second);
+            word(ExternalAddress(module, record.first) + record.second);
             break;
           case Tag::kByte:
             put(static_cast<std::uint8_t>(record.first));
             break;
           case Tag::kByteExternal:
-            put(static_cast<std::uint8_t>(externalAddress(module, record.first) + record.second));
+            put(static_cast<std::uint8_t>(ExternalAddress(module, record.first) + record.second));
             break;
           case Tag::kStartAbsolute:
           case Tag::kStartProgram: {
@@ -615,23 +615,23 @@ class Linker {
             break;
         }
       }
-      reportClash(m, clash);
+      ReportClash(m, clash);
     }
   }
 
-  void chooseEntry() {
+  void ChooseEntry() {
     if (options_.entryAddress) {
       link_.entry = options_.entryAddress;
       return;
     }
     if (!options_.entrySymbol.empty()) {
       const GlobalSymbol* symbol = options_.entrySymbol.size() <= objfmt::kNameWidth
-                                       ? global(Padded6(options_.entrySymbol))
+                                       ? Global(Padded6(options_.entrySymbol))
                                        : nullptr;
       if (symbol) {
         link_.entry = symbol->value;
       } else {
-        report_.error("zarnlink: " + Text(Message::kEntryUndefined, {options_.entrySymbol}));
+        report_.Error("zarnlink: " + Text(Message::kEntryUndefined, {options_.entrySymbol}));
       }
       return;
     }
@@ -641,18 +641,18 @@ class Linker {
         continue;
       }
       const Module& module = link_.modules[starts_[i].module];
-      report_.error(
-          at(module, starts_[i].line) +
-          Text(Message::kTwoEntryPoints, {label(link_.modules[starts_[0].module]), label(module)}));
+      report_.Error(
+          At(module, starts_[i].line) +
+          Text(Message::kTwoEntryPoints, {Label(link_.modules[starts_[0].module]), Label(module)}));
     }
   }
 
-  void checkRange() {
+  void CheckRange() {
     if (options_.format != Format::kBin) {
       if (options_.range)
-        report_.warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--range"}));
+        report_.Warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--range"}));
       if (options_.fillGiven)
-        report_.warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--fill"}));
+        report_.Warning("zarnlink: " + Text(Message::kBinOnlyOption, {"--fill"}));
       return;
     }
     if (!options_.range) return;
@@ -660,12 +660,12 @@ class Linker {
     const std::string range = AddressText(lo) + "-" + AddressText(hi);
     for (const AddressRun& run : WrittenRuns(link_)) {
       if (run.lo < lo) {
-        report_.error("zarnlink: " +
+        report_.Error("zarnlink: " +
                       Text(Message::kOutsideRange,
                            {RangeText(run.lo, std::min<std::uint32_t>(run.hi, lo - 1u)), range}));
       }
       if (run.hi > hi) {
-        report_.error("zarnlink: " +
+        report_.Error("zarnlink: " +
                       Text(Message::kOutsideRange,
                            {RangeText(std::max<std::uint32_t>(run.lo, hi + 1u), run.hi), range}));
       }
@@ -676,9 +676,9 @@ class Linker {
   /// Every output is created under a temporary name first; only when all exist and
   /// hold their text are they closed, which puts each under its name. A file that
   /// cannot be created leaves every output as it was.
-  bool writeOutputs() {
+  bool WriteOutputs() {
     std::vector<std::pair<std::string, std::string>> outputs;
-    outputs.emplace_back(options_.output, ImageText(link_, options_, host_.now()));
+    outputs.emplace_back(options_.output, ImageText(link_, options_, host_.Now()));
     if (!options_.mapFile.empty()) {
       std::string map = MapText(link_);
       if (described_) map += MemoryMapText(memory_, uses_);
@@ -690,26 +690,26 @@ class Linker {
     for (const Region& region : memory_.regions) {
       if (!region.file.empty()) outputs.emplace_back(region.file, RegionImage(link_, region));
     }
-    if (!options_.reportFile.empty()) outputs.emplace_back(options_.reportFile, reportText());
+    if (!options_.reportFile.empty()) outputs.emplace_back(options_.reportFile, ReportText());
     std::vector<std::unique_ptr<OutputFile>> files;
     for (const auto& [name, text] : outputs) {
       std::string reason;
-      files.push_back(host_.create(name, NulName::kOrdinary, &reason));
+      files.push_back(host_.Create(name, NulName::kOrdinary, &reason));
       if (!files.back()) {
-        host_.errorWrite("zarnlink: " + WithReason(Text(Message::kCannotWrite, {name}), reason) +
+        host_.ErrorWrite("zarnlink: " + WithReason(Text(Message::kCannotWrite, {name}), reason) +
                          "\n");
         return false;  // the files created so far are discarded unclosed
       }
-      files.back()->write(text);
+      files.back()->Write(text);
     }
     // The stop signals wait until every output is in place: a link stopped meanwhile
     // leaves the outputs all old or all new.
     StopSignalsHeld held(host_);
     for (size_t i = 0; i < files.size(); ++i) {
-      if (!files[i]->close()) {
-        host_.errorWrite(
+      if (!files[i]->Close()) {
+        host_.ErrorWrite(
             "zarnlink: " +
-            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->whyFailed()) +
+            WithReason(Text(Message::kCannotWrite, {outputs[i].first}), files[i]->WhyFailed()) +
             "\n");
         return false;
       }
@@ -719,48 +719,48 @@ class Linker {
 
   // ---- Memory description -------------------------------------------------------
   /// The memory description and an earlier report, before any object is read.
-  bool readMemoryInputs() {
+  bool ReadMemoryInputs() {
     noteAbsolute_ = !options_.memoryFile.empty() || !options_.reportFile.empty() ||
                     !options_.sizeDiffFile.empty();
     if (!options_.sizeDiffFile.empty()) {
       std::string reason;
       std::unique_ptr<InputFile> in =
-          host_.openRead(options_.sizeDiffFile, NulName::kOrdinary, nullptr, &reason);
+          host_.OpenRead(options_.sizeDiffFile, NulName::kOrdinary, nullptr, &reason);
       if (!in) {
-        host_.errorWrite(
+        host_.ErrorWrite(
             "zarnlink: " + WithReason(Text(Message::kCannotOpen, {options_.sizeDiffFile}), reason) +
             "\n");
         return false;
       }
       std::string_view line;
-      while (in->nextLine(line)) (sizeBefore_ += line) += '\n';
+      while (in->NextLine(line)) (sizeBefore_ += line) += '\n';
       std::string why;
       if (!IsSizeReport(sizeBefore_, why)) {
-        host_.errorWrite("zarnlink: " + Text(Message::kBadReport, {options_.sizeDiffFile, why}) +
+        host_.ErrorWrite("zarnlink: " + Text(Message::kBadReport, {options_.sizeDiffFile, why}) +
                          "\n");
         return false;
       }
     }
-    if (options_.memoryFile.empty()) return memoryOutputsClear();
+    if (options_.memoryFile.empty()) return MemoryOutputsClear();
     std::vector<std::string> errors;
     if (!ReadMemoryDescription(host_, options_.memoryFile, memory_, errors)) {
-      for (const std::string& error : errors) host_.errorWrite(error + "\n");
+      for (const std::string& error : errors) host_.ErrorWrite(error + "\n");
       return false;
     }
     described_ = true;
     for (const MaxUsage& budget : options_.maxUsage) {
       if (FindRegion(memory_, budget.region) < 0) {
-        host_.errorWrite("zarnlink: " +
+        host_.ErrorWrite("zarnlink: " +
                          Text(Message::kMaxUsageRegion, {budget.text, options_.memoryFile}) + "\n");
         return false;
       }
     }
-    return memoryOutputsClear();
+    return MemoryOutputsClear();
   }
 
   /// The region images and the report share no name with another output, and no
   /// output replaces the description or the earlier report.
-  bool memoryOutputsClear() {
+  bool MemoryOutputsClear() {
     std::vector<std::pair<std::string, std::string>> outputs = {
         {"-o", options_.output}, {"-m", options_.mapFile}, {"-s", options_.symbolFile}};
     const size_t ours = outputs.size();
@@ -775,24 +775,24 @@ class Linker {
       if (name.empty()) continue;
       for (size_t j = 0; j < i && i >= ours; ++j) {
         if (outputs[j].second.empty() ||
-            !host_.sameFile(name, outputs[j].second, NulName::kOrdinary) || notRegularFile(name))
+            !host_.SameFile(name, outputs[j].second, NulName::kOrdinary) || NotRegularFile(name))
           continue;
-        host_.errorWrite(
+        host_.ErrorWrite(
             "zarnlink: " +
             Text(Message::kSameOutput, {outputs[j].first, outputs[j].second, option, name}) + "\n");
         return false;
       }
       for (const auto& [inputOption, input] : inputs) {
-        if (input.empty() || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
-        host_.errorWrite(
+        if (input.empty() || !host_.SameFile(name, input, NulName::kOrdinary)) continue;
+        host_.ErrorWrite(
             "zarnlink: " + Text(Message::kSameOutput, {inputOption, input, option, name}) + "\n");
         return false;
       }
       // An object file or library under a region image or the report.
       for (const std::vector<std::string>* objects : {&options_.inputs, &options_.libraries}) {
         for (const std::string& input : *objects) {
-          if (i < ours || !host_.sameFile(name, input, NulName::kOrdinary)) continue;
-          host_.errorWrite("zarnlink: " +
+          if (i < ours || !host_.SameFile(name, input, NulName::kOrdinary)) continue;
+          host_.ErrorWrite("zarnlink: " +
                            Text(Message::kSameOutput, {objects == &options_.inputs ? "input" : "-l",
                                                        input, option, name}) +
                            "\n");
@@ -803,20 +803,20 @@ class Linker {
     return true;
   }
 
-  bool placeInRegions() {
-    gatherCommons();
+  bool PlaceInRegions() {
+    GatherCommons();
     MemoryMessages faults;
     PlaceSections(memory_, link_, layout_, faults);
-    forward(faults);
+    Forward(faults);
     return faults.errors == 0;
   }
 
-  void defineDescriptionSymbols() {
+  void DefineDescriptionSymbols() {
     for (const DescriptionSymbol& symbol : layout_.symbols) {
-      if (const GlobalSymbol* entry = global(symbol.name6)) {
-        report_.error(options_.memoryFile + ":" + std::to_string(symbol.line) + ": " +
+      if (const GlobalSymbol* entry = Global(symbol.name6)) {
+        report_.Error(options_.memoryFile + ":" + std::to_string(symbol.line) + ": " +
                       Text(Message::kDefineDuplicate,
-                           {Trimmed(symbol.name6), label(link_.modules[entry->module])}));
+                           {Trimmed(symbol.name6), Label(link_.modules[entry->module])}));
         continue;
       }
       globalIndex_.emplace(symbol.name6, link_.globals.size());
@@ -824,7 +824,7 @@ class Linker {
     }
   }
 
-  void noteAbsolute(int module, std::uint32_t address, int line) {
+  void NoteAbsolute(int module, std::uint32_t address, int line) {
     if (address >= kMemorySize) return;
     std::vector<AbsoluteRun>& runs = layout_.absolute;
     if (!runs.empty() && runs.back().module == module && runs.back().hi + 1 == address) {
@@ -834,7 +834,7 @@ class Linker {
     }
   }
 
-  void checkMemory() {
+  void CheckMemory() {
     if (!described_) {
       if (noteAbsolute_) ListSections(link_, layout_);
       return;
@@ -844,37 +844,37 @@ class Linker {
     ApplyChecksums(memory_, link_, layout_, messages);
     uses_ = RegionUses(memory_, layout_);
     CheckBudgets(memory_, uses_, options_.maxUsage, messages);
-    forward(messages);
+    Forward(messages);
   }
 
-  void forward(const MemoryMessages& messages) {
+  void Forward(const MemoryMessages& messages) {
     for (const auto& [kind, text] : messages.lines) {
       switch (kind) {
         case MemoryMessages::Kind::kError:
-          report_.error(text);
+          report_.Error(text);
           break;
         case MemoryMessages::Kind::kNote:
-          host_.errorWrite(text + "\n");
+          host_.ErrorWrite(text + "\n");
           break;
         case MemoryMessages::Kind::kWarning:
-          report_.warning(text);
+          report_.Warning(text);
           break;
       }
     }
   }
 
-  std::string reportText() const {
+  std::string ReportText() const {
     return ReportJson(described_ ? &memory_ : nullptr, link_, layout_, uses_);
   }
 
   /// The usage table and the size changes on standard output after a link.
-  void tellMemory() {
-    if (options_.printMemoryUsage) host_.consoleWrite(UsageTable(memory_, uses_));
+  void TellMemory() {
+    if (options_.printMemoryUsage) host_.ConsoleWrite(UsageTable(memory_, uses_));
     if (!options_.sizeDiffFile.empty()) {
       std::string text;
       std::string why;
-      SizeDiffText(options_.sizeDiffFile, sizeBefore_, reportText(), text, why);
-      host_.consoleWrite(text);
+      SizeDiffText(options_.sizeDiffFile, sizeBefore_, ReportText(), text, why);
+      host_.ConsoleWrite(text);
     }
   }
 
@@ -927,27 +927,27 @@ int RunLinker(const std::vector<std::string>& args, Host& host) {
   Options options;
   std::string error;
   if (!ParseOptions(args, options, error)) {
-    host.errorWrite("zarnlink: " + error + "\n");
+    host.ErrorWrite("zarnlink: " + error + "\n");
     return kLinkFailure;
   }
   if (options.help) {
-    host.consoleWrite(kUsage);
+    host.ConsoleWrite(kUsage);
     return kLinked;
   }
   if (options.version) {
-    host.consoleWrite(kVersion);
+    host.ConsoleWrite(kVersion);
     return kLinked;
   }
   // Only the absolute module carries a date and time; a setting that cannot be
   // honoured stops the run before anything is read or written.
   if (options.format == Format::kMpo) {
-    if (const std::string fault = host.clockFault(); !fault.empty()) {
-      host.errorWrite("zarnlink: " + Text(Message::kClockFault, {fault}) + "\n");
+    if (const std::string fault = host.ClockFault(); !fault.empty()) {
+      host.ErrorWrite("zarnlink: " + Text(Message::kClockFault, {fault}) + "\n");
       return kLinkFailure;
     }
   }
   Linker linker(options, host);
-  return linker.run();
+  return linker.Run();
 }
 
 }  // namespace zarn

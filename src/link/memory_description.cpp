@@ -69,12 +69,12 @@ class Reader {
   Reader(const std::string& file, MemoryDescription& description)
       : file_(file), description_(description) {}
 
-  void error(int line, const std::string& text) {
+  void Error(int line, const std::string& text) {
     errors_.emplace_back(line, file_ + ":" + std::to_string(line) + ": " + text);
   }
 
   /// The options of `statement` from word `first` on; false after an error.
-  bool options(const Statement& statement, size_t first, const char* keyword,
+  bool Options(const Statement& statement, size_t first, const char* keyword,
                std::initializer_list<std::string_view> known, std::vector<Option>& out) {
     bool ok = true;
     for (size_t i = first; i < statement.words.size(); ++i) {
@@ -85,24 +85,24 @@ class Reader {
       option.hasValue = equals != std::string::npos;
       if (option.hasValue) option.value = word.substr(equals + 1);
       if (std::find(known.begin(), known.end(), option.key) == known.end()) {
-        error(statement.line, Text(Message::kMemUnknownOption, {word, keyword}));
+        Error(statement.line, Text(Message::kMemUnknownOption, {word, keyword}));
         ok = false;
         continue;
       }
       const bool flag = option.key == "reserved";
       if (flag && option.hasValue) {
-        error(statement.line, Text(Message::kMemUnknownOption, {word, keyword}));
+        Error(statement.line, Text(Message::kMemUnknownOption, {word, keyword}));
         ok = false;
         continue;
       }
       if (!flag && (!option.hasValue || option.value.empty())) {
-        error(statement.line, Text(Message::kMemMissingValue, {option.key}));
+        Error(statement.line, Text(Message::kMemMissingValue, {option.key}));
         ok = false;
         continue;
       }
       if (std::any_of(out.begin(), out.end(),
                       [&](const Option& o) { return o.key == option.key; })) {
-        error(statement.line, Text(Message::kMemOptionTwice, {option.key}));
+        Error(statement.line, Text(Message::kMemOptionTwice, {option.key}));
         ok = false;
         continue;
       }
@@ -111,23 +111,23 @@ class Reader {
     return ok;
   }
 
-  std::optional<std::uint32_t> number(int line, const std::string& text, const char* what,
+  std::optional<std::uint32_t> Number(int line, const std::string& text, const char* what,
                                       std::uint32_t max, const char* maxText) {
     std::uint32_t value = 0;
     if (!ParseNumber(text, 0xFFFFFFFF, value)) {
-      error(line, Text(Message::kMemBadNumber, {text, what}));
+      Error(line, Text(Message::kMemBadNumber, {text, what}));
       return std::nullopt;
     }
     if (value > max) {
-      error(line, Text(Message::kMemNumberTooLarge, {what, text, maxText}));
+      Error(line, Text(Message::kMemNumberTooLarge, {what, text, maxText}));
       return std::nullopt;
     }
     return value;
   }
 
-  void memory(const Statement& s) {
+  void Memory(const Statement& s) {
     if (s.words.size() < 2 || s.words[1].find('=') != std::string::npos) {
-      error(s.line, Text(Message::kMemMissingWord, {"memory", "a region name"}));
+      Error(s.line, Text(Message::kMemMissingWord, {"memory", "a region name"}));
       return;
     }
     Region region;
@@ -135,24 +135,24 @@ class Reader {
     region.line = s.line;
     failed_.insert(region.name);  // until it is taken
     if (!IsRegionName(region.name)) {
-      error(s.line, Text(Message::kMemBadRegionName, {s.words[1]}));
+      Error(s.line, Text(Message::kMemBadRegionName, {s.words[1]}));
       return;
     }
     std::vector<Option> given;
     bool ok =
-        options(s, 2, "memory", {"start", "size", "fill", "file", "format", "reserved"}, given);
+        Options(s, 2, "memory", {"start", "size", "fill", "file", "format", "reserved"}, given);
     std::optional<std::uint32_t> start;
     std::optional<std::uint32_t> size;
     std::optional<std::string> format;
     for (const Option& o : given) {
       if (o.key == "start") {
-        start = number(s.line, o.value, "start=", 0xFFFF, "0xFFFF");
+        start = Number(s.line, o.value, "start=", 0xFFFF, "0xFFFF");
         ok &= start.has_value();
       } else if (o.key == "size") {
-        size = number(s.line, o.value, "size=", 0x10000, "0x10000");
+        size = Number(s.line, o.value, "size=", 0x10000, "0x10000");
         ok &= size.has_value();
       } else if (o.key == "fill") {
-        const auto fill = number(s.line, o.value, "fill=", 0xFF, "0xFF");
+        const auto fill = Number(s.line, o.value, "fill=", 0xFF, "0xFF");
         ok &= fill.has_value();
         region.fill = static_cast<std::uint8_t>(fill.value_or(0xFF));
       } else if (o.key == "file") {
@@ -165,27 +165,27 @@ class Reader {
     }
     if (!ok) return;
     if (!start || !size) {
-      error(s.line, Text(Message::kMemRegionNeeds, {region.name, !start ? "start=" : "size="}));
+      Error(s.line, Text(Message::kMemRegionNeeds, {region.name, !start ? "start=" : "size="}));
       return;
     }
     region.start = *start;
     region.size = *size;
     if (region.size == 0) {
-      error(s.line, Text(Message::kMemEmptyRegion, {region.name}));
+      Error(s.line, Text(Message::kMemEmptyRegion, {region.name}));
       return;
     }
     if (region.start + region.size > 0x10000) {
-      error(s.line, Text(Message::kMemPastTop,
+      Error(s.line, Text(Message::kMemPastTop,
                          {region.name, Hex(region.start), std::to_string(region.size)}));
       return;
     }
     if (format && region.file.empty()) {
-      error(s.line, Text(Message::kMemFormatWithoutFile, {region.name}));
+      Error(s.line, Text(Message::kMemFormatWithoutFile, {region.name}));
       return;
     }
     if (!region.file.empty()) {
       if (region.reserved) {
-        error(s.line, Text(Message::kMemReservedFile, {region.name}));
+        Error(s.line, Text(Message::kMemReservedFile, {region.name}));
         return;
       }
       if (format) {
@@ -197,7 +197,7 @@ class Reader {
         } else if (f == "srec") {
           region.format = Format::kSrec;
         } else {
-          error(s.line, Text(Message::kMemBadFormat, {*format}));
+          Error(s.line, Text(Message::kMemBadFormat, {*format}));
           return;
         }
       } else {
@@ -208,17 +208,17 @@ class Reader {
     }
     for (const Region& other : description_.regions) {
       if (other.name == region.name) {
-        error(s.line, Text(Message::kMemRegionTwice, {region.name, std::to_string(other.line)}));
+        Error(s.line, Text(Message::kMemRegionTwice, {region.name, std::to_string(other.line)}));
         return;
       }
-      if (region.start <= other.last() && other.start <= region.last()) {
-        error(s.line, Text(Message::kMemRegionsOverlap,
-                           {region.name, Hex(region.start) + "-" + Hex(region.last()), other.name,
-                            Hex(other.start) + "-" + Hex(other.last())}));
+      if (region.start <= other.Last() && other.start <= region.Last()) {
+        Error(s.line, Text(Message::kMemRegionsOverlap,
+                           {region.name, Hex(region.start) + "-" + Hex(region.Last()), other.name,
+                            Hex(other.start) + "-" + Hex(other.Last())}));
         return;
       }
       if (!region.file.empty() && other.file == region.file) {
-        error(s.line, Text(Message::kMemFileTwice, {other.name, region.name, region.file}));
+        Error(s.line, Text(Message::kMemFileTwice, {other.name, region.name, region.file}));
         return;
       }
     }
@@ -227,33 +227,33 @@ class Reader {
   }
 
   /// The region named `name` for a statement at `line`; -1 after an error.
-  int regionNamed(int line, const std::string& name, bool sectionsGoThere) {
+  int RegionNamed(int line, const std::string& name, bool sectionsGoThere) {
     const int r = FindRegion(description_, name);
     if (r < 0 && failed_.count(Upper(name))) return -1;  // its own line has the error
     if (r < 0) {
-      error(line, Text(Message::kMemUnknownRegion, {name}));
+      Error(line, Text(Message::kMemUnknownRegion, {name}));
     } else if (sectionsGoThere && description_.regions[r].reserved) {
-      error(line, Text(Message::kMemReservedPlace, {description_.regions[r].name}));
+      Error(line, Text(Message::kMemReservedPlace, {description_.regions[r].name}));
       return -1;
     }
     return r;
   }
 
-  void symbol(int line, const std::string& name, std::string& out) {
+  void Symbol(int line, const std::string& name, std::string& out) {
     const std::string upper = Upper(name);
     if (!IsSymbolName(upper)) {
-      error(line, Text(Message::kMemBadSymbol, {name}));
+      Error(line, Text(Message::kMemBadSymbol, {name}));
       return;
     }
     out = Padded6(upper);
     auto [it, added] = symbols_.emplace(out, line);
-    if (!added) error(line, Text(Message::kMemSymbolTwice, {upper, std::to_string(it->second)}));
+    if (!added) Error(line, Text(Message::kMemSymbolTwice, {upper, std::to_string(it->second)}));
   }
 
-  void place(const Statement& s) {
+  void Place(const Statement& s) {
     if (s.words.size() < 3 || s.words[1].find('=') != std::string::npos ||
         s.words[2].find('=') != std::string::npos) {
-      error(s.line, Text(Message::kMemMissingWord, {"place", "a section and a region"}));
+      Error(s.line, Text(Message::kMemMissingWord, {"place", "a section and a region"}));
       return;
     }
     Placement placement;
@@ -271,21 +271,21 @@ class Reader {
       placement.common6 = Padded6(name);
       placement.what = "common " + name;
     } else {
-      error(s.line, Text(Message::kMemBadSection, {s.words[1]}));
+      Error(s.line, Text(Message::kMemBadSection, {s.words[1]}));
       return;
     }
-    placement.region = regionNamed(s.line, s.words[2], true);
+    placement.region = RegionNamed(s.line, s.words[2], true);
     std::vector<Option> given;
-    bool ok = options(s, 3, "place", {"load", "align", "define"}, given);
+    bool ok = Options(s, 3, "place", {"load", "align", "define"}, given);
     ok &= placement.region >= 0;
     for (const Option& o : given) {
       if (o.key == "load") {
-        placement.loadRegion = regionNamed(s.line, o.value, true);
+        placement.loadRegion = RegionNamed(s.line, o.value, true);
         ok &= placement.loadRegion >= 0;
       } else if (o.key == "align") {
-        const auto align = number(s.line, o.value, "align=", 0xFFFFFFFF, "");
+        const auto align = Number(s.line, o.value, "align=", 0xFFFFFFFF, "");
         if (align && (*align == 0 || *align > 0x8000 || (*align & (*align - 1)) != 0)) {
-          error(s.line, Text(Message::kMemBadAlign, {o.value}));
+          Error(s.line, Text(Message::kMemBadAlign, {o.value}));
           ok = false;
         } else if (align) {
           placement.align = *align;
@@ -301,11 +301,11 @@ class Reader {
         }
         names.push_back(o.value.substr(from));
         if (names.size() != 3) {
-          error(s.line, Text(Message::kMemBadDefine, {o.value}));
+          Error(s.line, Text(Message::kMemBadDefine, {o.value}));
           ok = false;
           continue;
         }
-        for (size_t i = 0; i < 3; ++i) symbol(s.line, names[i], placement.define[i]);
+        for (size_t i = 0; i < 3; ++i) Symbol(s.line, names[i], placement.define[i]);
         ok &= std::all_of(placement.define.begin(), placement.define.end(),
                           [](const std::string& n) { return !n.empty(); });
       }
@@ -313,33 +313,33 @@ class Reader {
     if (!ok) return;
     for (const Placement& other : description_.placements) {
       if (other.kind == placement.kind && other.common6 == placement.common6) {
-        error(s.line, Text(Message::kMemPlacedTwice, {placement.what, std::to_string(other.line)}));
+        Error(s.line, Text(Message::kMemPlacedTwice, {placement.what, std::to_string(other.line)}));
         return;
       }
     }
     description_.placements.push_back(placement);
   }
 
-  void checksum(const Statement& s) {
+  void Checksum(const Statement& s) {
     if (s.words.size() < 4) {
-      error(s.line, Text(Message::kMemMissingWord,
+      Error(s.line, Text(Message::kMemMissingWord,
                          {"checksum", "a symbol, an algorithm and a region or range"}));
       return;
     }
     if (s.words.size() > 4) {
-      error(s.line, Text(Message::kMemExtraWord, {s.words[4], "checksum"}));
+      Error(s.line, Text(Message::kMemExtraWord, {s.words[4], "checksum"}));
       return;
     }
     ChecksumRule rule;
     rule.line = s.line;
     const std::string upper = Upper(s.words[1]);
     if (!IsSymbolName(upper)) {
-      error(s.line, Text(Message::kMemBadSymbol, {s.words[1]}));
+      Error(s.line, Text(Message::kMemBadSymbol, {s.words[1]}));
       return;
     }
     rule.symbol6 = Padded6(upper);
     if (!ChecksumByName(s.words[2], rule.kind)) {
-      error(s.line, Text(Message::kMemBadAlgorithm, {s.words[2]}));
+      Error(s.line, Text(Message::kMemBadAlgorithm, {s.words[2]}));
       return;
     }
     const std::string& where = s.words[3];
@@ -349,32 +349,32 @@ class Reader {
       std::uint32_t hi = 0;
       if (!ParseNumber(where.substr(0, dash), 0xFFFF, lo) ||
           !ParseNumber(where.substr(dash + 1), 0xFFFF, hi) || lo > hi) {
-        error(s.line, Text(Message::kMemBadRange, {where}));
+        Error(s.line, Text(Message::kMemBadRange, {where}));
         return;
       }
       rule.lo = lo;
       rule.hi = hi;
     } else {
-      rule.region = regionNamed(s.line, where, false);
+      rule.region = RegionNamed(s.line, where, false);
       if (rule.region < 0) return;
       const Region& r = description_.regions[rule.region];
       if (r.reserved) {
-        error(s.line, Text(Message::kMemReservedChecksum, {r.name}));
+        Error(s.line, Text(Message::kMemReservedChecksum, {r.name}));
         return;
       }
       rule.lo = r.start;
-      rule.hi = r.last();
+      rule.hi = r.Last();
     }
     for (const ChecksumRule& other : description_.checksums) {
       if (other.symbol6 == rule.symbol6) {
-        error(s.line, Text(Message::kMemChecksumTwice, {upper, std::to_string(other.line)}));
+        Error(s.line, Text(Message::kMemChecksumTwice, {upper, std::to_string(other.line)}));
         return;
       }
     }
     description_.checksums.push_back(rule);
   }
 
-  bool finish(std::vector<std::string>& errors) {
+  bool Finish(std::vector<std::string>& errors) {
     std::stable_sort(errors_.begin(), errors_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [line, text] : errors_) errors.push_back(std::move(text));
@@ -401,7 +401,7 @@ int FindRegion(const MemoryDescription& description, const std::string& name) {
 
 int RegionAt(const MemoryDescription& description, std::uint32_t address) {
   for (size_t r = 0; r < description.regions.size(); ++r) {
-    if (description.regions[r].holds(address)) return static_cast<int>(r);
+    if (description.regions[r].Holds(address)) return static_cast<int>(r);
   }
   return -1;
 }
@@ -410,14 +410,14 @@ bool ReadMemoryDescription(Host& host, const std::string& name, MemoryDescriptio
                            std::vector<std::string>& errors) {
   description.file = name;
   std::string reason;
-  std::unique_ptr<InputFile> in = host.openRead(name, NulName::kOrdinary, nullptr, &reason);
+  std::unique_ptr<InputFile> in = host.OpenRead(name, NulName::kOrdinary, nullptr, &reason);
   if (!in) {
     errors.push_back("zarnlink: " + WithReason(Text(Message::kCannotOpen, {name}), reason));
     return false;
   }
   std::vector<Statement> statements;
   std::string_view text;
-  for (int line = 1; in->nextLine(text); ++line) {
+  for (int line = 1; in->NextLine(text); ++line) {
     const std::string_view content = text.substr(0, text.find('#'));
     Statement statement;
     statement.line = line;
@@ -435,21 +435,21 @@ bool ReadMemoryDescription(Host& host, const std::string& name, MemoryDescriptio
   for (const Statement& s : statements) {
     const std::string keyword = Lower(s.words[0]);
     if (keyword == "memory") {
-      reader.memory(s);
+      reader.Memory(s);
     } else if (keyword == "place" || keyword == "checksum") {
       later.push_back(&s);
     } else {
-      reader.error(s.line, Text(Message::kMemUnknownStatement, {s.words[0]}));
+      reader.Error(s.line, Text(Message::kMemUnknownStatement, {s.words[0]}));
     }
   }
   for (const Statement* s : later) {
     if (Lower(s->words[0]) == "place") {
-      reader.place(*s);
+      reader.Place(*s);
     } else {
-      reader.checksum(*s);
+      reader.Checksum(*s);
     }
   }
-  return reader.finish(errors);
+  return reader.Finish(errors);
 }
 
 }  // namespace zarn::link

@@ -24,8 +24,8 @@ struct Region {
   Format format = Format::kBin;
   int line = 0;
 
-  std::uint32_t last() const { return start + size - 1; }
-  bool holds(std::uint32_t address) const { return address >= start && address <= last(); }
+  std::uint32_t Last() const { return start + size - 1; }
+  bool Holds(std::uint32_t address) const { return address >= start && address <= Last(); }
 };
 
 enum class SectionKind { kProgram, kData, kCommon };

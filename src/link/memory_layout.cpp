@@ -60,12 +60,12 @@ bool Span(const PlacedSection& section, int region, std::uint32_t& start, bool& 
 
 }  // namespace
 
-void MemoryMessages::error(std::string text) {
+void MemoryMessages::Error(std::string text) {
   ++errors;
   lines.emplace_back(Kind::kError, std::move(text));
 }
-void MemoryMessages::note(std::string text) { lines.emplace_back(Kind::kNote, std::move(text)); }
-void MemoryMessages::warning(std::string text) {
+void MemoryMessages::Note(std::string text) { lines.emplace_back(Kind::kNote, std::move(text)); }
+void MemoryMessages::Warning(std::string text) {
   lines.emplace_back(Kind::kWarning, std::move(text));
 }
 
@@ -129,7 +129,7 @@ void PlaceSections(const MemoryDescription& description, Link& link, MemoryLayou
       }
     }
     if (!found) {
-      faults.warning(At(description, placement.line) +
+      faults.Warning(At(description, placement.line) +
                      Text(Message::kMemCommonUnused, {Trimmed(placement.common6)}));
     }
   }
@@ -242,14 +242,14 @@ void PlaceSections(const MemoryDescription& description, Link& link, MemoryLayou
     return std::string();
   };
   if (anyProgram && !programPlaced) {
-    faults.error(file + Text(Message::kMemNotPlaced, {"program", firstWith(&Module::programSize)}));
+    faults.Error(file + Text(Message::kMemNotPlaced, {"program", firstWith(&Module::programSize)}));
   }
   if (anyData && !dataPlaced) {
-    faults.error(file + Text(Message::kMemNotPlaced, {"data", firstWith(&Module::dataSize)}));
+    faults.Error(file + Text(Message::kMemNotPlaced, {"data", firstWith(&Module::dataSize)}));
   }
   for (size_t c = 0; c < link.commons.size(); ++c) {
     if (commonPlacement[c] < 0) {
-      faults.error(file + Text(Message::kMemCommonNotPlaced, {Trimmed(link.commons[c].name)}));
+      faults.Error(file + Text(Message::kMemCommonNotPlaced, {Trimmed(link.commons[c].name)}));
     }
   }
 }
@@ -270,23 +270,23 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
       if (!Span(section, ri, start, loadImage)) continue;
       placed.emplace_back(&section, loadImage);
       end = std::max(end, start + section.size);
-      if (!first && start + section.size > region.last() + 1) {
+      if (!first && start + section.size > region.Last() + 1) {
         first = &section;
         firstStart = start;
         firstLoad = loadImage;
       }
     }
-    if (end <= region.last() + 1) continue;
+    if (end <= region.Last() + 1) continue;
     const std::string at = At(description, region.line);
-    messages.error(at + Text(Message::kRegionOverflow,
-                             {region.name, Hex(region.start), Hex(region.last()),
-                              Bytes(region.size), Bytes(end - (region.last() + 1))}));
-    messages.note(at +
+    messages.Error(at + Text(Message::kRegionOverflow,
+                             {region.name, Hex(region.start), Hex(region.Last()),
+                              Bytes(region.size), Bytes(end - (region.Last() + 1))}));
+    messages.Note(at +
                   Text(Message::kNoteFirstPastEnd, {Placed(link, *first, firstStart, firstLoad)}));
     std::stable_sort(placed.begin(), placed.end(),
                      [](const auto& a, const auto& b) { return a.first->size > b.first->size; });
     for (const auto& [section, loadImage] : placed) {
-      messages.note(
+      messages.Note(
           at + Text(Message::kNotePlaced,
                     {region.name, Placed(link, *section, loadImage ? section->load : section->start,
                                          loadImage)}));
@@ -302,11 +302,11 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
       const std::uint32_t hi = lo + section.size - 1;
       for (size_t r = 0; r < description.regions.size(); ++r) {
         const Region& other = description.regions[r];
-        if (static_cast<int>(r) == home || hi < other.start || lo > other.last()) continue;
-        messages.error(At(description, description.placements[section.placement].line) +
+        if (static_cast<int>(r) == home || hi < other.start || lo > other.Last()) continue;
+        messages.Error(At(description, description.placements[section.placement].line) +
                        Text(Message::kSectionIntoRegion,
                             {Placed(link, section, lo, loadImage), description.regions[home].name,
-                             other.name, Hex(other.start), Hex(other.last())}));
+                             other.name, Hex(other.start), Hex(other.Last())}));
       }
     }
   }
@@ -323,9 +323,9 @@ void CheckRegions(const MemoryDescription& description, const Link& link,
       while (b < run.hi && RegionAt(description, b + 1) == r) ++b;
       const std::string range = a == b ? Hex(a) : Hex(a) + "-" + Hex(b);
       if (r < 0) {
-        messages.error(where + Text(Message::kAbsoluteOutside, {who, range}));
+        messages.Error(where + Text(Message::kAbsoluteOutside, {who, range}));
       } else if (description.regions[r].reserved) {
-        messages.error(where +
+        messages.Error(where +
                        Text(Message::kAbsoluteReserved, {who, range, description.regions[r].name}));
       }
       a = b + 1;
@@ -348,7 +348,7 @@ void ApplyChecksums(const MemoryDescription& description, Link& link, MemoryLayo
       if (global.name == rule.symbol6) symbol = &global;
     }
     if (!symbol) {
-      messages.error(at + Text(Message::kChecksumUndefined, {name}));
+      messages.Error(at + Text(Message::kChecksumUndefined, {name}));
       continue;
     }
     const std::uint32_t width = ChecksumWidth(rule.kind);
@@ -360,7 +360,7 @@ void ApplyChecksums(const MemoryDescription& description, Link& link, MemoryLayo
     if (!reserved) {
       const std::string owner =
           symbol->module >= 0 ? Trimmed(link.modules[symbol->module].name) : "a module";
-      messages.error(
+      messages.Error(
           at + Text(Message::kChecksumNoRoom, {name, Hex(address), std::to_string(width), owner}));
       continue;
     }
@@ -394,7 +394,7 @@ std::vector<RegionUse> RegionUses(const MemoryDescription& description,
     RegionUse use;
     std::uint32_t lastTaken = 0;
     bool any = false;
-    for (std::uint32_t a = region.start; a <= region.last(); ++a) {
+    for (std::uint32_t a = region.start; a <= region.Last(); ++a) {
       if (!taken[a]) continue;
       ++use.used;
       if (any && a > lastTaken + 1) use.gaps.push_back({lastTaken + 1, a - 1});

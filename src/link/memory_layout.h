@@ -68,9 +68,9 @@ struct MemoryMessages {
   enum class Kind { kError, kNote, kWarning };
   std::vector<std::pair<Kind, std::string>> lines;
   int errors = 0;
-  void error(std::string text);
-  void note(std::string text);
-  void warning(std::string text);
+  void Error(std::string text);
+  void Note(std::string text);
+  void Warning(std::string text);
 };
 
 /// Places every section and common of `link` as `description` says, setting the

@@ -67,7 +67,7 @@ std::string MemoryMapText(const MemoryDescription& description,
   for (size_t r = 0; r < description.regions.size(); ++r) {
     const Region& region = description.regions[r];
     out +=
-        "  " + Padded(region.name, 8) + " " + Hex4(region.start) + "-" + Hex4(region.last()) + "  ";
+        "  " + Padded(region.name, 8) + " " + Hex4(region.start) + "-" + Hex4(region.Last()) + "  ";
     if (region.reserved) {
       out += "reserved\n";
       continue;
@@ -170,7 +170,7 @@ namespace {
 struct Sizes {
   std::vector<std::string> order;
   std::map<std::string, long long> bytes;
-  void add(const std::string& name, long long size) {
+  void Add(const std::string& name, long long size) {
     if (bytes.emplace(name, 0).second) order.push_back(name);
     bytes[name] += size;
   }
@@ -188,7 +188,7 @@ bool ReadSizes(const Json& report, Sizes& regions, Sizes& modules, std::string& 
       error = "a region without a name and a used size";
       return false;
     }
-    regions.add(region["name"].get<std::string>(), region["used"].get<long long>());
+    regions.Add(region["name"].get<std::string>(), region["used"].get<long long>());
   }
   for (const Json& module : report["modules"]) {
     if (!module.is_object() || !module.contains("name") || !module["name"].is_string() ||
@@ -197,7 +197,7 @@ bool ReadSizes(const Json& report, Sizes& regions, Sizes& modules, std::string& 
       error = "a module without a name and its program and data sizes";
       return false;
     }
-    modules.add(module["name"].get<std::string>(),
+    modules.Add(module["name"].get<std::string>(),
                 module["program"].get<long long>() + module["data"].get<long long>());
   }
   return true;
@@ -247,7 +247,7 @@ std::string RegionImage(const Link& link, const Region& region) {
   }
   Link part;
   part.memory = link.memory;
-  for (std::uint32_t a = region.start; a <= region.last(); ++a) part.writer[a] = link.writer[a];
+  for (std::uint32_t a = region.start; a <= region.Last(); ++a) part.writer[a] = link.writer[a];
   part.entry = link.entry;
   if (!link.modules.empty()) part.modules.push_back(link.modules.front());
   return region.format == Format::kSrec ? SRecordText(part) : IntelHexText(part);
@@ -281,7 +281,7 @@ void CheckBudgets(const MemoryDescription& description, const std::vector<Region
     const Region& region = description.regions[r];
     const std::uint64_t used = uses[r].used;
     if (used * 10000 <= static_cast<std::uint64_t>(budget.hundredths) * region.size) continue;
-    messages.error("zarnlink: " +
+    messages.Error("zarnlink: " +
                    Text(Message::kMaxUsageExceeded,
                         {region.name, PercentText(Hundredths(uses[r].used, region.size)),
                          std::to_string(uses[r].used), std::to_string(region.size), budget.text}));

@@ -18,7 +18,7 @@ class ModuleBuilder {
  public:
   explicit ModuleBuilder(Module& module) : module_(module) {}
 
-  bool add(const Field& field, int line, std::string& error) {
+  bool Add(const Field& field, int line, std::string& error) {
     const std::string name6(field.name.data(), objfmt::kNameWidth);
     switch (field.tag) {
       case Tag::kModule:
@@ -27,7 +27,7 @@ class ModuleBuilder {
         module_.headerLine = line;
         return true;
       case Tag::kSection:
-        return section(field, name6, line, error);
+        return Section(field, name6, line, error);
       case Tag::kLoadName:
         module_.loadNames.push_back({field.tag, name6, 0, 0, line});
         return true;
@@ -39,12 +39,12 @@ class ModuleBuilder {
       case Tag::kLocalProgram:
       case Tag::kEntryAbsolute:
       case Tag::kEntryProgram:
-        named(field, name6, line);
+        Named(field, name6, line);
         return true;
       case Tag::kLocalSection:
       case Tag::kEntrySection:
-        if (!knownSection(field.second, error)) return false;
-        named(field, name6, line);
+        if (!KnownSection(field.second, error)) return false;
+        Named(field, name6, line);
         return true;
       case Tag::kLoadAbsolute:
       case Tag::kLoadProgram:
@@ -52,12 +52,12 @@ class ModuleBuilder {
         loadAddressSeen_ = true;
         break;
       case Tag::kLoadCommon:
-        if (!knownCommon(field.second, error)) return false;
+        if (!KnownCommon(field.second, error)) return false;
         loadAddressSeen_ = true;
         break;
       case Tag::kWordCommon:
-        if (!knownCommon(field.second, error)) return false;
-        if (!codeAllowed(field, error)) return false;
+        if (!KnownCommon(field.second, error)) return false;
+        if (!CodeAllowed(field, error)) return false;
         break;
       case Tag::kWordExternal:
       case Tag::kByteExternal:
@@ -65,13 +65,13 @@ class ModuleBuilder {
           error = Text(Message::kUnknownExternal, {objfmt::Hex4Text(field.first)});
           return false;
         }
-        if (!codeAllowed(field, error)) return false;
+        if (!CodeAllowed(field, error)) return false;
         break;
       case Tag::kWordAbsolute:
       case Tag::kWordProgram:
       case Tag::kWordData:
       case Tag::kByte:
-        if (!codeAllowed(field, error)) return false;
+        if (!CodeAllowed(field, error)) return false;
         break;
       case Tag::kStartAbsolute:
       case Tag::kStartProgram:
@@ -89,7 +89,7 @@ class ModuleBuilder {
   }
 
  private:
-  bool section(const Field& field, const std::string& name6, int line, std::string& error) {
+  bool Section(const Field& field, const std::string& name6, int line, std::string& error) {
     if (field.second == 0) {
       if (name6 != objfmt::kDataSectionName) {
         error = Text(Message::kSectionZeroNotData, {Trimmed(name6)});
@@ -113,14 +113,14 @@ class ModuleBuilder {
     return true;
   }
 
-  void named(const Field& field, const std::string& name6, int line) {
+  void Named(const Field& field, const std::string& name6, int line) {
     const bool entry = field.tag == Tag::kEntryAbsolute || field.tag == Tag::kEntryProgram ||
                        field.tag == Tag::kEntrySection;
     (entry ? module_.entries : module_.locals)
         .push_back({field.tag, name6, field.first, field.second, line});
   }
 
-  bool knownCommon(std::uint16_t number, std::string& error) {
+  bool KnownCommon(std::uint16_t number, std::string& error) {
     for (const ModuleCommon& common : module_.commons) {
       if (common.number == number) return true;
     }
@@ -128,11 +128,11 @@ class ModuleBuilder {
     return false;
   }
 
-  bool knownSection(std::uint16_t number, std::string& error) {
-    return number == 0 || knownCommon(number, error);
+  bool KnownSection(std::uint16_t number, std::string& error) {
+    return number == 0 || KnownCommon(number, error);
   }
 
-  bool codeAllowed(const Field& field, std::string& error) {
+  bool CodeAllowed(const Field& field, std::string& error) {
     if (loadAddressSeen_) return true;
     error = Text(Message::kCodeBeforeLoadAddress, {std::string(1, static_cast<char>(field.tag))});
     return false;
@@ -158,7 +158,7 @@ std::string Trimmed(const std::string& name) {
 bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<Module>& modules,
                     InputReport& report) {
   std::string reason;
-  std::unique_ptr<InputFile> input = host.openRead(name, NulName::kOrdinary, nullptr, &reason);
+  std::unique_ptr<InputFile> input = host.OpenRead(name, NulName::kOrdinary, nullptr, &reason);
   if (!input) {
     report.errors.push_back("zarnlink: " + WithReason(Text(Message::kCannotOpen, {name}), reason));
     return false;
@@ -174,7 +174,7 @@ bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<M
     modules.resize(firstModule);
     return false;
   };
-  while (input->readLine(line)) {
+  while (input->ReadLine(line)) {
     ++lineNumber;
     ++sequence;
     const std::string_view moduleName =
@@ -193,7 +193,7 @@ bool ReadObjectFile(Host& host, const std::string& name, int file, std::vector<M
     }
     for (const Field& field : fields) {
       std::string error;
-      if (!builder->add(field, lineNumber, error)) return fail(error);
+      if (!builder->Add(field, lineNumber, error)) return fail(error);
     }
   }
   if (lineNumber == 0) {

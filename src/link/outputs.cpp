@@ -121,31 +121,31 @@ std::string AbsoluteModuleText(const Link& link, const std::tm& now) {
   objfmt::StringSink sink;
   objfmt::RecordWriter records;
   const std::string name = FirstModuleName(link);
-  records.setModuleName(name);
-  records.startModule();
-  records.moduleHeader(sink, 0);
+  records.SetModuleName(name);
+  records.StartModule();
+  records.ModuleHeader(sink, 0);
   std::vector<const GlobalSymbol*> globals;
   for (const GlobalSymbol& symbol : link.globals) globals.push_back(&symbol);
   std::sort(globals.begin(), globals.end(),
             [](const GlobalSymbol* a, const GlobalSymbol* b) { return a->name < b->name; });
   for (const GlobalSymbol* symbol : globals) {
-    records.namedField(sink, objfmt::Tag::kEntryAbsolute, symbol->value, symbol->name);
+    records.NamedField(sink, objfmt::Tag::kEntryAbsolute, symbol->value, symbol->name);
   }
   for (const AddressRun& run : WrittenRuns(link)) {
-    records.numberField(sink, objfmt::Tag::kLoadAbsolute, static_cast<std::uint16_t>(run.lo));
+    records.NumberField(sink, objfmt::Tag::kLoadAbsolute, static_cast<std::uint16_t>(run.lo));
     std::uint32_t a = run.lo;
     for (; a + 1 <= run.hi; a += 2) {
-      records.numberField(sink, objfmt::Tag::kWordAbsolute,
+      records.NumberField(sink, objfmt::Tag::kWordAbsolute,
                           static_cast<std::uint16_t>(link.memory[a] << 8 | link.memory[a + 1]));
     }
-    if (a == run.hi) records.byteField(sink, link.memory[a]);
+    if (a == run.hi) records.ByteField(sink, link.memory[a]);
   }
-  if (link.entry) records.numberField(sink, objfmt::Tag::kStartAbsolute, *link.entry);
+  if (link.entry) records.NumberField(sink, objfmt::Tag::kStartAbsolute, *link.entry);
   const auto date = objfmt::RunDateText(now);
   const auto time = objfmt::RunTimeText(now);
-  records.writeTrailer(sink, std::string_view(date.data(), date.size()),
+  records.WriteTrailer(sink, std::string_view(date.data(), date.size()),
                        std::string_view(time.data(), time.size()));
-  return std::move(sink.text());
+  return std::move(sink.Text());
 }
 
 std::string ImageText(const Link& link, const Options& options, const std::tm& now) {

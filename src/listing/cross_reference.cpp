@@ -21,9 +21,9 @@ constexpr size_t kMaxReferences = 127;
 constexpr int kReferencesPerLine = 9;
 
 bool NameLess(const SymbolEntry* a, const SymbolEntry* b) {
-  for (size_t i = 0; i < a->Name.size(); ++i) {
-    const auto ca = static_cast<unsigned char>(a->Name[i]);
-    const auto cb = static_cast<unsigned char>(b->Name[i]);
+  for (size_t i = 0; i < a->name.size(); ++i) {
+    const auto ca = static_cast<unsigned char>(a->name[i]);
+    const auto cb = static_cast<unsigned char>(b->name[i]);
     if (ca != cb) return ca < cb;
   }
   return false;
@@ -35,17 +35,17 @@ void AppendLine(std::string& out, char prefix, int number) {
 }
 
 void AppendValueField(std::string& out, const SymbolEntry& e) {
-  switch (e.Kind) {
+  switch (e.kind) {
     case SymbolKind::kUndefined:
       out += " UNDF ";
       return;
     case SymbolKind::kExternal:
-      out += e.IsSecondary ? " SREF " : "  REF ";
+      out += e.isSecondary ? " SREF " : "  REF ";
       return;
     default: {
       out += ' ';
-      AppendHex4(out, e.Value);
-      out += e.IsAbsolute ? ' ' : SectionMark(e.Section);
+      AppendHex4(out, e.value);
+      out += e.isAbsolute ? ' ' : SectionMark(e.section);
       return;
     }
   }
@@ -57,8 +57,8 @@ void PrintSymbol(Listing& ls, const ModuleState& module, const SymbolEntry& e,
   // the array keeps the most recent 127 uses.
   refs.clear();
   const ReferenceEntry* definition = nullptr;
-  for (const ReferenceEntry* r = e.References; r; r = r->Next) {
-    if (r->IsDefinition) {
+  for (const ReferenceEntry* r = e.references; r; r = r->next) {
+    if (r->isDefinition) {
       definition = r;
     } else if (refs.size() < kMaxReferences) {
       refs.push_back(r);
@@ -67,46 +67,46 @@ void PrintSymbol(Listing& ls, const ModuleState& module, const SymbolEntry& e,
 
   const int count = static_cast<int>(refs.size());
   const int continuations = count == 0 ? 0 : (count - 1) / kReferencesPerLine;
-  if (ls.PageLineCount >= kPageLength - continuations) NewPage(ls, module);
+  if (ls.pageLineCount >= kPageLength - continuations) NewPage(ls, module);
 
-  std::string line(e.Name.data(), e.Name.size());
+  std::string line(e.name.data(), e.name.size());
   line += "  ";
   AppendValueField(line, e);
-  if (e.Kind == SymbolKind::kUndefined || definition == nullptr) {
+  if (e.kind == SymbolKind::kUndefined || definition == nullptr) {
     line.append(9, ' ');
   } else {
     line += "  ";
-    AppendLine(line, definition->LinePrefix, definition->LineNumber);
+    AppendLine(line, definition->linePrefix, definition->lineNumber);
     line += "  ";
   }
   for (int i = 0; i < count; ++i) {
     if (i > 0 && i % kReferencesPerLine == 0) {
       WriteListingLine(ls, line);
-      ++ls.PageLineCount;
+      ++ls.pageLineCount;
       line.assign(23, ' ');
     }
     const ReferenceEntry* r = refs[count - 1 - i];
     line += ' ';
-    AppendLine(line, r->LinePrefix, r->LineNumber);
+    AppendLine(line, r->linePrefix, r->lineNumber);
   }
   WriteListingLine(ls, line);
-  ++ls.PageLineCount;
+  ++ls.pageLineCount;
 }
 
 }  // namespace
 
 void PrintCrossReference(Listing& ls, const ModuleState& module, SymbolTable& symbols) {
   std::vector<SymbolEntry*> sorted;
-  for (SymbolEntry* head : symbols.Heads) {
-    for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link)
+  for (SymbolEntry* head : symbols.heads) {
+    for (SymbolEntry* e = head; e && e->kind != SymbolKind::kRegister; e = e->link)
       sorted.push_back(e);
   }
   // Equal names keep their collection order, as an insertion after equals would.
   std::stable_sort(sorted.begin(), sorted.end(), NameLess);
 
   if (!sorted.empty()) {
-    std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
-    std::memcpy(ls.PageTitle, kHeading.data(), kHeading.size());
+    std::memset(ls.pageTitle, ' ', sizeof ls.pageTitle);
+    std::memcpy(ls.pageTitle, kHeading.data(), kHeading.size());
     NewPage(ls, module);
     std::vector<const ReferenceEntry*> refs;
     refs.reserve(kMaxReferences);

@@ -27,14 +27,14 @@ inline constexpr int kPageLength = 60;
 
 struct Listing {
   std::unique_ptr<OutputFile> file;
-  int PageNumber = 0;
-  int PageLineCount = 100;
-  char PageTitle[50];
-  int ErrorCount = 0;
-  int WarningCount = 0;
-  int LastErrorLine = 0;
-  char LastErrorPrefix = ' ';
-  int RunErrorCount = 0;  // errors listed in the whole run (exit status)
+  int pageNumber = 0;
+  int pageLineCount = 100;
+  char pageTitle[50];
+  int errorCount = 0;
+  int warningCount = 0;
+  int lastErrorLine = 0;
+  char lastErrorPrefix = ' ';
+  int runErrorCount = 0;  // errors listed in the whole run (exit status)
   Listing();
 };
 
@@ -42,17 +42,17 @@ struct Listing {
 /// warnings counted. Kept: the page number (counted over the pass) and the run's
 /// error count.
 inline void StartModule(Listing& ls) {
-  std::memset(ls.PageTitle, ' ', sizeof ls.PageTitle);
-  ls.PageLineCount = 100;
-  ls.LastErrorLine = 0;
-  ls.ErrorCount = 0;
-  ls.WarningCount = 0;
+  std::memset(ls.pageTitle, ' ', sizeof ls.pageTitle);
+  ls.pageLineCount = 100;
+  ls.lastErrorLine = 0;
+  ls.errorCount = 0;
+  ls.warningCount = 0;
 }
 
 /// True when listing lines are composed: a listing file that is not the null device.
-inline bool Composed(const Listing& ls) { return ls.file && !ls.file->isNull(); }
+inline bool Composed(const Listing& ls) { return ls.file && !ls.file->IsNull(); }
 
-/// Fills RunDate and RunTime from the host clock.
+/// Fills runDate and runTime from the host clock.
 void ReadRunClock(Host& host, ModuleState& module);
 
 /// What the location and object columns (6 to 17) of a listing line show.
@@ -98,7 +98,7 @@ void ListLine(const ListingParts& as, bool withSource, LineColumns kind, const E
 /// device (or nowhere) and the statement has no diagnostic to echo. Such a listing
 /// keeps no page count either: nothing would ever show it.
 inline bool NothingToList(const Listing& ls, const Diagnostics& diag) {
-  return !Composed(ls) && diag.DiagnosticCount == 0;
+  return !Composed(ls) && diag.diagnosticCount == 0;
 }
 /// Lists the statement's diagnostics (and reports them in the run's form), then the
 /// LAST ERROR line; the list is emptied.

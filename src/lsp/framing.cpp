@@ -52,7 +52,7 @@ bool ContentLength(std::string_view header, std::size_t& length, bool& tooLong) 
 
 }  // namespace
 
-void FrameReader::feed(std::string_view bytes) {
+void FrameReader::Feed(std::string_view bytes) {
   if (skipping_ > 0) {
     const std::size_t n = std::min(skipping_, bytes.size());
     skipping_ -= n;
@@ -61,14 +61,14 @@ void FrameReader::feed(std::string_view bytes) {
   buffer_.append(bytes);
 }
 
-void FrameReader::compact() {
+void FrameReader::Compact() {
   if (start_ > 0 && (start_ > 4096 || start_ == buffer_.size())) {
     buffer_.erase(0, start_);
     start_ = 0;
   }
 }
 
-Frame FrameReader::next() {
+Frame FrameReader::Next() {
   Frame frame;
   if (skipping_ > 0) return frame;
   std::string_view rest(buffer_.data() + start_, buffer_.size() - start_);
@@ -82,7 +82,7 @@ Frame FrameReader::next() {
     if (rest.size() > kMaxHeader) {
       // No end of the header in sight: drop what came and look for the next one.
       start_ = buffer_.size();
-      compact();
+      Compact();
       frame.kind = Frame::Kind::kFault;
       frame.fault = "a header longer than " + std::to_string(kMaxHeader) + " bytes was dropped";
     }
@@ -90,7 +90,7 @@ Frame FrameReader::next() {
   }
   if (end > kMaxHeader) {
     start_ += end + separator;
-    compact();
+    Compact();
     frame.kind = Frame::Kind::kFault;
     frame.fault = "a header longer than " + std::to_string(kMaxHeader) + " bytes was dropped";
     return frame;
@@ -101,7 +101,7 @@ Frame FrameReader::next() {
   const std::size_t bodyStart = end + separator;
   if (!known && !tooLong) {
     start_ += bodyStart;
-    compact();
+    Compact();
     frame.kind = Frame::Kind::kFault;
     frame.fault = "a header without a valid Content-Length was dropped";
     return frame;
@@ -116,7 +116,7 @@ Frame FrameReader::next() {
       skipping_ = total - here;
       start_ = buffer_.size();
     }
-    compact();
+    Compact();
     frame.kind = Frame::Kind::kFault;
     frame.fault = "a message of more than " + std::to_string(kMaxBody) + " bytes was dropped";
     return frame;
@@ -125,7 +125,7 @@ Frame FrameReader::next() {
   frame.kind = Frame::Kind::kBody;
   frame.body.assign(rest.substr(bodyStart, length));
   start_ += bodyStart + length;
-  compact();
+  Compact();
   return frame;
 }
 

@@ -25,14 +25,14 @@ struct Frame {
 class FrameReader {
  public:
   /// Appends bytes as they were read.
-  void feed(std::string_view bytes);
+  void Feed(std::string_view bytes);
   /// The next body or fault in the bytes fed so far; kNone when more bytes are needed.
-  Frame next();
+  Frame Next();
   /// Bytes held that no frame has taken yet (bounded by kMaxHeader + kMaxBody).
-  std::size_t pending() const { return buffer_.size() - start_; }
+  std::size_t Pending() const { return buffer_.size() - start_; }
 
  private:
-  void compact();
+  void Compact();
 
   std::string buffer_;
   std::size_t start_ = 0;

@@ -22,16 +22,16 @@ int Serve(Host& files, ByteStream& stream) {
   FrameReader reader;
   std::vector<char> block(1 << 16);
   while (true) {
-    const std::size_t n = stream.read(block.data(), block.size());
+    const std::size_t n = stream.Read(block.data(), block.size());
     if (n == 0) return 1;  // the client went away without exit
-    reader.feed(std::string_view(block.data(), n));
-    for (Frame frame = reader.next(); frame.kind != Frame::Kind::kNone; frame = reader.next()) {
+    reader.Feed(std::string_view(block.data(), n));
+    for (Frame frame = reader.Next(); frame.kind != Frame::Kind::kNone; frame = reader.Next()) {
       const std::vector<std::string> out =
-          frame.kind == Frame::Kind::kBody ? server.handle(frame.body) : server.fault(frame.fault);
+          frame.kind == Frame::Kind::kBody ? server.Handle(frame.body) : server.Fault(frame.fault);
       for (const std::string& body : out) {
-        if (!stream.write(Framed(body))) return 1;
+        if (!stream.Write(Framed(body))) return 1;
       }
-      if (server.exited()) return server.exitStatus();
+      if (server.Exited()) return server.ExitStatus();
     }
   }
 }
@@ -39,16 +39,16 @@ int Serve(Host& files, ByteStream& stream) {
 int RunLanguageServer(const std::vector<std::string>& args, Host& files, ByteStream& stream) {
   for (const std::string& a : args) {
     if (a == "--version" || a == "-V") {
-      stream.write(kVersionText);
+      stream.Write(kVersionText);
       return 0;
     }
     if (a == "--help" || a == "-h") {
-      stream.write(kHelp);
+      stream.Write(kHelp);
       return 0;
     }
     // Clients pass --stdio; the server speaks nothing else.
     if (a != "--stdio") {
-      files.errorWrite("zarnlsp: unknown argument " + a + " (see zarnlsp --help)\n");
+      files.ErrorWrite("zarnlsp: unknown argument " + a + " (see zarnlsp --help)\n");
       return 2;
     }
   }

@@ -164,15 +164,15 @@ struct Builtins {
     std::sort(directives.begin(), directives.end());
     directives.erase(std::unique(directives.begin(), directives.end()), directives.end());
   }
-  bool known(const std::string& name) const {
+  bool Known(const std::string& name) const {
     return std::binary_search(instructions.begin(), instructions.end(), name) ||
            std::binary_search(directives.begin(), directives.end(), name);
   }
 };
 
 const Builtins& TheBuiltins() {
-  static const Builtins builtins;
-  return builtins;
+  static const Builtins kBuiltins;
+  return kBuiltins;
 }
 
 bool IsRegisterName(std::string_view name) {
@@ -186,7 +186,7 @@ struct Document {
   std::string uri;
   std::string path;
   std::shared_ptr<const std::string> buffer = std::make_shared<const std::string>();
-  const std::string& text() const { return *buffer; }
+  const std::string& Text() const { return *buffer; }
   int version = 0;
   bool assembled = false;
   api::AssemblyResult result;
@@ -356,7 +356,7 @@ std::string InvalidNameReason(std::string_view name) {
     if (!IsNameChar(c)) return "a name holds only upper-case letters, digits, '$' and ';'";
   }
   if (IsRegisterName(name)) return std::string(name) + " is a register";
-  if (TheBuiltins().known(std::string(name))) return std::string(name) + " is a mnemonic";
+  if (TheBuiltins().Known(std::string(name))) return std::string(name) + " is a mnemonic";
   return {};
 }
 
@@ -368,14 +368,14 @@ class Session {
   Session(Server::State& state, std::vector<std::string>& options, std::vector<json>& out)
       : s_(state), options_(options), out_(out) {}
 
-  void assemble(Document& doc) {
+  void Assemble(Document& doc) {
     api::Request request;
     request.source = doc.path;
     request.options = options_;
     request.statementsExpected = doc.result.statements.size();
     doc.result = api::Assemble(request, s_.host);
     doc.assembled = true;
-    doc.lines = SplitLines(doc.text());
+    doc.lines = SplitLines(doc.Text());
     doc.lineStatement.assign(doc.lines.size() + 1, -1);
     const auto found = std::find(doc.result.files.begin(), doc.result.files.end(), doc.path);
     const int here =
@@ -389,7 +389,7 @@ class Session {
     }
   }
 
-  void publish(const Document& doc) {
+  void Publish(const Document& doc) {
     json list = json::array();
     for (const api::Diagnostic& d : doc.result.diagnostics) {
       // A diagnostic in another file (a macro body in a library, a COPY file) shows
@@ -404,18 +404,18 @@ class Session {
         if (call == nullptr) continue;
         at = *call;
         if (!d.place.file.empty()) {
-          related.push_back({{"location", location(d.place)}, {"message", d.message}});
+          related.push_back({{"location", Location(d.place)}, {"message", d.message}});
         }
       }
       for (const DiagnosticNote& n : d.notes) {
         const bool shown =
             n.place.file == at.file && n.place.line == at.line && n.place.column == at.column;
         if (n.place.file.empty() || shown) continue;
-        related.push_back({{"location", location(n.place)}, {"message", n.message}});
+        related.push_back({{"location", Location(n.place)}, {"message", n.message}});
       }
       if (at.column <= 0) {
         at.column = 1;
-        at.endColumn = static_cast<int>(lineText(doc, at.line).size()) + 1;
+        at.endColumn = static_cast<int>(LineText(doc, at.line).size()) + 1;
       }
       json item = {{"range", RangeOf(at)},
                    {"severity", d.severity == Severity::kWarning ? 2
@@ -438,44 +438,44 @@ class Session {
                      {{"uri", doc.uri}, {"version", doc.version}, {"diagnostics", list}}));
   }
 
-  static const api::Macro* findMacro(const api::AssemblyResult& r, const std::string& name) {
+  static const api::Macro* FindMacro(const api::AssemblyResult& r, const std::string& name) {
     for (const api::Macro& m : r.macros) {
       if (m.name == name) return &m;
     }
     return nullptr;
   }
 
-  Document& documentOf(const json& params) {
+  Document& DocumentOf(const json& params) {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
     const std::string path = PathOfUri(uri);
     auto it = s_.documents.find(path);
     if (path.empty() || it == s_.documents.end()) {
       throw RequestError{kInvalidParams, "the document is not open: " + uri};
     }
-    if (!it->second.assembled) assemble(it->second);
+    if (!it->second.assembled) Assemble(it->second);
     return it->second;
   }
 
   /// The cursor of a request: line (1-based) and character (0-based).
-  static std::pair<int, int> cursor(const json& params) {
+  static std::pair<int, int> Cursor(const json& params) {
     const json& position = Member(params, "position");
     return {IntMember(position, "line") + 1, IntMember(position, "character")};
   }
 
-  static std::string_view lineText(const Document& doc, int line) {
+  static std::string_view LineText(const Document& doc, int line) {
     if (line < 1 || static_cast<std::size_t>(line) > doc.lines.size()) return {};
     return doc.lines[static_cast<std::size_t>(line - 1)];
   }
 
-  static const api::Statement* statementAt(const Document& doc, int line) {
+  static const api::Statement* StatementAt(const Document& doc, int line) {
     if (line < 1 || static_cast<std::size_t>(line) > doc.lineStatement.size()) return nullptr;
     const int i = doc.lineStatement[static_cast<std::size_t>(line - 1)];
     return i < 0 ? nullptr : &doc.result.statements[static_cast<std::size_t>(i)];
   }
 
   /// The symbol `name` as the module of `line` knows it (else any module).
-  static const api::Symbol* symbolAt(const Document& doc, int line, const std::string& name) {
-    const api::Statement* st = statementAt(doc, line);
+  static const api::Symbol* SymbolAt(const Document& doc, int line, const std::string& name) {
+    const api::Statement* st = StatementAt(doc, line);
     const api::Symbol* any = nullptr;
     for (const api::Symbol& s : doc.result.symbols) {
       if (s.name != name) continue;
@@ -487,16 +487,16 @@ class Session {
 
   /// Every assembly of the workspace: the open documents, then the sources under the
   /// root that are not open.
-  std::vector<std::pair<std::string, const api::AssemblyResult*>> workspace() {
+  std::vector<std::pair<std::string, const api::AssemblyResult*>> Workspace() {
     std::vector<std::pair<std::string, const api::AssemblyResult*>> all;
     for (auto& [path, doc] : s_.documents) {
-      if (!doc.assembled) assemble(doc);
+      if (!doc.assembled) Assemble(doc);
       all.emplace_back(path, &doc.result);
     }
     if (!s_.othersValid) {
       s_.others.clear();
       if (!s_.root.empty()) {
-        for (const std::string& name : s_.host.listFiles(s_.root, kWorkspaceFileLimit)) {
+        for (const std::string& name : s_.host.ListFiles(s_.root, kWorkspaceFileLimit)) {
           if (!IsSourceName(name) || s_.documents.count(name) != 0) continue;
           api::Request request;
           request.source = name;
@@ -510,13 +510,13 @@ class Session {
     return all;
   }
 
-  static json location(const api::Place& p) {
+  static json Location(const api::Place& p) {
     return {{"uri", UriOfPath(p.file)}, {"range", RangeOf(p)}};
   }
 
   // ---- requests -------------------------------------------------------------
 
-  json initialize(const json& params) {
+  json Initialize(const json& params) {
     const json& root = Member(params, "rootUri");
     if (root.is_string()) s_.root = PathOfUri(root.get<std::string>());
     if (s_.root.empty()) {
@@ -545,7 +545,7 @@ class Session {
     if (hints.is_boolean()) s_.inlayHints = hints.get<bool>();
     if (!fromClient && !s_.root.empty()) {
       std::string text;
-      if (s_.host.read(s_.root + "/zarnasm_flags.txt", text)) {
+      if (s_.host.Read(s_.root + "/zarnasm_flags.txt", text)) {
         for (std::string_view line : SplitLines(text)) lines.emplace_back(line);
       }
     }
@@ -571,10 +571,10 @@ class Session {
             {"serverInfo", {{"name", "zarnlsp"}, {"version", ZARN_VERSION}}}};
   }
 
-  json definition(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
-    const std::string_view text = lineText(doc, line);
+  json Definition(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
+    const std::string_view text = LineText(doc, line);
     const LineFields fields = FieldsOf(text);
     // The operand of COPY or MLIB: the file it names.
     if ((fields.mnemonic == "COPY" || fields.mnemonic == "MLIB") &&
@@ -587,7 +587,7 @@ class Session {
       if (fields.mnemonic == "MLIB") operand += "MLIST";
       for (const std::string& file : doc.result.filesRead) {
         if (!operand.empty() && EndsWithIgnoringCase(HostPathName(file), HostPathName(operand))) {
-          return json::array({location(api::Place{file, 1, 1, 1})});
+          return json::array({Location(api::Place{file, 1, 1, 1})});
         }
       }
       return nullptr;
@@ -595,46 +595,46 @@ class Session {
     const Word w = WordAt(text, character);
     if (w.text.empty()) return nullptr;
     if (w.column == fields.mnemonicColumn) {
-      if (const api::Macro* m = findMacro(doc.result, w.text))
-        return json::array({location(m->definition)});
+      if (const api::Macro* m = FindMacro(doc.result, w.text))
+        return json::array({Location(m->definition)});
     }
-    const api::Symbol* s = symbolAt(doc, line, w.text);
+    const api::Symbol* s = SymbolAt(doc, line, w.text);
     if (s != nullptr && s->kind == api::SymbolKind::kExternal) {
       // A REF'ed name: the module among the workspace's sources that DEFs it.
       json found = json::array();
-      for (const auto& [path, result] : workspace()) {
+      for (const auto& [path, result] : Workspace()) {
         for (const api::Symbol& other : result->symbols) {
           if (other.name == s->name && other.exported && other.hasDefinition &&
               other.kind != api::SymbolKind::kExternal) {
-            found.push_back(location(other.definition.place));
+            found.push_back(Location(other.definition.place));
           }
         }
       }
       if (!found.empty()) return found;
     }
-    if (s != nullptr && s->hasDefinition) return json::array({location(s->definition.place)});
-    if (const api::Macro* m = findMacro(doc.result, w.text))
-      return json::array({location(m->definition)});
+    if (s != nullptr && s->hasDefinition) return json::array({Location(s->definition.place)});
+    if (const api::Macro* m = FindMacro(doc.result, w.text))
+      return json::array({Location(m->definition)});
     return nullptr;
   }
 
   /// Every place of the symbol or macro under the cursor in the assemblies given.
-  std::vector<std::pair<api::Place, bool>> occurrences(const Document& doc, int line, int character,
+  std::vector<std::pair<api::Place, bool>> Occurrences(const Document& doc, int line, int character,
                                                        bool everywhere, bool* isMacro = nullptr,
                                                        std::string* nameOut = nullptr) {
     std::vector<std::pair<api::Place, bool>> out;
-    const std::string_view text = lineText(doc, line);
+    const std::string_view text = LineText(doc, line);
     const Word w = WordAt(text, character);
     if (w.text.empty()) return out;
     if (nameOut != nullptr) *nameOut = w.text;
     const LineFields fields = FieldsOf(text);
-    const api::Symbol* s = symbolAt(doc, line, w.text);
-    const api::Macro* macro = findMacro(doc.result, w.text);
+    const api::Symbol* s = SymbolAt(doc, line, w.text);
+    const api::Macro* macro = FindMacro(doc.result, w.text);
     const bool onMacro = macro != nullptr && (w.column == fields.mnemonicColumn || s == nullptr);
     if (isMacro != nullptr) *isMacro = onMacro;
     std::vector<std::pair<std::string, const api::AssemblyResult*>> results;
     if (everywhere) {
-      results = workspace();
+      results = Workspace();
     } else {
       results.emplace_back(doc.path, &doc.result);
     }
@@ -696,23 +696,23 @@ class Session {
            }();
   }
 
-  json references(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
+  json References(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
     const bool withDeclaration = Member(Member(params, "context"), "includeDeclaration") == true;
     json list = json::array();
-    for (const auto& [place, definition] : occurrences(doc, line, character, true)) {
+    for (const auto& [place, definition] : Occurrences(doc, line, character, true)) {
       if (definition && !withDeclaration) continue;
-      list.push_back(location(place));
+      list.push_back(Location(place));
     }
     return list;
   }
 
-  json highlight(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
+  json Highlight(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
     json list = json::array();
-    for (const auto& [place, definition] : occurrences(doc, line, character, false)) {
+    for (const auto& [place, definition] : Occurrences(doc, line, character, false)) {
       if (place.file != doc.path) continue;
       list.push_back({{"range", RangeOf(place)}, {"kind", definition ? 3 : 2}});
     }
@@ -751,19 +751,19 @@ class Session {
     return out;
   }
 
-  json hover(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
-    const std::string_view text = lineText(doc, line);
+  json Hover(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
+    const std::string_view text = LineText(doc, line);
     const LineFields fields = FieldsOf(text);
     const Word w = WordAt(text, character);
-    const api::Statement* st = statementAt(doc, line);
+    const api::Statement* st = StatementAt(doc, line);
     std::string md;
     json range;
     if (!w.text.empty()) {
       range = Range(line, w.column, w.endColumn);
-      const api::Macro* m = findMacro(doc.result, w.text);
-      const api::Symbol* s = symbolAt(doc, line, w.text);
+      const api::Macro* m = FindMacro(doc.result, w.text);
+      const api::Symbol* s = SymbolAt(doc, line, w.text);
       if (m != nullptr && (w.column == fields.mnemonicColumn || s == nullptr)) {
         md = "**" + m->name + "** macro";
         if (!m->parameters.empty()) {
@@ -807,12 +807,12 @@ class Session {
     return result;
   }
 
-  json documentSymbols(const json& params) {
-    Document& doc = documentOf(params);
+  json DocumentSymbols(const json& params) {
+    Document& doc = DocumentOf(params);
     json modules = json::array();
     const int lastLine = static_cast<int>(doc.lines.size());
     auto lineRange = [&](int line) {
-      return Range(line, 1, static_cast<int>(lineText(doc, line).size()) + 1);
+      return Range(line, 1, static_cast<int>(LineText(doc, line).size()) + 1);
     };
     for (const api::Module& mod : doc.result.modules) {
       if (mod.file != doc.path) continue;
@@ -832,7 +832,7 @@ class Session {
       const int to = std::clamp(mod.lastLine, from, std::max(lastLine, from));
       json range = {
           {"start", {{"line", from - 1}, {"character", 0}}},
-          {"end", {{"line", to - 1}, {"character", static_cast<int>(lineText(doc, to).size())}}}};
+          {"end", {{"line", to - 1}, {"character", static_cast<int>(LineText(doc, to).size())}}}};
       modules.push_back({{"name", mod.name},
                          {"kind", 2},
                          {"range", range},
@@ -850,13 +850,13 @@ class Session {
     return modules;
   }
 
-  json workspaceSymbols(const json& params) {
+  json WorkspaceSymbols(const json& params) {
     const json& q = Member(params, "query");
     std::string query = q.is_string() ? q.get<std::string>() : "";
     for (char& c : query) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     json list = json::array();
     std::set<std::tuple<std::string, std::string, int>> seen;
-    for (const auto& [path, r] : workspace()) {
+    for (const auto& [path, r] : Workspace()) {
       for (const api::Symbol& s : r->symbols) {
         if (!s.hasDefinition || s.definition.generated || s.kind == api::SymbolKind::kExternal)
           continue;
@@ -866,22 +866,22 @@ class Session {
         list.push_back({{"name", s.name},
                         {"kind", s.kind == api::SymbolKind::kConstant ? 14 : 13},
                         {"containerName", s.module},
-                        {"location", location(s.definition.place)}});
+                        {"location", Location(s.definition.place)}});
       }
       for (const api::Macro& m : r->macros) {
         if (m.name.find(query) == std::string::npos) continue;
         if (!seen.insert({m.name, m.definition.file, m.definition.line}).second) continue;
-        list.push_back({{"name", m.name}, {"kind", 12}, {"location", location(m.definition)}});
+        list.push_back({{"name", m.name}, {"kind", 12}, {"location", Location(m.definition)}});
       }
       if (list.size() > 1000) break;
     }
     return list;
   }
 
-  json completion(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
-    std::string_view text = lineText(doc, line);
+  json Completion(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
+    std::string_view text = LineText(doc, line);
     text = text.substr(
         0, std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(character, 0))));
     json items = json::array();
@@ -909,7 +909,7 @@ class Session {
     }
     if (f.mnemonic == "COPY") {
       const std::string dir = DirectoryOf(doc.path);
-      for (const std::string& name : s_.host.listFiles(dir, 500)) {
+      for (const std::string& name : s_.host.ListFiles(dir, 500)) {
         if (!IsSourceName(name)) continue;
         std::string shown = name.substr(std::min(name.size(), dir.size() + (dir.empty() ? 0 : 1)));
         if (name == doc.path) continue;
@@ -917,7 +917,7 @@ class Session {
       }
       return items;
     }
-    const api::Statement* st = statementAt(doc, line);
+    const api::Statement* st = StatementAt(doc, line);
     std::set<std::string> seen;
     for (const api::Symbol& s : doc.result.symbols) {
       if (st != nullptr && s.module != st->module) continue;
@@ -939,14 +939,14 @@ class Session {
     return items;
   }
 
-  json signatureHelp(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
-    const std::string_view full = lineText(doc, line);
+  json SignatureHelp(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
+    const std::string_view full = LineText(doc, line);
     const std::string_view text = full.substr(
         0, std::min<std::size_t>(full.size(), static_cast<std::size_t>(std::max(character, 0))));
     const LineFields f = FieldsOf(full);
-    const api::Macro* m = f.mnemonic.empty() ? nullptr : findMacro(doc.result, f.mnemonic);
+    const api::Macro* m = f.mnemonic.empty() ? nullptr : FindMacro(doc.result, f.mnemonic);
     if (m == nullptr ||
         static_cast<int>(text.size()) < f.mnemonicColumn + static_cast<int>(f.mnemonic.size())) {
       return nullptr;
@@ -970,43 +970,43 @@ class Session {
              std::min<int>(active, std::max<int>(static_cast<int>(m->parameters.size()) - 1, 0))}};
   }
 
-  json prepareRename(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
-    const Word w = WordAt(lineText(doc, line), character);
+  json PrepareRename(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
+    const Word w = WordAt(LineText(doc, line), character);
     if (w.text.empty() ||
-        (symbolAt(doc, line, w.text) == nullptr && findMacro(doc.result, w.text) == nullptr)) {
+        (SymbolAt(doc, line, w.text) == nullptr && FindMacro(doc.result, w.text) == nullptr)) {
       return nullptr;
     }
     return {{"range", Range(line, w.column, w.endColumn)}, {"placeholder", w.text}};
   }
 
-  json rename(const json& params) {
-    Document& doc = documentOf(params);
-    const auto [line, character] = cursor(params);
+  json Rename(const json& params) {
+    Document& doc = DocumentOf(params);
+    const auto [line, character] = Cursor(params);
     const std::string newName = StringMember(params, "newName");
     if (std::string why = InvalidNameReason(newName); !why.empty()) {
       throw RequestError{kRequestFailed, "cannot rename to " + newName + ": " + why};
     }
     bool isMacro = false;
     std::string oldName;
-    const auto places = occurrences(doc, line, character, true, &isMacro, &oldName);
+    const auto places = Occurrences(doc, line, character, true, &isMacro, &oldName);
     if (places.empty()) throw RequestError{kRequestFailed, "no symbol or macro to rename here"};
     // The new name must not be taken already where the old one is known.
-    for (const auto& [path, r] : workspace()) {
+    for (const auto& [path, r] : Workspace()) {
       const bool known =
           std::any_of(r->symbols.begin(), r->symbols.end(),
                       [&](const api::Symbol& s) {
                         return s.name == oldName && s.kind != api::SymbolKind::kUndefined;
                       }) ||
-          findMacro(*r, oldName) != nullptr;
+          FindMacro(*r, oldName) != nullptr;
       if (!known) continue;
       const bool taken =
           std::any_of(r->symbols.begin(), r->symbols.end(),
                       [&](const api::Symbol& s) {
                         return s.name == newName && s.kind != api::SymbolKind::kUndefined;
                       }) ||
-          findMacro(*r, newName) != nullptr;
+          FindMacro(*r, newName) != nullptr;
       if (taken)
         throw RequestError{kRequestFailed, "cannot rename to " + newName + ": the name is in use"};
     }
@@ -1019,8 +1019,8 @@ class Session {
     return {{"changes", changes}};
   }
 
-  json inlayHints(const json& params) {
-    Document& doc = documentOf(params);
+  json InlayHints(const json& params) {
+    Document& doc = DocumentOf(params);
     const json& range = Member(params, "range");
     int from = 1, to = static_cast<int>(doc.lines.size());
     if (range.is_object()) {
@@ -1031,11 +1031,11 @@ class Session {
     if (!s_.inlayHints) return hints;
     for (int line = std::max(from, 1);
          line <= to && line <= static_cast<int>(doc.lineStatement.size()); ++line) {
-      const api::Statement* st = statementAt(doc, line);
+      const api::Statement* st = StatementAt(doc, line);
       if (st == nullptr) continue;
       const Assembled a = AssembledBy(doc.result, *st);
       if (a.bytes.empty()) continue;
-      const int end = static_cast<int>(lineText(doc, line).size());
+      const int end = static_cast<int>(LineText(doc, line).size());
       hints.push_back({{"position", {{"line", line - 1}, {"character", end}}},
                        {"label", Hex4(a.location) + ": " + BytesText(a.bytes)},
                        {"paddingLeft", true}});
@@ -1043,8 +1043,8 @@ class Session {
     return hints;
   }
 
-  json formatting(const json& params) {
-    Document& doc = documentOf(params);
+  json Formatting(const json& params) {
+    Document& doc = DocumentOf(params);
     std::set<std::string> macros;
     for (const api::Macro& m : doc.result.macros) macros.insert(m.name);
     std::set<int> calls;
@@ -1055,8 +1055,8 @@ class Session {
         calls.insert(st.line);
       }
     }
-    const std::string formatted = FormatSource(doc.text(), macros, calls);
-    if (formatted == doc.text()) return json::array();
+    const std::string formatted = FormatSource(doc.Text(), macros, calls);
+    if (formatted == doc.Text()) return json::array();
     const int last = static_cast<int>(doc.lines.size()) - 1;
     json range = {
         {"start", {{"line", 0}, {"character", 0}}},
@@ -1066,14 +1066,14 @@ class Session {
 
   // ---- notifications --------------------------------------------------------
 
-  void changed(Document& doc) {
+  void Changed(Document& doc) {
     s_.host.buffers[doc.path] = doc.buffer;
     s_.othersValid = false;
-    assemble(doc);
-    publish(doc);
+    Assemble(doc);
+    Publish(doc);
   }
 
-  void didOpen(const json& params) {
+  void DidOpen(const json& params) {
     const json& item = Member(params, "textDocument");
     const std::string uri = StringMember(item, "uri");
     const std::string path = PathOfUri(uri);
@@ -1084,10 +1084,10 @@ class Session {
     doc.buffer = TakeString(item, "text");
     const json& version = Member(item, "version");
     doc.version = version.is_number_integer() ? version.get<int>() : 0;
-    changed(doc);
+    Changed(doc);
   }
 
-  void didChange(const json& params) {
+  void DidChange(const json& params) {
     const std::string path = PathOfUri(StringMember(Member(params, "textDocument"), "uri"));
     auto it = s_.documents.find(path);
     if (it == s_.documents.end()) return;
@@ -1101,7 +1101,7 @@ class Session {
         doc.buffer = TakeString(change, "text");
         continue;
       }
-      const std::string& text = doc.text();
+      const std::string& text = doc.Text();
       const std::size_t from = OffsetOf(text, Member(range, "start"));
       const std::size_t to = std::max(from, OffsetOf(text, Member(range, "end")));
       std::string edited;
@@ -1114,10 +1114,10 @@ class Session {
     }
     const json& version = Member(Member(params, "textDocument"), "version");
     if (version.is_number_integer()) doc.version = version.get<int>();
-    changed(doc);
+    Changed(doc);
   }
 
-  void didClose(const json& params) {
+  void DidClose(const json& params) {
     const std::string uri = StringMember(Member(params, "textDocument"), "uri");
     const std::string path = PathOfUri(uri);
     s_.documents.erase(path);
@@ -1127,7 +1127,7 @@ class Session {
                                 {{"uri", uri}, {"diagnostics", json::array()}}));
   }
 
-  void didSave(const json&) { s_.othersValid = false; }
+  void DidSave(const json&) { s_.othersValid = false; }
 
  private:
   Server::State& s_;
@@ -1140,13 +1140,13 @@ class Session {
 Server::Server(Host& files) : state_(std::make_unique<State>(files)) {}
 Server::~Server() = default;
 
-std::vector<std::string> Server::fault(std::string_view text) {
+std::vector<std::string> Server::Fault(std::string_view text) {
   json message = Notification("window/logMessage",
                               {{"type", 1}, {"message", "zarnlsp: " + std::string(text)}});
   return {Dump(message)};
 }
 
-std::vector<std::string> Server::handle(std::string_view body) {
+std::vector<std::string> Server::Handle(std::string_view body) {
   std::vector<json> out;
   json message;
   try {
@@ -1185,47 +1185,47 @@ std::vector<std::string> Server::handle(std::string_view body) {
       out.push_back(ErrorResponse(id, kInvalidRequest, "the server is shutting down"));
     } else if (!hasId) {
       if (name == "textDocument/didOpen") {
-        session.didOpen(params);
+        session.DidOpen(params);
       } else if (name == "textDocument/didChange") {
-        session.didChange(params);
+        session.DidChange(params);
       } else if (name == "textDocument/didClose") {
-        session.didClose(params);
+        session.DidClose(params);
       } else if (name == "textDocument/didSave") {
-        session.didSave(params);
+        session.DidSave(params);
       }
       // Every other notification ("initialized", "$/..." and the rest) needs nothing.
     } else {
       json result;
       if (name == "initialize") {
         if (state_->initialized) throw RequestError{kInvalidRequest, "initialize came twice"};
-        result = session.initialize(params);
+        result = session.Initialize(params);
       } else if (name == "shutdown") {
         shutdown_ = true;
         result = nullptr;
       } else if (name == "textDocument/definition") {
-        result = session.definition(params);
+        result = session.Definition(params);
       } else if (name == "textDocument/references") {
-        result = session.references(params);
+        result = session.References(params);
       } else if (name == "textDocument/documentHighlight") {
-        result = session.highlight(params);
+        result = session.Highlight(params);
       } else if (name == "textDocument/hover") {
-        result = session.hover(params);
+        result = session.Hover(params);
       } else if (name == "textDocument/documentSymbol") {
-        result = session.documentSymbols(params);
+        result = session.DocumentSymbols(params);
       } else if (name == "workspace/symbol") {
-        result = session.workspaceSymbols(params);
+        result = session.WorkspaceSymbols(params);
       } else if (name == "textDocument/completion") {
-        result = session.completion(params);
+        result = session.Completion(params);
       } else if (name == "textDocument/signatureHelp") {
-        result = session.signatureHelp(params);
+        result = session.SignatureHelp(params);
       } else if (name == "textDocument/prepareRename") {
-        result = session.prepareRename(params);
+        result = session.PrepareRename(params);
       } else if (name == "textDocument/rename") {
-        result = session.rename(params);
+        result = session.Rename(params);
       } else if (name == "textDocument/inlayHint") {
-        result = session.inlayHints(params);
+        result = session.InlayHints(params);
       } else if (name == "textDocument/formatting") {
-        result = session.formatting(params);
+        result = session.Formatting(params);
       } else {
         throw RequestError{kMethodNotFound, "unknown method " + name};
       }

@@ -31,16 +31,16 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   /// Handles one message body; returns the bodies to send, in order.
-  std::vector<std::string> handle(std::string_view body);
+  std::vector<std::string> Handle(std::string_view body);
   /// A framing fault of the input (a dropped message): a log message for the client.
-  std::vector<std::string> fault(std::string_view text);
+  std::vector<std::string> Fault(std::string_view text);
 
   /// True once `exit` came; the program then ends with exitStatus().
-  bool exited() const { return exited_; }
-  int exitStatus() const { return shutdown_ ? 0 : 1; }
+  bool Exited() const { return exited_; }
+  int ExitStatus() const { return shutdown_ ? 0 : 1; }
 
   /// The options every assembly gets (from zarnasm_flags.txt or the client).
-  const std::vector<std::string>& options() const { return options_; }
+  const std::vector<std::string>& Options() const { return options_; }
 
   struct State;  // the documents and the workspace, in server.cpp
 

@@ -20,35 +20,35 @@ class WorkspaceHost final : public Host {
   /// shared with the server's documents: an assembly reads them without a copy.
   std::map<std::string, std::shared_ptr<const std::string>> buffers;
 
-  std::unique_ptr<InputFile> openRead(const std::string& name, NulName nul, OpenError* why,
+  std::unique_ptr<InputFile> OpenRead(const std::string& name, NulName nul, OpenError* why,
                                       std::string* reason) override;
-  std::unique_ptr<OutputFile> create(const std::string& name, NulName nul,
+  std::unique_ptr<OutputFile> Create(const std::string& name, NulName nul,
                                      std::string* reason) override;
-  bool sameFile(const std::string& a, const std::string& b, NulName nul) override;
-  void consoleWrite(std::string_view) override {}
-  bool flushConsole() override { return true; }
-  void errorWrite(std::string_view) override {}
-  bool consoleReadLine(std::string&) override { return false; }
-  bool consoleInputIsTerminal() override { return false; }
+  bool SameFile(const std::string& a, const std::string& b, NulName nul) override;
+  void ConsoleWrite(std::string_view) override {}
+  bool FlushConsole() override { return true; }
+  void ErrorWrite(std::string_view) override {}
+  bool ConsoleReadLine(std::string&) override { return false; }
+  bool ConsoleInputIsTerminal() override { return false; }
   // The scratch files go where every output goes: nowhere.
-  std::string makeScratchDirectory(std::string*) override { return "zarnlsp-scratch"; }
-  void removeScratchDirectory(const std::string&) override {}
-  std::tm now() override;
-  std::string clockFault() override { return {}; }
-  bool removeFile(const std::string&, NulName, std::string*) override { return true; }
-  bool errorIsTerminal() override { return false; }
+  std::string MakeScratchDirectory(std::string*) override { return "zarnlsp-scratch"; }
+  void RemoveScratchDirectory(const std::string&) override {}
+  std::tm Now() override;
+  std::string ClockFault() override { return {}; }
+  bool RemoveFile(const std::string&, NulName, std::string*) override { return true; }
+  bool ErrorIsTerminal() override { return false; }
   // Nothing is put in place, so there is nothing to hold the signals for.
-  void holdStopSignals() override {}
-  void releaseStopSignals() override {}
+  void HoldStopSignals() override {}
+  void ReleaseStopSignals() override {}
   // The assemblies for the editor do not depend on the server's environment.
-  bool environmentVariable(const std::string&, std::string&) override { return false; }
-  std::string existingName(const std::string& name, NulName nul) override;
-  std::vector<std::string> listFiles(const std::string& dir, std::size_t limit) override {
-    return files_.listFiles(dir, limit);
+  bool EnvironmentVariable(const std::string&, std::string&) override { return false; }
+  std::string ExistingName(const std::string& name, NulName nul) override;
+  std::vector<std::string> ListFiles(const std::string& dir, std::size_t limit) override {
+    return files_.ListFiles(dir, limit);
   }
 
   /// The text of `name`: its buffer, else the file below; false when neither is there.
-  bool read(const std::string& name, std::string& text);
+  bool Read(const std::string& name, std::string& text);
 
  private:
   Host& files_;

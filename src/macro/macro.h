@@ -21,7 +21,7 @@ inline constexpr Name6 kEndWord = {'$', 'E', 'N', 'D', ' ', ' '};
 /// True when the statement's mnemonic is `word`: only a name in the mnemonic field
 /// can be a macro, $MACRO or $END.
 inline bool MnemonicIs(const Scanner& scan, const Name6& word) {
-  return scan.TokenKind == Token::kName && SameName(scan.TokenName, word);
+  return scan.tokenKind == Token::kName && SameName(scan.tokenName, word);
 }
 
 /// The attributes of a macro parameter, in the order of ParamAttribute.
@@ -72,7 +72,7 @@ class ExpansionSteps {
   /// The body line is a macro directive, skipped by a false condition, or past the
   /// stored lines: it is never listed.
   virtual void NotListable() = 0;
-  /// A generated line stands in LineBuffer, before the scanner is put on it.
+  /// A generated line stands in lineBuffer, before the scanner is put on it.
   virtual void StartStatement() = 0;
   /// The head of the generated statement is parsed: assemble it as the pass does.
   virtual void AssembleStatement() = 0;
@@ -92,10 +92,10 @@ void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry)
 /// The value of a grave-accent reference met by the evaluator ($IF / $ASG operands).
 std::int32_t ReferencePrimary(const MacroParts& as);
 
-/// The MLIB statement of both passes, scanner at CurrentChar = first operand character.
+/// The MLIB statement of both passes, scanner at currentChar = first operand character.
 void MlibDirective(const MacroParts& as);
 
-/// A library macro for `name` (TokenName of the statement), or nullptr.
+/// A library macro for `name` (tokenName of the statement), or nullptr.
 MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name);
 
 /// Module end: releases the library entries.

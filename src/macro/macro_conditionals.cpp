@@ -43,7 +43,7 @@ bool CanStartCondition(Token kind) {
 /// Classifies the character at Column again after raw reading (Column 0 or past the
 /// line is the exhausted line).
 void Resynchronise(Scanner& scan) {
-  scan.Column = (scan.Column < 1 ? kLineWidth + 1 : std::min(scan.Column, kLineWidth + 1)) - 1;
+  scan.column = (scan.column < 1 ? kLineWidth + 1 : std::min(scan.column, kLineWidth + 1)) - 1;
   NextChar(scan);
 }
 
@@ -80,25 +80,25 @@ void StoreVariableText(const MacroParts& as, MacroVariable& var, const char* val
 }
 
 void StoreSymbolText(SymbolEntry& sym, const char* value, int length) {
-  sym.AttrStr = true;
-  sym.TextLength = length;
+  sym.attrStr = true;
+  sym.textLength = length;
   if (length <= kTextInPlace) {
-    sym.Text.assign(kTextInPlace, ' ');
-    std::copy(value, value + length, sym.Text.begin());
-    sym.TextStorage = 1;
+    sym.text.assign(kTextInPlace, ' ');
+    std::copy(value, value + length, sym.text.begin());
+    sym.textStorage = 1;
   } else {
-    sym.Text.assign(value, static_cast<std::size_t>(length));
-    sym.TextStorage = 2;
+    sym.text.assign(value, static_cast<std::size_t>(length));
+    sym.textStorage = 2;
   }
 }
 
 void OrSymbolAttributes(SymbolEntry& sym, const bool copy[6]) {
-  sym.AttrRel = sym.AttrRel || copy[0];
-  sym.AttrRef = sym.AttrRef || copy[1];
-  sym.AttrDef = sym.AttrDef || copy[2];
-  sym.AttrStr = sym.AttrStr || copy[3];
-  sym.AttrMac = sym.AttrMac || copy[4];
-  sym.AttrUndf = sym.AttrUndf || copy[5];
+  sym.attrRel = sym.attrRel || copy[0];
+  sym.attrRef = sym.attrRef || copy[1];
+  sym.attrDef = sym.attrDef || copy[2];
+  sym.attrStr = sym.attrStr || copy[3];
+  sym.attrMac = sym.attrMac || copy[4];
+  sym.attrUndf = sym.attrUndf || copy[5];
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ void ReadNestedCondition(const MacroParts& as, ConditionLevel& c) {
   c.relation = Token::kInvalid;
   NextToken(scan, as.diag);
   c.result = EvaluateCondition(as);
-  if (scan.TokenKind != Token::kRParen) {
+  if (scan.tokenKind != Token::kRParen) {
     RecordDiagnostic(as.diag, DiagnosticCode::kCloseParenMissing);
   } else {
     NextToken(scan, as.diag);
@@ -164,15 +164,15 @@ void ReadNestedCondition(const MacroParts& as, ConditionLevel& c) {
 /// The operand before a relation, or a value standing alone (true when not 0).
 void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
   ReferenceResult& ref = as.macros.ref;
-  as.expression.eval.ConditionMode = true;
+  as.expression.eval.conditionMode = true;
   ExprResult left;
   EvaluateExpression(as.expression, left);
-  c.leftValue = left.Value;
-  if (ref.AttributeMode || ref.SymbolAttributeMode) {
-    ref.AttributeMode = false;
-    ref.SymbolAttributeMode = false;
+  c.leftValue = left.value;
+  if (ref.attributeMode || ref.symbolAttributeMode) {
+    ref.attributeMode = false;
+    ref.symbolAttributeMode = false;
     c.result = c.leftValue != 0;
-  } else if (EndsCondition(as.scan.TokenKind)) {
+  } else if (EndsCondition(as.scan.tokenKind)) {
     c.result = c.leftValue != 0;
   }
 }
@@ -180,8 +180,8 @@ void ReadLeftOperand(const MacroParts& as, ConditionLevel& c) {
 void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
   ExprResult right;
   EvaluateExpression(as.expression, right);
-  c.result = Compare(c.relation, c.leftValue, right.Value);
-  as.expression.eval.ConditionMode = false;
+  c.result = Compare(c.relation, c.leftValue, right.value);
+  as.expression.eval.conditionMode = false;
   c.relation = Token::kInvalid;
   c.ApplyPending();
 }
@@ -190,17 +190,17 @@ void ReadRightOperand(const MacroParts& as, ConditionLevel& c) {
 
 bool EvaluateCondition(const MacroParts& as) {
   Scanner& scan = as.scan;
-  if (!CanStartCondition(scan.TokenKind)) {
+  if (!CanStartCondition(scan.tokenKind)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma)
+    if (scan.tokenKind != Token::kBlank && scan.tokenKind != Token::kComma)
       NextToken(scan, as.diag);
   }
-  as.macros.ref.AttributeMode = false;
+  as.macros.ref.attributeMode = false;
   ConditionLevel c;
   for (;;) {
-    const Token kind = scan.TokenKind;
-    const int startColumn = scan.Column;
-    const int startToken = scan.TokenStart;
+    const Token kind = scan.tokenKind;
+    const int startColumn = scan.column;
+    const int startToken = scan.tokenStart;
     const bool logical = IsLogical(kind);
     if (logical) {
       ReadLogicalOperator(as, c, kind);
@@ -212,20 +212,20 @@ bool EvaluateCondition(const MacroParts& as) {
       ReadRightOperand(as, c);
     }
 
-    const Token now = scan.TokenKind;
+    const Token now = scan.tokenKind;
     if (logical || IsLogical(now)) continue;
     if (IsRelational(now)) {
       c.relation = now;
       NextToken(scan, as.diag);
-      if (EndsCondition(scan.TokenKind)) break;
+      if (EndsCondition(scan.tokenKind)) break;
       continue;
     }
     if (!c.AnyPending() || EndsCondition(now)) break;
     // A token that nothing consumed would repeat for ever.
-    if (scan.Column == startColumn && scan.TokenStart == startToken && now == kind) break;
+    if (scan.column == startColumn && scan.tokenStart == startToken && now == kind) break;
   }
   if (c.AnyPending()) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
-  as.expression.eval.ConditionMode = false;
+  as.expression.eval.conditionMode = false;
   return c.result;
 }
 
@@ -239,21 +239,21 @@ void AssignVariable(const MacroParts& as) {
     if (length < kValueWidth) value[length++] = c;
   };
 
-  const auto first = static_cast<unsigned char>(scan.CurrentChar);
-  if (scan.CharClass != CharKind::kEndOfLine && (first == '\'' || first == kColonMark)) {
+  const auto first = static_cast<unsigned char>(scan.currentChar);
+  if (scan.charClass != CharKind::kEndOfLine && (first == '\'' || first == kColonMark)) {
     // A string value: quoted parts and colon references, without blanks between.
-    while (scan.CharClass != CharKind::kEndOfLine) {
-      if (scan.CurrentChar == '\'') {
+    while (scan.charClass != CharKind::kEndOfLine) {
+      if (scan.currentChar == '\'') {
         NextRawChar(scan);
-        while (scan.CharClass != CharKind::kEndOfLine) {
-          if (scan.CurrentChar == '\'') {
+        while (scan.charClass != CharKind::kEndOfLine) {
+          if (scan.currentChar == '\'') {
             NextRawChar(scan);
-            if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
+            if (scan.charClass == CharKind::kEndOfLine || scan.currentChar != '\'') break;
           }
-          append(scan.CurrentChar);
+          append(scan.currentChar);
           NextRawChar(scan);
         }
-      } else if (static_cast<unsigned char>(scan.CurrentChar) == kColonMark) {
+      } else if (static_cast<unsigned char>(scan.currentChar) == kColonMark) {
         FetchReference(as, true);
         for (int i = 0; i < ref.textLength; ++i) append(ref.text[i]);
       } else {
@@ -265,26 +265,26 @@ void AssignVariable(const MacroParts& as) {
     NextToken(scan, as.diag);
     ExprResult result;
     EvaluateExpression(as.expression, result);
-    ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(result.Value));
+    ref.numeric = static_cast<std::int16_t>(static_cast<std::uint16_t>(result.value));
     for (int i = 0; i < ref.textLength && i < kValueWidth; ++i) append(ref.text[i]);
   }
 
   // "TO" and the target, a plain reference.
-  while (scan.CharClass != CharKind::kEndOfLine && IsBlankOrTab(scan.CurrentChar))
+  while (scan.charClass != CharKind::kEndOfLine && IsBlankOrTab(scan.currentChar))
     NextRawChar(scan);
-  if (scan.CharClass == CharKind::kEndOfLine) {
+  if (scan.charClass == CharKind::kEndOfLine) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
   Resynchronise(scan);
   NextToken(scan, as.diag);
-  if (scan.TokenKind != Token::kName || scan.TokenName != MakeName6("TO")) {
+  if (scan.tokenKind != Token::kName || scan.tokenName != MakeName6("TO")) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
-  while (scan.CharClass == CharKind::kBlank) NextChar(scan);
-  if (scan.CharClass == CharKind::kEndOfLine ||
-      static_cast<unsigned char>(scan.CurrentChar) != kPlainMark) {
+  while (scan.charClass == CharKind::kBlank) NextChar(scan);
+  if (scan.charClass == CharKind::kEndOfLine ||
+      static_cast<unsigned char>(scan.currentChar) != kPlainMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -293,9 +293,9 @@ void AssignVariable(const MacroParts& as) {
       ref.variableNumber > kMaxMacroVariables) {
     return;
   }
-  MacroVariable& var = as.macros.currentTable->at(ref.variableNumber - 1);
+  MacroVariable& var = as.macros.currentTable->At(ref.variableNumber - 1);
 
-  if (scan.TokenKind == Token::kPlainRef) {
+  if (scan.tokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
     var.number = ref.numeric;
     StoreVariableText(as, var, value, length);
@@ -315,7 +315,7 @@ void AssignVariable(const MacroParts& as) {
       if (sym != nullptr) StoreSymbolText(*sym, value, length);
       break;
     case kQualSV:
-      if (sym != nullptr) sym->Value = static_cast<std::uint16_t>(ref.numeric);
+      if (sym != nullptr) sym->value = static_cast<std::uint16_t>(ref.numeric);
       break;
     case kQualSA:
       if (sym != nullptr) OrSymbolAttributes(*sym, ref.symbolAttributes);

@@ -21,13 +21,13 @@ namespace {
 
 /// Binding is over when the current character is a blank or tab or the line ended.
 bool BindingOver(const Scanner& scan) {
-  return scan.CharClass == CharKind::kEndOfLine || IsBlankOrTab(scan.CurrentChar);
+  return scan.charClass == CharKind::kEndOfLine || IsBlankOrTab(scan.currentChar);
 }
 
-/// The last column of LineBuffer[1..115] that holds anything but a blank (0 when
+/// The last column of lineBuffer[1..115] that holds anything but a blank (0 when
 /// none). A body record carries its padding: the scanner is told where it starts, so
 /// that no blank run of a body line is walked to the end of the line.
-int LastTextColumn(const Scanner& scan) { return LastNonBlank(scan.LineBuffer, kLineWidth); }
+int LastTextColumn(const Scanner& scan) { return LastNonBlank(scan.lineBuffer, kLineWidth); }
 
 /// The facts of body line n of a stored body whose facts are not held yet: room is
 /// made for every line of the body at once (none is known yet when the body is new).
@@ -51,7 +51,7 @@ BodyLineFacts* FactsOf(MacroEntry& entry, int n) {
   return NewFactsOf(entry, n);
 }
 
-/// The last text column of the body line in LineBuffer: found once per stored line,
+/// The last text column of the body line in lineBuffer: found once per stored line,
 /// then remembered in its facts.
 int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   if (facts == nullptr) return LastTextColumn(scan);
@@ -67,36 +67,36 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   Scanner& scan = as.scan;
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
   // On to the '$' of the directive word, as NextRawChar steps would go.
-  if (scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '$') {
-    scan.Column = FindEitherByte(scan.LineBuffer, scan.Column + 1, kLineWidth, '$', '$') - 1;
+  if (scan.charClass != CharKind::kEndOfLine && scan.currentChar != '$') {
+    scan.column = FindEitherByte(scan.lineBuffer, scan.column + 1, kLineWidth, '$', '$') - 1;
     NextRawChar(scan);
   }
   // Whether the scan records anything is known only while diagnostics are recorded
   // and the list has room.
-  const bool observed = as.diag.RecordingOn && as.diag.DiagnosticCount < kMaxStatementDiagnostics;
-  const int before = as.diag.DiagnosticCount;
-  // A qualifier after the word sets TokenQualifier; a mark no scan writes there shows
+  const bool observed = as.diag.recordingOn && as.diag.diagnosticCount < kMaxStatementDiagnostics;
+  const int before = as.diag.diagnosticCount;
+  // A qualifier after the word sets tokenQualifier; a mark no scan writes there shows
   // whether it did.
-  const std::array<char, 2> qualifier = scan.TokenQualifier;
-  scan.TokenQualifier = {'\0', '\0'};
+  const std::array<char, 2> qualifier = scan.tokenQualifier;
+  scan.tokenQualifier = {'\0', '\0'};
   NextToken(scan, as.diag);
-  const bool qualifierRead = scan.TokenQualifier != std::array<char, 2>{'\0', '\0'};
-  if (!qualifierRead) scan.TokenQualifier = qualifier;
+  const bool qualifierRead = scan.tokenQualifier != std::array<char, 2>{'\0', '\0'};
+  if (!qualifierRead) scan.tokenQualifier = qualifier;
   NextRawChar(scan);
-  if (facts != nullptr && observed && as.diag.DiagnosticCount == before) facts->quietWord = true;
+  if (facts != nullptr && observed && as.diag.diagnosticCount == before) facts->quietWord = true;
   // A name (or the end of the line) sets no other field than those noted.
-  const bool named = scan.TokenKind == Token::kName || scan.TokenKind == Token::kLocation;
-  if (end != nullptr && !qualifierRead && (named || scan.TokenKind == Token::kBlank)) {
+  const bool named = scan.tokenKind == Token::kName || scan.tokenKind == Token::kLocation;
+  if (end != nullptr && !qualifierRead && (named || scan.tokenKind == Token::kBlank)) {
     *end = WordScanEnd{.known = true,
                        .named = named,
-                       .collapseBlanks = scan.CollapseBlanks,
-                       .inMacroBody = scan.InMacroBody,
-                       .currentChar = scan.CurrentChar,
-                       .charClass = scan.CharClass,
-                       .tokenKind = scan.TokenKind,
-                       .tokenName = scan.TokenName,
-                       .column = scan.Column,
-                       .tokenStart = scan.TokenStart};
+                       .collapseBlanks = scan.collapseBlanks,
+                       .inMacroBody = scan.inMacroBody,
+                       .currentChar = scan.currentChar,
+                       .charClass = scan.charClass,
+                       .tokenKind = scan.tokenKind,
+                       .tokenName = scan.tokenName,
+                       .column = scan.column,
+                       .tokenStart = scan.tokenStart};
   }
 }
 
@@ -108,24 +108,24 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 void ScanDirectiveWord(const MacroParts& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
   const bool remembered = facts != nullptr && facts->wordEnd.known &&
-                          (!as.diag.RecordingOn || facts->quietWord) &&
-                          facts->wordEnd.collapseBlanks == scan.CollapseBlanks &&
-                          facts->wordEnd.inMacroBody == scan.InMacroBody;
+                          (!as.diag.recordingOn || facts->quietWord) &&
+                          facts->wordEnd.collapseBlanks == scan.collapseBlanks &&
+                          facts->wordEnd.inMacroBody == scan.inMacroBody;
   if (!remembered) {
     ScanDirectiveWordAfresh(as, facts);
     return;
   }
   const WordScanEnd& end = facts->wordEnd;
-  scan.Column = end.column;
-  scan.CurrentChar = end.currentChar;
-  scan.CharClass = end.charClass;
-  scan.TokenKind = end.tokenKind;
-  scan.TokenStart = end.tokenStart;
-  if (end.named) scan.TokenName = end.tokenName;
+  scan.column = end.column;
+  scan.currentChar = end.currentChar;
+  scan.charClass = end.charClass;
+  scan.tokenKind = end.tokenKind;
+  scan.tokenStart = end.tokenStart;
+  if (end.named) scan.tokenName = end.tokenName;
 }
 
 /// Builds the generated line of an ordinary body line (scanner on its first byte,
-/// PadFrom set for the body line) and puts it into LineBuffer; the scanner is left
+/// padFrom set for the body line) and puts it into lineBuffer; the scanner is left
 /// anywhere on the line.
 void GenerateLine(const MacroParts& as) {
   Scanner& scan = as.scan;
@@ -149,9 +149,9 @@ void GenerateLine(const MacroParts& as) {
   };
   // The blanks that pad the body line to its end would only be copied onto the
   // blanks of `out`: the walk stops at the last other character.
-  const int end = scan.PadFrom - 1;
-  while (scan.CharClass != CharKind::kEndOfLine && scan.Column <= end) {
-    if (scan.CurrentChar == kPlainMark || scan.CurrentChar == kColonMark) {
+  const int end = scan.padFrom - 1;
+  while (scan.charClass != CharKind::kEndOfLine && scan.column <= end) {
+    if (scan.currentChar == kPlainMark || scan.currentChar == kColonMark) {
       FetchReference(as, true);
       const ReferenceResult& ref = as.macros.ref;
       append(ref.text, ref.textLength, static_cast<int>(sizeof ref.text));
@@ -159,31 +159,31 @@ void GenerateLine(const MacroParts& as) {
       // The text up to the next reference or the end is copied as it stands; the
       // scanner then stands where NextRawChar would leave it after the last one.
       const int last =
-          FindEitherByte(scan.LineBuffer, scan.Column + 1, end, kPlainMark, kColonMark) - 1;
-      append(scan.LineBuffer + scan.Column, last - scan.Column + 1,
-             static_cast<int>(sizeof scan.LineBuffer) - scan.Column);
-      scan.Column = last;
+          FindEitherByte(scan.lineBuffer, scan.column + 1, end, kPlainMark, kColonMark) - 1;
+      append(scan.lineBuffer + scan.column, last - scan.column + 1,
+             static_cast<int>(sizeof scan.lineBuffer) - scan.column);
+      scan.column = last;
       NextRawChar(scan);
     }
   }
   const int used = std::min(outCol, kLineWidth);
   std::memset(out + used + 1, ' ', kChunk);  // what the last chunk wrote past the text
-  std::memcpy(scan.LineBuffer + 1, out + 1, kLineWidth);
-  scan.PadFrom = used + 1;
+  std::memcpy(scan.lineBuffer + 1, out + 1, kLineWidth);
+  scan.padFrom = used + 1;
 }
 
-/// Assembles the generated line now in LineBuffer as a statement of the pass.
+/// Assembles the generated line now in lineBuffer as a statement of the pass.
 void ProcessGeneratedLine(const MacroParts& as, ExpansionSteps& steps) {
   Scanner& scan = as.scan;
   steps.StartStatement();
-  scan.Column = 0;
+  scan.column = 0;
   NextChar(scan);
-  if (scan.LineBuffer[1] == '*') return;  // a comment
+  if (scan.lineBuffer[1] == '*') return;  // a comment
   ParseStatementHead(scan, as.diag);
   steps.AssembleStatement();
 }
 
-/// Where an operand of the call stands in LineBuffer: from column `start`,
+/// Where an operand of the call stands in lineBuffer: from column `start`,
 /// `length` characters (a list's parentheses excluded).
 struct OperandText {
   int start = 0;
@@ -207,16 +207,16 @@ constexpr std::array<bool, 256> kOperandMarks = MakeOperandMarks();
 /// that ends it, and sets its list and indexed attributes and its item count.
 /// `quoted` is the quote state, which carries over from one operand to the next.
 OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted) {
-  OperandText text{scan.Column, 0};
+  OperandText text{scan.column, 0};
   int items = 1;
   int depth = 0;
-  bool candidate = scan.CurrentChar == '(';
+  bool candidate = scan.currentChar == '(';
   // The characters are read straight from the line; the scanner is put where the
   // raw steps over them would leave it.
-  if (scan.CharClass == CharKind::kEndOfLine) return text;
-  int column = scan.Column;
+  if (scan.charClass == CharKind::kEndOfLine) return text;
+  int column = scan.column;
   for (; column <= kLineWidth; ++column) {
-    const char c = scan.LineBuffer[column];
+    const char c = scan.lineBuffer[column];
     if (!kOperandMarks[static_cast<unsigned char>(c)]) {
       ++text.length;
       continue;
@@ -230,7 +230,7 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
     if (c == ')') {
       --depth;
       if (depth == 0) {
-        const char after = scan.LineBuffer[column + 1];
+        const char after = scan.lineBuffer[column + 1];
         if (candidate && (after == ',' || IsBlankOrTab(after))) {
           ++text.start;
           text.length -= 2;
@@ -243,7 +243,7 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
       }
     }
   }
-  scan.Column = column - 1;
+  scan.column = column - 1;
   NextRawChar(scan);
   if (last && items > 1) {
     v.attributes[kList] = true;
@@ -256,20 +256,20 @@ OperandText ScanOperand(Scanner& scan, MacroVariable& v, bool last, bool& quoted
 void StoreOperand(const Scanner& scan, MacroVariable& v, OperandText text) {
   v.length = text.length;
   v.attributes[kPresent] = text.length != 0;
-  const char first = scan.LineBuffer[text.start];
+  const char first = scan.lineBuffer[text.start];
   if (!v.attributes[kList]) {
     if (first == '@' && !v.attributes[kIndexed]) v.attributes[kDirect] = true;
     if (first == '*') {
-      bool plus = text.length > 0 && scan.LineBuffer[text.start + text.length - 1] == '+';
+      bool plus = text.length > 0 && scan.lineBuffer[text.start + text.length - 1] == '+';
       v.attributes[plus ? kAutoIncrement : kIndirect] = true;
     }
   }
   if (text.length <= 6) {
     v.storage = 1;
-    SetShortText(v, scan.LineBuffer + text.start, text.length);
+    SetShortText(v, scan.lineBuffer + text.start, text.length);
   } else {
     v.storage = 2;
-    v.text.assign(scan.LineBuffer + text.start, static_cast<size_t>(text.length));
+    v.text.assign(scan.lineBuffer + text.start, static_cast<size_t>(text.length));
   }
 }
 
@@ -277,21 +277,21 @@ void StoreOperand(const Scanner& scan, MacroVariable& v, OperandText text) {
 /// diagnostics are not the call's, and the scanner is put back where it stood.
 void EvaluateOperand(const MacroParts& as, MacroVariable& v, OperandText text) {
   Scanner& scan = as.scan;
-  const char first = scan.LineBuffer[text.start];
-  const int resume = scan.Column;
-  const char resumeChar = scan.CurrentChar;
-  const CharKind resumeClass = scan.CharClass;
+  const char first = scan.lineBuffer[text.start];
+  const int resume = scan.column;
+  const char resumeChar = scan.currentChar;
+  const CharKind resumeClass = scan.charClass;
   bool skipFirst = first == '*' || (first == '@' && !v.attributes[kIndexed]);
-  scan.Column = text.start - 1 + (skipFirst ? 1 : 0);
+  scan.column = text.start - 1 + (skipFirst ? 1 : 0);
   NextChar(scan);
   NextToken(scan, as.diag);
   ExprResult value;
   EvaluateExpression(as.expression, value);
-  v.number = static_cast<std::int16_t>(value.Value & 0xFFFF);
-  as.diag.DiagnosticCount = 0;
-  scan.Column = resume;
-  scan.CurrentChar = resumeChar;
-  scan.CharClass = resumeClass;
+  v.number = static_cast<std::int16_t>(value.value & 0xFFFF);
+  as.diag.diagnosticCount = 0;
+  scan.column = resume;
+  scan.currentChar = resumeChar;
+  scan.charClass = resumeClass;
 }
 
 /// Where body line `line` of `entry` was read.
@@ -306,14 +306,14 @@ BodyLineOrigin BodyOrigin(const MacroState& m, const MacroEntry& entry, int line
 void BindParameters(const MacroParts& as, int parameterCount) {
   Scanner& scan = as.scan;
   VariableTable& table = *as.macros.currentTable;
-  table.startCall();
+  table.StartCall();
 
   // A call whose mnemonic reached the end of the line has no operand field.
-  if (scan.CharClass == CharKind::kEndOfLine) return;
+  if (scan.charClass == CharKind::kEndOfLine) return;
   NextRawChar(scan);
   bool quoted = false;  // persists across operands
   for (int i = 0; i < parameterCount && !BindingOver(scan); ++i) {
-    MacroVariable& v = table.at(i);
+    MacroVariable& v = table.At(i);
     const OperandText text = ScanOperand(scan, v, i + 1 == parameterCount, quoted);
     StoreOperand(scan, v, text);
     if (!v.attributes[kList]) EvaluateOperand(as, v, text);
@@ -338,12 +338,12 @@ void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry)
     ExpansionLevel level;
     level.name = entry->name;
     if (src.expansions.empty()) {
-      level.callSlot = src.StatementSlot;
-      level.callOrigin.line = src.SlotLine[src.StatementSlot];
+      level.callSlot = src.statementSlot;
+      level.callOrigin.line = src.slotLine[src.statementSlot];
     } else {
       level.callOrigin = src.expansions.back().body;
     }
-    level.callColumn = as.scan.TokenStart > 0 ? as.scan.TokenStart : 1;
+    level.callColumn = as.scan.tokenStart > 0 ? as.scan.tokenStart : 1;
     src.expansions.push_back(level);
   }
   steps.BeginCall();
@@ -361,23 +361,23 @@ void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry)
   while (running) {
     steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
-    ReadBodyLine(as, entry, n, scan.LineBuffer);
+    ReadBodyLine(as, entry, n, scan.lineBuffer);
     const int line = n++;
     src.expansions.back().body = BodyOrigin(m, *entry, line);
-    scan.Column = 0;
+    scan.column = 0;
     NextRawChar(scan);
     // A line that is skipped, or past the stored ones, is not read further.
-    const bool skipped = pastEnd || (cond.Skipping() && scan.CurrentChar != kDirectiveMark);
+    const bool skipped = pastEnd || (cond.Skipping() && scan.currentChar != kDirectiveMark);
     BodyLineFacts* facts = skipped ? nullptr : FactsOf(*entry, line);
-    scan.PadFrom = skipped ? kLineWidth + 1 : BodyTextEnd(facts, scan) + 1;
+    scan.padFrom = skipped ? kLineWidth + 1 : BodyTextEnd(facts, scan) + 1;
 
     if (pastEnd) {
       // A body read past its stored lines never reaches its end.
       steps.NotListable();
       running = false;
-    } else if (scan.CurrentChar == kDirectiveMark) {
+    } else if (scan.currentChar == kDirectiveMark) {
       NextRawChar(scan);
-      const unsigned char code = static_cast<unsigned char>(scan.CurrentChar);
+      const unsigned char code = static_cast<unsigned char>(scan.currentChar);
       steps.NotListable();
       ScanDirectiveWord(as, facts);
       bool endExpansion = false;

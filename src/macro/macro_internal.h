@@ -30,20 +30,20 @@ enum QualifierCode : int {
 };
 
 /// Advances Column by one; past 115 sets a blank and EndOfLine (Column not reset),
-/// otherwise takes the byte unchanged with CharClass Letter. Inline: the macro
+/// otherwise takes the byte unchanged with charClass Letter. Inline: the macro
 /// processor reads its body lines a byte at a time.
 inline void NextRawChar(Scanner& scan) {
-  ++scan.Column;
-  if (scan.Column > kLineWidth) {
-    scan.CurrentChar = ' ';
-    scan.CharClass = CharKind::kEndOfLine;
+  ++scan.column;
+  if (scan.column > kLineWidth) {
+    scan.currentChar = ' ';
+    scan.charClass = CharKind::kEndOfLine;
     return;
   }
-  scan.CurrentChar = scan.LineBuffer[scan.Column];
-  scan.CharClass = CharKind::kLetter;
+  scan.currentChar = scan.lineBuffer[scan.column];
+  scan.charClass = CharKind::kLetter;
 }
 
-/// CurrentChar is the first byte of an encoded reference (grave accent or '~'):
+/// currentChar is the first byte of an encoded reference (grave accent or '~'):
 /// decodes it (Token::kPlainRef or Token::kQualRef), finds/creates the symbol of a symbol
 /// qualifier, and when `produce` is set evaluates it into as.macros.ref. Leaves the scanner on the
 /// byte after the reference.
@@ -55,7 +55,7 @@ void AssignVariable(const MacroParts& as);
 /// Evaluates the $IF condition starting at the current token.
 bool EvaluateCondition(const MacroParts& as);
 
-/// Index of `name` in the VariableNameList of the definition in progress, or -1.
+/// Index of `name` in the variableNameList of the definition in progress, or -1.
 int FindVariableName(const MacroState& macros, const Name6& name);
 void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name);
 

@@ -62,7 +62,7 @@ std::unique_ptr<InputFile> OpenLibraryFile(const MacroParts& as, const std::stri
   if (!file) {
     absent.insert(std::move(key));
   } else if (!IsNullDevice(openedAs, NulName::kNullDevice)) {
-    std::string onHost = as.host.existingName(openedAs, NulName::kOrdinary);
+    std::string onHost = as.host.ExistingName(openedAs, NulName::kOrdinary);
     as.search.libraryFiles.insert(onHost.empty() ? openedAs : onHost);
   }
   return file;
@@ -80,7 +80,7 @@ void UnlinkMacro(MacroState& macros, MacroEntry* entry) {
   if (it != macros.index.end() && it->second == entry) macros.index.erase(it);
   for (int h = 0; h < kHashHeads; ++h) {
     MacroEntry* previous = nullptr;
-    for (MacroEntry** link = &macros.MacroTable[h]; *link != nullptr; link = &(*link)->next) {
+    for (MacroEntry** link = &macros.macroTable[h]; *link != nullptr; link = &(*link)->next) {
       if (*link == entry) {
         *link = entry->next;
         if (macros.chainTails[h] == entry) macros.chainTails[h] = previous;
@@ -141,37 +141,37 @@ const std::vector<std::string>* DirectoryLines(const MacroParts& as, const Libra
   std::vector<std::string>& lines = inCall ? m.directoriesInCall[key] : m.directoryLines;
   lines.clear();
   std::string line;
-  while (file->readLine(line)) lines.push_back(line);
+  while (file->ReadLine(line)) lines.push_back(line);
   return &lines;
 }
 
 }  // namespace
 
 void ReadLibraryDirectory(const MacroParts& as, LibraryEntry& entry) {
-  as.macros.OpcodesRedefined = false;
-  as.macros.MacrosRedefined = false;
+  as.macros.opcodesRedefined = false;
+  as.macros.macrosRedefined = false;
   const std::vector<std::string>* lines = DirectoryLines(as, entry);
   if (lines == nullptr) return;  // no directory: nothing is hidden
   for (const std::string& line : *lines) {
     Name6 name = MakeName6(std::string_view(line).substr(0, std::min<std::size_t>(6, line.size())));
     if (MnemonicEntry* row = FindMnemonicRow(as.mnemonics, name)) {
       row->name = kBlankName6;
-      as.macros.OpcodesRedefined = true;
+      as.macros.opcodesRedefined = true;
     } else if (MacroEntry* macro = FindMacro(as.macros, name)) {
       if (macro->name != kBlankName6) as.macros.index.erase(PackName(macro->name));
       macro->name = kBlankName6;
-      as.macros.MacrosRedefined = true;
+      as.macros.macrosRedefined = true;
     }
   }
 }
 
 void MlibDirective(const MacroParts& as) {
   Scanner& scan = as.scan;
-  as.macros.OpcodesRedefined = false;
-  as.macros.MacrosRedefined = false;
+  as.macros.opcodesRedefined = false;
+  as.macros.macrosRedefined = false;
   LibraryEntry entry;
   std::memset(entry.path, ' ', sizeof entry.path);
-  if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') {
+  if (scan.charClass == CharKind::kEndOfLine || scan.currentChar != '\'') {
     RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
     return;
   }
@@ -179,31 +179,31 @@ void MlibDirective(const MacroParts& as) {
   // including the step past the character that ends it. It ends at the closing
   // quote, the end of the line, a blank, or after 60 characters; both passes refuse
   // a blank in it.
-  scan.CollapseBlanks = false;
+  scan.collapseBlanks = false;
   int count = 0;
   NextChar(scan);
-  while (count < kPathWidth && scan.CharClass != CharKind::kEndOfLine && scan.CurrentChar != '\'') {
-    if (scan.CharClass == CharKind::kBlank) {
+  while (count < kPathWidth && scan.charClass != CharKind::kEndOfLine && scan.currentChar != '\'') {
+    if (scan.charClass == CharKind::kBlank) {
       RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
       break;
     }
-    entry.path[count++] = scan.CurrentChar;
+    entry.path[count++] = scan.currentChar;
     NextChar(scan);
   }
   // Step past the character that ended the path (nothing to step past at the end of
   // the line); a blank must follow.
-  if (scan.CharClass != CharKind::kEndOfLine) NextChar(scan);
-  scan.CollapseBlanks = true;
-  if (scan.CharClass != CharKind::kEndOfLine && scan.CharClass != CharKind::kBlank) {
+  if (scan.charClass != CharKind::kEndOfLine) NextChar(scan);
+  scan.collapseBlanks = true;
+  if (scan.charClass != CharKind::kEndOfLine && scan.charClass != CharKind::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     return;
   }
   if (!CheckLibraryPath(as.diag, entry)) return;
-  entry.containingFile = as.sources.SlotName[as.sources.CopyLevel];
+  entry.containingFile = as.sources.slotName[as.sources.copyLevel];
   ReadLibraryDirectory(as, entry);
   // A library named again moves to the front: the search finds in it what it found
   // before, and the libraries after it are visited once.
-  std::vector<LibraryEntry>& list = as.macros.LibraryList;
+  std::vector<LibraryEntry>& list = as.macros.libraryList;
   list.erase(std::remove_if(list.begin(), list.end(),
                             [&entry](const LibraryEntry& e) { return SamePath(e, entry); }),
              list.end());
@@ -213,7 +213,7 @@ void MlibDirective(const MacroParts& as) {
 MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
   std::unique_ptr<InputFile> file;
   std::string openedAs;
-  for (const LibraryEntry& library : as.macros.LibraryList) {  // newest first
+  for (const LibraryEntry& library : as.macros.libraryList) {  // newest first
     file =
         OpenLibraryFile(as, LibraryFileName(library, View(name)), library.containingFile, openedAs);
     if (file) break;
@@ -222,33 +222,33 @@ MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
   // The body lines keep the library file's own lines as their origin.
   BodyLineOrigin& origin = as.macros.libraryOrigin;
   // A message names the file as it is on the host: an editor opens it by that name.
-  const std::string onHost = as.host.existingName(openedAs, NulName::kNullDevice);
+  const std::string onHost = as.host.ExistingName(openedAs, NulName::kNullDevice);
   origin.file = OriginFileIndex(as.sources, onHost.empty() ? openedAs : onHost);
   origin.line = 0;
 
   // The calling statement is put back as it was once the file has been read.
   const Scanner saved = as.scan;
   Scanner& scan = as.scan;
-  scan.InMacroBody = true;
+  scan.inMacroBody = true;
   MacroEntry* entry = nullptr;
   bool begun = false;
   bool complete = false;
   std::string line;
-  while (!complete && file->readLine(line)) {
+  while (!complete && file->ReadLine(line)) {
     ++origin.line;
     LoadLine(scan, line);
-    if (scan.LineBuffer[1] == '*') continue;
+    if (scan.lineBuffer[1] == '*') continue;
     NextChar(scan);
     ParseStatementHead(scan, as.diag);
     if (!begun) {
-      if (!(scan.HasLabel && MnemonicIs(scan, kMacroWord))) {
+      if (!(scan.hasLabel && MnemonicIs(scan, kMacroWord))) {
         break;  // not a definition
       }
-      if (as.expression.observer != nullptr && as.expression.Pass == 2) {
-        as.expression.observer->macroDefined(as.expression.view, scan.LabelName, openedAs,
+      if (as.expression.observer != nullptr && as.expression.pass == 2) {
+        as.expression.observer->MacroDefined(as.expression.view, scan.labelName, openedAs,
                                              origin.line, line);
       }
-      entry = BeginDefinition(as, scan.LabelName);
+      entry = BeginDefinition(as, scan.labelName);
       begun = true;
       StoreDefinitionLine(as, entry);
       continue;
@@ -257,16 +257,16 @@ MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
     StoreDefinitionLine(as, entry);
     if (isEnd) {
       EndDefinition(as.macros);
-      scan.InMacroBody = false;
+      scan.inMacroBody = false;
       complete = true;
     }
   }
 
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   origin.file = -1;
   // The calling statement is back before its diagnostics are marked on it.
   as.scan = saved;
-  as.scan.InMacroBody = false;
+  as.scan.inMacroBody = false;
   MacroEntry* result = entry;
   if (!begun) {
     RecordDiagnostic(as.diag, DiagnosticCode::kLibraryNotMacro);
@@ -280,6 +280,6 @@ MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
   return result;
 }
 
-void ClearLibraryList(MacroState& macros) { macros.LibraryList.clear(); }
+void ClearLibraryList(MacroState& macros) { macros.libraryList.clear(); }
 
 }  // namespace zarn

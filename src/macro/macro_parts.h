@@ -52,8 +52,8 @@ struct MacroParts {
 /// The row for the scanner's current token, or NoSuchMnemonic when the token is not
 /// a name or no row has its 6 characters. Does not advance the scanner.
 inline MnemonicEntry* LookupMnemonic(MnemonicTable& mnemonics, const Scanner& scan) {
-  if (scan.TokenKind != Token::kName) return mnemonics.NoSuchMnemonic();
-  MnemonicEntry* row = FindMnemonicRow(mnemonics, scan.TokenName);
+  if (scan.tokenKind != Token::kName) return mnemonics.NoSuchMnemonic();
+  MnemonicEntry* row = FindMnemonicRow(mnemonics, scan.tokenName);
   return row != nullptr ? row : mnemonics.NoSuchMnemonic();
 }
 
@@ -68,7 +68,7 @@ class MacroAnswers final : public ReferenceValues, public MnemonicNames {
   ~MacroAnswers() = default;
 
   std::int32_t GraveReference() override;
-  void appendNames(std::vector<std::string>& names) const override;
+  void AppendNames(std::vector<std::string>& names) const override;
 
  private:
   MacroParts parts_;

@@ -29,7 +29,7 @@ const MacroVariable& VariableOf(MacroState& macros, int number) {
   if (macros.currentTable == nullptr || number < 1 || number > kMaxMacroVariables) {
     return macros.freshVariable;
   }
-  return macros.currentTable->at(number - 1);
+  return macros.currentTable->At(number - 1);
 }
 
 /// The 6-character name held in a variable's text.
@@ -50,17 +50,17 @@ SymbolEntry* QualifierSymbol(const MacroParts& as, const MacroVariable& var) {
   SymbolEntry* sym = LookupSymbol(as.expression.symbols, RecordingOf(as.expression), false, name);
   if (sym != nullptr) return sym;
   sym = NewSymbol(as.expression.symbols, name);
-  sym->Kind = SymbolKind::kUndefined;
-  sym->AttrRel = sym->AttrRef = sym->AttrDef = sym->AttrStr = sym->AttrMac = false;
-  sym->AttrUndf = true;
-  sym->Value = 0;
-  sym->TextLength = 0;
-  sym->TextStorage = 1;
-  sym->Text.assign(6, ' ');
+  sym->kind = SymbolKind::kUndefined;
+  sym->attrRel = sym->attrRef = sym->attrDef = sym->attrStr = sym->attrMac = false;
+  sym->attrUndf = true;
+  sym->value = 0;
+  sym->textLength = 0;
+  sym->textStorage = 1;
+  sym->text.assign(6, ' ');
   if (FindMacro(as.macros, name) != nullptr) {
-    sym->Kind = SymbolKind::kDefined;
-    sym->AttrMac = true;
-    sym->AttrUndf = false;
+    sym->kind = SymbolKind::kDefined;
+    sym->attrMac = true;
+    sym->attrUndf = false;
   }
   InsertSymbol(as.expression.symbols, as.diag, sym);
   return sym;
@@ -104,12 +104,12 @@ void SetDecimal(ReferenceResult& ref, std::int16_t v) {
 
 /// Symbol attributes in the order $REL $REF $DEF $STR $MAC $UNDF.
 void CopySymbolAttributes(const SymbolEntry& sym, bool out[6]) {
-  out[0] = sym.AttrRel;
-  out[1] = sym.AttrRef;
-  out[2] = sym.AttrDef;
-  out[3] = sym.AttrStr;
-  out[4] = sym.AttrMac;
-  out[5] = sym.AttrUndf;
+  out[0] = sym.attrRel;
+  out[1] = sym.attrRef;
+  out[2] = sym.attrDef;
+  out[3] = sym.attrStr;
+  out[4] = sym.attrMac;
+  out[5] = sym.attrUndf;
 }
 
 void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sym) {
@@ -154,34 +154,34 @@ void Produce(MacroState& macros, const MacroVariable& var, const SymbolEntry* sy
     case kQualA:
       BlankText(ref);
       std::copy(var.attributes, var.attributes + 7, ref.paramAttributes);
-      ref.AttributeMode = true;
+      ref.attributeMode = true;
       break;
     case kQualSS:
       if (colon) {
-        SetText(ref, sym->Text, sym->TextLength);
+        SetText(ref, sym->text, sym->textLength);
       } else {
-        SetFirstTwo(ref, sym->Text);
+        SetFirstTwo(ref, sym->text);
       }
       break;
     case kQualSV:
       if (colon) {
-        SetDecimal(ref, static_cast<std::int16_t>(sym->Value));
+        SetDecimal(ref, static_cast<std::int16_t>(sym->value));
       } else {
         SetTwoBlanks(ref);
-        ref.numeric = static_cast<std::int16_t>(sym->Value);
+        ref.numeric = static_cast<std::int16_t>(sym->value);
       }
       break;
     case kQualSA:
       BlankText(ref);
       CopySymbolAttributes(*sym, ref.symbolAttributes);
-      ref.SymbolAttributeMode = true;
+      ref.symbolAttributeMode = true;
       break;
     case kQualSL:
       if (colon) {
-        SetDecimal(ref, static_cast<std::int16_t>(sym->TextLength));
+        SetDecimal(ref, static_cast<std::int16_t>(sym->textLength));
       } else {
         SetTwoBlanks(ref);
-        ref.numeric = static_cast<std::int16_t>(sym->TextLength);
+        ref.numeric = static_cast<std::int16_t>(sym->textLength);
       }
       break;
     default:
@@ -207,9 +207,9 @@ constexpr auto kSymbolAttributeNames = NamesOf(kSymbolAttributeWords);
 
 /// Index of the current name token in `names`, or -1.
 int AttributeIndex(const Scanner& scan, const Name6* names, int count) {
-  if (scan.TokenKind != Token::kName) return -1;
+  if (scan.tokenKind != Token::kName) return -1;
   for (int i = 0; i < count; ++i) {
-    if (SameName(scan.TokenName, names[i])) return i;
+    if (SameName(scan.tokenName, names[i])) return i;
   }
   return -1;
 }
@@ -217,7 +217,7 @@ int AttributeIndex(const Scanner& scan, const Name6* names, int count) {
 /// Resynchronises the scanner on column `column` (classifying its character again);
 /// column 0 is the exhausted line.
 void ReturnToColumn(Scanner& scan, int column) {
-  scan.Column = (column < 1 ? kLineWidth + 1 : column) - 1;
+  scan.column = (column < 1 ? kLineWidth + 1 : column) - 1;
   NextChar(scan);
 }
 
@@ -228,10 +228,10 @@ void AttributeList(const MacroParts& as, const Name6* names, int count, bool* co
                    std::int32_t& value) {
   Scanner& scan = as.scan;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == Token::kPlusPlus) {
+  if (scan.tokenKind == Token::kPlusPlus) {
     std::fill(copy, copy + count, false);
-    int noted = scan.Column;
-    while (scan.TokenKind == Token::kPlusPlus) {
+    int noted = scan.column;
+    while (scan.tokenKind == Token::kPlusPlus) {
       NextToken(scan, as.diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
@@ -239,15 +239,15 @@ void AttributeList(const MacroParts& as, const Name6* names, int count, bool* co
       } else {
         copy[i] = true;
       }
-      noted = scan.Column;
+      noted = scan.column;
       NextToken(scan, as.diag);
     }
     ReturnToColumn(scan, noted);
     mode = false;
-  } else if (scan.TokenKind == Token::kAmpersand) {
+  } else if (scan.tokenKind == Token::kAmpersand) {
     bool result = true;
-    int noted = scan.Column;
-    while (scan.TokenKind == Token::kAmpersand) {
+    int noted = scan.column;
+    while (scan.tokenKind == Token::kAmpersand) {
       NextToken(scan, as.diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
@@ -256,7 +256,7 @@ void AttributeList(const MacroParts& as, const Name6* names, int count, bool* co
       } else {
         result = result && copy[i];
       }
-      noted = scan.Column;
+      noted = scan.column;
       NextToken(scan, as.diag);
     }
     ReturnToColumn(scan, noted);
@@ -271,12 +271,12 @@ void AttributeList(const MacroParts& as, const Name6* names, int count, bool* co
 SymbolEntry* FetchReferenceSymbol(const MacroParts& as, bool produce) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
-  ref.colon = static_cast<unsigned char>(scan.CurrentChar) == kColonMark;
+  ref.colon = static_cast<unsigned char>(scan.currentChar) == kColonMark;
   // The bytes after the mark are read straight from the line (a blank past its end,
   // as the raw steps read it); the scanner then goes where those steps would leave it.
-  const int mark = scan.Column;
+  const int mark = scan.column;
   auto byteAt = [&scan](int column) {
-    return column <= kLineWidth ? static_cast<unsigned char>(scan.LineBuffer[column])
+    return column <= kLineWidth ? static_cast<unsigned char>(scan.lineBuffer[column])
                                 : static_cast<unsigned char>(' ');
   };
   const bool qualified = byteAt(mark + 2) == '.';
@@ -299,10 +299,10 @@ SymbolEntry* FetchReferenceSymbol(const MacroParts& as, bool produce) {
     RecordDiagnostic(as.diag, DiagnosticCode::kMacroProgramError5);
     ++ref.damagedReferences;
   }
-  scan.Column = mark + (qualified ? 3 : 1);
+  scan.column = mark + (qualified ? 3 : 1);
   NextRawChar(scan);
   ref.qualified = qualified;
-  scan.TokenKind = qualified ? Token::kQualRef : Token::kPlainRef;
+  scan.tokenKind = qualified ? Token::kQualRef : Token::kPlainRef;
 
   const MacroVariable& var = VariableOf(as.macros, ref.variableNumber);
   SymbolEntry* sym = nullptr;
@@ -317,21 +317,21 @@ std::int32_t ReferencePrimary(const MacroParts& as) {
   Scanner& scan = as.scan;
   ReferenceResult& ref = as.macros.ref;
   // Take the grave accent again, raw: the reference bytes must not be classified.
-  int grave = scan.TokenStart;
-  if (grave < 1 || grave > kLineWidth || scan.LineBuffer[grave] != '`')
-    grave = std::max(scan.Column - 1, 1);
-  scan.Column = grave - 1;
+  int grave = scan.tokenStart;
+  if (grave < 1 || grave > kLineWidth || scan.lineBuffer[grave] != '`')
+    grave = std::max(scan.column - 1, 1);
+  scan.column = grave - 1;
   NextRawChar(scan);
   FetchReference(as, true);
   std::int32_t value = ref.numeric;
-  ReturnToColumn(scan, scan.Column);
-  if (ref.AttributeMode) {
-    AttributeList(as, kParamAttributeNames.data(), 7, ref.paramAttributes, ref.AttributeMode,
+  ReturnToColumn(scan, scan.column);
+  if (ref.attributeMode) {
+    AttributeList(as, kParamAttributeNames.data(), 7, ref.paramAttributes, ref.attributeMode,
                   value);
   }
-  if (ref.SymbolAttributeMode) {
+  if (ref.symbolAttributeMode) {
     AttributeList(as, kSymbolAttributeNames.data(), 6, ref.symbolAttributes,
-                  ref.SymbolAttributeMode, value);
+                  ref.symbolAttributeMode, value);
   }
   return value;
 }

@@ -27,7 +27,7 @@ namespace zarn {
 /// alone: a later scan of the same line under the same modes ends in the same state.
 struct WordScanEnd {
   bool known = false;
-  bool named = false;  // the scan read a name (TokenName set)
+  bool named = false;  // the scan read a name (tokenName set)
   bool collapseBlanks = true;
   bool inMacroBody = false;
   char currentChar = ' ';
@@ -91,17 +91,17 @@ inline constexpr int kMaxMacroVariables = 128;
 /// One call's variables by VariableIndex (a reference names variable number n, entry
 /// n - 1). Every entry starts a call fresh, also those past the declared names, so
 /// that a reference beyond them reads as a fresh variable. A table is reused from
-/// call to call, and startCall() makes fresh again only the entries the previous
+/// call to call, and StartCall() makes fresh again only the entries the previous
 /// calls used.
 struct VariableTable {
   MacroVariable entry[kMaxMacroVariables];
 
   /// Entry i, noted as used.
-  MacroVariable& at(int i) {
+  MacroVariable& At(int i) {
     if (i >= used_) used_ = i + 1;
     return entry[i];
   }
-  void startCall() {
+  void StartCall() {
     for (int i = 0; i < used_; ++i) MakeFresh(entry[i]);
     used_ = 0;
   }
@@ -124,8 +124,8 @@ struct ReferenceResult {
   std::int16_t numeric = 0;
   bool paramAttributes[7] = {};
   bool symbolAttributes[6] = {};  // $REL $REF $DEF $STR $MAC $UNDF
-  bool AttributeMode = false;
-  bool SymbolAttributeMode = false;
+  bool attributeMode = false;
+  bool symbolAttributeMode = false;
   int variableNumber = 0;
   int qualifierCode = 0;
   bool colon = false;
@@ -161,7 +161,7 @@ struct ExpansionLimits {
 /// one probe for the lookup every statement makes. BeginDefinition, the library
 /// loader and ResetMacroStore keep both in step.
 struct MacroState {
-  MacroEntry* MacroTable[kHashHeads] = {};
+  MacroEntry* macroTable[kHashHeads] = {};
   /// The entry of each (non-blank) macro name, so FindMacro needs no chain walk; an
   /// entry leaves it when the library hides it or an incomplete definition is dropped.
   std::unordered_map<std::uint64_t, MacroEntry*> index;
@@ -169,15 +169,15 @@ struct MacroState {
   std::vector<std::unique_ptr<MacroEntry>> entries;  // owned; table emptied per module
   int recordCounter = 0;
   MacroEntry* currentDefinition = nullptr;
-  std::vector<Name6> VariableNameList;  // declaration order = VariableIndex
-  // $NLIB.DAT: record n is NlibRecords[n - 1]. Pass 1 truncates per module.
-  std::vector<BodyRecord> NlibRecords;
+  std::vector<Name6> variableNameList;  // declaration order = VariableIndex
+  // $NLIB.DAT: record n is nlibRecords[n - 1]. Pass 1 truncates per module.
+  std::vector<BodyRecord> nlibRecords;
   // Beside the store: where the line of record n was read is recordOrigins[n - 1].
   std::vector<BodyLineOrigin> recordOrigins;
   // The library file being read for a definition (file -1: none, the lines come
   // from the source stack).
   BodyLineOrigin libraryOrigin;
-  bool NlibCreated = false;
+  bool nlibCreated = false;
   VariableTable* currentTable = nullptr;
   // The variable table of the call at each expansion depth (depth 1 first), kept for
   // the next call at that depth.
@@ -186,15 +186,15 @@ struct MacroState {
   // What a reference to no variable of a call reads: a variable as every call starts
   // it. Nothing writes it.
   MacroVariable freshVariable;
-  bool DefinitionMode = false;
-  bool SkipDefinition = false;
+  bool definitionMode = false;
+  bool skipDefinition = false;
   int expansionDepth = 0;
   bool expansionRefused = false;  // a call passed a limit: unwind to the source
   // Expansions since the last call from the source began (nested calls included).
   int expansionsInCall = 0;
   ExpansionLimits limits;
   // Libraries of the module, newest first, each path once.
-  std::vector<LibraryEntry> LibraryList;
+  std::vector<LibraryEntry> libraryList;
   // Library files (directories and members) found absent in this run: a probe for
   // them does not go to the file system again.
   std::unordered_set<std::string> absentLibraryFiles;
@@ -202,8 +202,8 @@ struct MacroState {
   // same key (dropped when the call ends), and the one read outside any call.
   std::unordered_map<std::string, std::vector<std::string>> directoriesInCall;
   std::vector<std::string> directoryLines;
-  bool OpcodesRedefined = false;
-  bool MacrosRedefined = false;
+  bool opcodesRedefined = false;
+  bool macrosRedefined = false;
 };
 
 }  // namespace zarn

@@ -67,16 +67,16 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
 
 /// One token scan that records nothing: the line's count is put back afterwards.
 void QuietToken(const MacroParts& as) {
-  int saved = as.diag.DiagnosticCount;
+  int saved = as.diag.diagnosticCount;
   NextToken(as.scan, as.diag);
-  as.diag.DiagnosticCount = saved;
+  as.diag.diagnosticCount = saved;
 }
 
 /// Field check of a directive line. Blanks columns 111 to 115 of the line, then
 /// counts the blank runs outside quoted text in columns 1 to 110. False when the
 /// line must not be stored.
 bool FieldCheck(const MacroParts& as, int code) {
-  char* line = as.scan.LineBuffer;
+  char* line = as.scan.lineBuffer;
   for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
   int runs = 0;
   bool quoted = false;
@@ -104,11 +104,11 @@ bool FieldCheck(const MacroParts& as, int code) {
 /// stands on the character after the directive word.
 void DeclareOperands(const MacroParts& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
-  if (scan.CharClass == CharKind::kBlank) QuietToken(as);  // the blank run before the operands
-  while (scan.CharClass != CharKind::kBlank && scan.CharClass != CharKind::kEndOfLine) {
+  if (scan.charClass == CharKind::kBlank) QuietToken(as);  // the blank run before the operands
+  while (scan.charClass != CharKind::kBlank && scan.charClass != CharKind::kEndOfLine) {
     QuietToken(as);
-    if (scan.TokenKind == Token::kName) {
-      DeclareVariable(as, entry, scan.TokenName);
+    if (scan.tokenKind == Token::kName) {
+      DeclareVariable(as, entry, scan.tokenName);
       if (parameters) ++entry->parameterCount;
     }
   }
@@ -118,7 +118,7 @@ void DeclareOperands(const MacroParts& as, MacroEntry* entry, bool parameters) {
 /// the line had to be abandoned (kMacroLineTooLong).
 bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
   Scanner& scan = as.scan;
-  const char* line = scan.LineBuffer;
+  const char* line = scan.lineBuffer;
   int outCol = 1;
   bool abandoned = false;
   auto emit = [&](char c) {
@@ -131,26 +131,26 @@ bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
     }
   };
 
-  scan.Column = 0;
+  scan.column = 0;
   NextChar(scan);
   int s = 1;  // the first token is taken to start in column 1
   while (!abandoned) {
     QuietToken(as);
-    if (scan.CharClass == CharKind::kEndOfLine) break;  // the token reaching the end is not copied
-    int e = scan.Column - 1;
-    bool isName = scan.TokenKind == Token::kName || scan.TokenKind == Token::kQualified;
-    int index = isName ? FindVariableName(as.macros, scan.TokenName) : -1;
-    bool qualified = scan.TokenKind == Token::kQualified;
-    bool betweenColons = s >= 2 && line[s - 1] == ':' && scan.CurrentChar == ':';
+    if (scan.charClass == CharKind::kEndOfLine) break;  // the token reaching the end is not copied
+    int e = scan.column - 1;
+    bool isName = scan.tokenKind == Token::kName || scan.tokenKind == Token::kQualified;
+    int index = isName ? FindVariableName(as.macros, scan.tokenName) : -1;
+    bool qualified = scan.tokenKind == Token::kQualified;
+    bool betweenColons = s >= 2 && line[s - 1] == ':' && scan.currentChar == ':';
     bool encode = index != -1 && !(ordinary && !qualified && !betweenColons);
     if (!encode) {
       for (int c = s; c <= e; ++c) emit(line[c]);
-      s = scan.Column;
+      s = scan.column;
       continue;
     }
     int qualifier = 0;
     if (qualified) {
-      qualifier = QualifierCodeOf(scan.TokenQualifier);
+      qualifier = QualifierCodeOf(scan.tokenQualifier);
       if (qualifier == 0) {
         RecordDiagnostic(as.diag, DiagnosticCode::kInvalidQualifier);
         qualifier = 1;
@@ -171,15 +171,15 @@ bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
       emit('.');
       emit(static_cast<char>(0x80 + qualifier));
     }
-    bool blanksToEnd = scan.CharClass == CharKind::kEndOfLine ||
-                       (scan.CharClass == CharKind::kBlank && scan.Column == kLineWidth);
+    bool blanksToEnd = scan.charClass == CharKind::kEndOfLine ||
+                       (scan.charClass == CharKind::kBlank && scan.column == kLineWidth);
     if (!blanksToEnd) {
       for (int c = s; c <= e; ++c) {
         if (IsBlankOrTab(line[c])) emit(line[c]);
       }
     }
-    if (scan.CharClass == CharKind::kEndOfLine) break;
-    s = scan.Column;
+    if (scan.charClass == CharKind::kEndOfLine) break;
+    s = scan.column;
   }
   return !abandoned;
 }
@@ -191,8 +191,8 @@ void NoteRecordOrigin(const MacroParts& as, int record) {
   BodyLineOrigin origin = m.libraryOrigin;
   if (origin.file < 0) {
     SourceStack& src = as.sources;
-    origin.file = OriginFileIndex(src, src.SlotName[src.StatementSlot]);
-    origin.line = src.SlotLine[src.StatementSlot];
+    origin.file = OriginFileIndex(src, src.slotName[src.statementSlot]);
+    origin.line = src.slotLine[src.statementSlot];
   }
   const auto n = static_cast<std::size_t>(record);
   if (m.recordOrigins.size() < n) m.recordOrigins.resize(n);
@@ -202,28 +202,28 @@ void NoteRecordOrigin(const MacroParts& as, int record) {
 }  // namespace
 
 void ResetMacroStore(MacroState& m, int pass) {
-  std::fill(std::begin(m.MacroTable), std::end(m.MacroTable), nullptr);
+  std::fill(std::begin(m.macroTable), std::end(m.macroTable), nullptr);
   std::fill(std::begin(m.chainTails), std::end(m.chainTails), nullptr);
   m.index.clear();
   // Entries of the previous module are released: nothing refers to them any more.
   m.entries.clear();
   if (pass == 1) {
-    m.NlibRecords.clear();
-    m.NlibCreated = true;
+    m.nlibRecords.clear();
+    m.nlibCreated = true;
   }
   m.recordCounter = 0;
   m.currentDefinition = nullptr;
-  m.VariableNameList.clear();
+  m.variableNameList.clear();
 }
 
 void StartModule(MacroState& macros, int pass) {
   ClearLibraryList(macros);
   ResetMacroStore(macros, pass);
-  macros.DefinitionMode = false;
-  macros.SkipDefinition = false;
+  macros.definitionMode = false;
+  macros.skipDefinition = false;
   if (pass == 1) {
-    macros.ref.AttributeMode = false;
-    macros.ref.SymbolAttributeMode = false;
+    macros.ref.attributeMode = false;
+    macros.ref.symbolAttributeMode = false;
   }
 }
 
@@ -238,7 +238,7 @@ MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name) {
     entry->defined = false;
     // Appended at the end of its chain.
     if (m.chainTails[h] == nullptr) {
-      m.MacroTable[h] = entry;
+      m.macroTable[h] = entry;
     } else {
       m.chainTails[h]->next = entry;
     }
@@ -251,7 +251,7 @@ MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name) {
   entry->lineCount = 0;
   entry->defined = true;
   m.currentDefinition = entry;
-  m.VariableNameList.clear();
+  m.variableNameList.clear();
   return entry;
 }
 
@@ -272,12 +272,12 @@ void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
 
   // The mnemonic is found as ParseStatementHead finds it: label, blank run, mnemonic.
   Scanner& scan = as.scan;
-  scan.Column = 0;
+  scan.column = 0;
   NextChar(scan);
   QuietToken(as);
-  if (scan.TokenKind == Token::kName) QuietToken(as);
-  if (scan.TokenKind == Token::kBlank) QuietToken(as);
-  int code = scan.TokenKind == Token::kName ? DirectiveCodeOf(scan.TokenName) : kNotDirective;
+  if (scan.tokenKind == Token::kName) QuietToken(as);
+  if (scan.tokenKind == Token::kBlank) QuietToken(as);
+  int code = scan.tokenKind == Token::kName ? DirectiveCodeOf(scan.tokenName) : kNotDirective;
 
   char out[kRecordSize + 1];
   std::memset(out, ' ', sizeof out);
@@ -288,7 +288,7 @@ void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
   if (code == kNotDirective || code == kDirAsg || code == kDirIf) {
     if (!EncodeLine(as, code == kNotDirective, out)) return;
   } else {
-    std::memcpy(out + 1, scan.LineBuffer + 1, kLineWidth);
+    std::memcpy(out + 1, scan.lineBuffer + 1, kLineWidth);
   }
   if (code != kNotDirective) {
     std::memmove(out + 3, out + 1, kLineWidth - 2);
@@ -297,12 +297,12 @@ void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
   }
   out[kRecordSize] = ' ';  // the filler byte
   ++m.recordCounter;
-  WriteRecord(m.NlibRecords, m.recordCounter, out + 1);
+  WriteRecord(m.nlibRecords, m.recordCounter, out + 1);
   NoteRecordOrigin(as, m.recordCounter);
   ++entry->lineCount;
 }
 
-void EndDefinition(MacroState& macros) { macros.VariableNameList.clear(); }
+void EndDefinition(MacroState& macros) { macros.variableNameList.clear(); }
 
 MacroEntry* FindDefinedMacro(MacroState& macros, const Name6& name) {
   // A blank name can only be a hidden entry, which the index does not hold.
@@ -310,14 +310,14 @@ MacroEntry* FindDefinedMacro(MacroState& macros, const Name6& name) {
     auto it = macros.index.find(PackName(name));
     return it == macros.index.end() ? nullptr : it->second;
   }
-  for (MacroEntry* e = macros.MacroTable[HashName(name)]; e != nullptr; e = e->next) {
+  for (MacroEntry* e = macros.macroTable[HashName(name)]; e != nullptr; e = e->next) {
     if (SameName(e->name, name)) return e;
   }
   return nullptr;
 }
 
 int FindVariableName(const MacroState& macros, const Name6& name) {
-  const std::vector<Name6>& list = macros.VariableNameList;
+  const std::vector<Name6>& list = macros.variableNameList;
   for (size_t i = 0; i < list.size(); ++i) {
     if (list[i] == kBlankName6) return -1;
     if (list[i] == name) return static_cast<int>(i);
@@ -334,7 +334,7 @@ void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name)
     RecordDiagnostic(as.diag, DiagnosticCode::kTooManyVariables);
     return;
   }
-  as.macros.VariableNameList.push_back(name);
+  as.macros.variableNameList.push_back(name);
   ++entry->variableCount;
 }
 
@@ -350,10 +350,10 @@ void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer) 
     buffer[kRecordSize] = ' ';
     return;
   }
-  ReadRecord(as.macros.NlibRecords, entry->firstRecord + n, buffer + 1);
+  ReadRecord(as.macros.nlibRecords, entry->firstRecord + n, buffer + 1);
 }
 
-void MacroAnswers::appendNames(std::vector<std::string>& names) const {
+void MacroAnswers::AppendNames(std::vector<std::string>& names) const {
   auto add = [&names](const Name6& name) {
     std::string_view text = View(name);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -71,12 +71,12 @@ std::string TrailerFields(std::string_view moduleName8, std::string_view date8,
   return line;
 }
 
-void RecordWriter::startModule() {
+void RecordWriter::StartModule() {
   checksum_ = 0;
   sequence_ = 0;
 }
 
-void RecordWriter::counted(std::string_view text) {
+void RecordWriter::Counted(std::string_view text) {
   const std::size_t room = static_cast<std::size_t>(kRecordWidth - column_);
   if (text.size() > room) text = text.substr(0, room);
   std::copy(text.begin(), text.end(), line_.data() + column_);
@@ -84,7 +84,7 @@ void RecordWriter::counted(std::string_view text) {
   column_ += static_cast<int>(text.size());
 }
 
-void RecordWriter::closeRecord(LineSink& sink) {
+void RecordWriter::CloseRecord(LineSink& sink) {
   // "7" is counted in the checksum, the checksum itself and "F" are not.
   char* out = line_.data() + column_;
   out[0] = static_cast<char>(Tag::kChecksum);
@@ -92,30 +92,30 @@ void RecordWriter::closeRecord(LineSink& sink) {
   PutHex4(out + 1, checksum_);
   out[5] = static_cast<char>(Tag::kRecordEnd);
   column_ += 6;
-  endLine(sink);
+  EndLine(sink);
   checksum_ = 0;
 }
 
-void RecordWriter::endLine(LineSink& sink) {
+void RecordWriter::EndLine(LineSink& sink) {
   std::fill(line_.data() + column_, line_.data() + kRecordWidth, ' ');
   ++sequence_;
   const auto columns = SequenceColumns(moduleName_, sequence_);
   std::copy(columns.begin(), columns.end(), line_.data() + kRecordWidth);
   line_[kLineWidth] = '\n';
-  sink.writeLine(std::string_view(line_.data(), line_.size()));
+  sink.WriteLine(std::string_view(line_.data(), line_.size()));
   column_ = 0;
 }
 
-void RecordWriter::numberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first,
+void RecordWriter::NumberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first,
                                           std::uint16_t second) {
-  closeRecord(sink);
-  putNumberField(tag, first, second);
+  CloseRecord(sink);
+  PutNumberField(tag, first, second);
 }
 
-void RecordWriter::namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
+void RecordWriter::NamedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
                               std::uint16_t second) {
   const FieldShape& shape = ShapeOf(tag);
-  if (!FieldFits(column_, shape.length)) closeRecord(sink);
+  if (!FieldFits(column_, shape.length)) CloseRecord(sink);
   char* out = line_.data() + column_;
   out[0] = static_cast<char>(tag);
   PutHex4(out + 1, first);
@@ -127,14 +127,14 @@ void RecordWriter::namedField(LineSink& sink, Tag tag, std::uint16_t first, std:
   column_ += shape.length;
 }
 
-void RecordWriter::moduleHeader(LineSink& sink, std::uint16_t programSize) {
-  numberField(sink, Tag::kModule, programSize);
-  counted(moduleName_);
+void RecordWriter::ModuleHeader(LineSink& sink, std::uint16_t programSize) {
+  NumberField(sink, Tag::kModule, programSize);
+  Counted(moduleName_);
 }
 
-void RecordWriter::byteField(LineSink& sink, std::uint8_t byte) {
+void RecordWriter::ByteField(LineSink& sink, std::uint8_t byte) {
   const int length = ShapeOf(Tag::kByte).length;
-  if (!FieldFits(column_, length)) closeRecord(sink);
+  if (!FieldFits(column_, length)) CloseRecord(sink);
   char* out = line_.data() + column_;
   out[0] = static_cast<char>(Tag::kByte);
   const unsigned codes = static_cast<unsigned char>(Tag::kByte) + PutHex2(out + 1, byte);
@@ -142,10 +142,10 @@ void RecordWriter::byteField(LineSink& sink, std::uint8_t byte) {
   column_ += length;
 }
 
-void RecordWriter::writeTrailer(LineSink& sink, std::string_view date8, std::string_view time8) {
-  closeRecord(sink);
-  counted(TrailerFields(moduleName_, date8, time8));
-  endLine(sink);
+void RecordWriter::WriteTrailer(LineSink& sink, std::string_view date8, std::string_view time8) {
+  CloseRecord(sink);
+  Counted(TrailerFields(moduleName_, date8, time8));
+  EndLine(sink);
 }
 
 }  // namespace zarn::objfmt

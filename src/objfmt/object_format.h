@@ -183,7 +183,7 @@ std::string TrailerFields(std::string_view moduleName8, std::string_view date8,
 /// Where the lines of a module go: each line whole, its LF included, in one call.
 class LineSink {
  public:
-  virtual void writeLine(std::string_view line) = 0;
+  virtual void WriteLine(std::string_view line) = 0;
 
  protected:
   ~LineSink() = default;
@@ -196,41 +196,41 @@ class LineSink {
 class RecordWriter {
  public:
   /// A new module: checksum and line count back to 0.
-  void startModule();
+  void StartModule();
   /// The 8-character module name of the header and the sequence columns; it is read
   /// whenever a line ends, so it must stay valid while fields are written.
-  void setModuleName(std::string_view moduleName8) { moduleName_ = moduleName8; }
+  void SetModuleName(std::string_view moduleName8) { moduleName_ = moduleName8; }
   /// A field of numbers only (tags 9 A S P B C T N E @ 1 2 and the first half of K).
   /// Inlined: the tag is mostly a constant there. The field that starts a new record
   /// goes through a call, so that the usual one makes none.
-  [[gnu::always_inline]] void numberField(LineSink& sink, Tag tag, std::uint16_t first,
+  [[gnu::always_inline]] void NumberField(LineSink& sink, Tag tag, std::uint16_t first,
                                           std::uint16_t second = 0) {
     if (!FieldFits(column_, ShapeOf(tag).length)) {
-      numberFieldOnNewRecord(sink, tag, first, second);
+      NumberFieldOnNewRecord(sink, tag, first, second);
       return;
     }
-    putNumberField(tag, first, second);
+    PutNumberField(tag, first, second);
   }
   /// A field with a 6-character name (M U 4 V H G J 6 5 W).
-  void namedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
+  void NamedField(LineSink& sink, Tag tag, std::uint16_t first, std::string_view name6,
                   std::uint16_t second = 0);
   /// "K", the size and the 8-character module name.
-  void moduleHeader(LineSink& sink, std::uint16_t programSize);
+  void ModuleHeader(LineSink& sink, std::uint16_t programSize);
   /// "*" and two digits.
-  void byteField(LineSink& sink, std::uint8_t byte);
+  void ByteField(LineSink& sink, std::uint8_t byte);
   /// Closes the current record: "7", the checksum, "F", the rest of the line.
-  void closeRecord(LineSink& sink);
+  void CloseRecord(LineSink& sink);
   /// Closes the record and writes the module's last line.
-  void writeTrailer(LineSink& sink, std::string_view date8, std::string_view time8);
+  void WriteTrailer(LineSink& sink, std::string_view date8, std::string_view time8);
 
  private:
   /// Puts `text` on the line and into the checksum (no more than the record holds).
-  void counted(std::string_view text);
-  void endLine(LineSink& sink);
+  void Counted(std::string_view text);
+  void EndLine(LineSink& sink);
   /// Closes the record, then puts the number field on the new line.
-  void numberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second);
+  void NumberFieldOnNewRecord(LineSink& sink, Tag tag, std::uint16_t first, std::uint16_t second);
   /// Puts a number field on the line and into the checksum; there is room for it.
-  [[gnu::always_inline]] void putNumberField(Tag tag, std::uint16_t first, std::uint16_t second) {
+  [[gnu::always_inline]] void PutNumberField(Tag tag, std::uint16_t first, std::uint16_t second) {
     const int numbers = ShapeOf(tag).numbers;
     char* out = line_.data() + column_;
     out[0] = static_cast<char>(tag);
@@ -250,8 +250,8 @@ class RecordWriter {
 /// A sink that collects the lines in a string.
 class StringSink : public LineSink {
  public:
-  void writeLine(std::string_view line) override { text_.append(line); }
-  std::string& text() { return text_; }
+  void WriteLine(std::string_view line) override { text_.append(line); }
+  std::string& Text() { return text_; }
 
  private:
   std::string text_;

@@ -39,30 +39,30 @@ void AppendSectionRecord(std::string& out, const SectionRecord& s) {
 }
 
 void AppendSymbolRecord(std::string& out, const SymbolEntry& sym, const LocationState& loc) {
-  switch (sym.Kind) {
+  switch (sym.kind) {
     case SymbolKind::kUndefined:
       out += 'U';
-      AppendName(out, sym.Name);
+      AppendName(out, sym.name);
       break;
     case SymbolKind::kExternal:
       out += 'X';
-      AppendName(out, sym.Name);
-      AppendFlag(out, sym.IsSecondary);
+      AppendName(out, sym.name);
+      AppendFlag(out, sym.isSecondary);
       break;
     default: {
       out += 'L';
-      AppendName(out, sym.Name);
+      AppendName(out, sym.name);
       out += ' ';
-      AppendHex4(out, sym.Value);
-      AppendFlag(out, sym.DefMark);
-      AppendFlag(out, sym.IsAbsolute);
-      if (sym.IsAbsolute) {
-        AppendFlag(out, sym.IsUnsigned);
+      AppendHex4(out, sym.value);
+      AppendFlag(out, sym.defMark);
+      AppendFlag(out, sym.isAbsolute);
+      if (sym.isAbsolute) {
+        AppendFlag(out, sym.isUnsigned);
         break;
       }
       // A relocatable value without a section is relative to the program section.
-      const SectionRecord* section = sym.Section;
-      if (section == nullptr && !loc.SectionList.empty()) section = loc.SectionList.front().get();
+      const SectionRecord* section = sym.section;
+      if (section == nullptr && !loc.sectionList.empty()) section = loc.sectionList.front().get();
       const SectionKind kind = section != nullptr ? section->kind : SectionKind::kProgram;
       out += ' ';
       out += kind == SectionKind::kData ? 'D' : kind == SectionKind::kCommon ? 'C' : 'P';
@@ -153,28 +153,28 @@ void WriteModuleRecords(const Pass1Run& as) {
   LocationState& loc = as.loc;
   ModuleState& module = as.module;
   // The current section's size includes the last statement.
-  if (!loc.AbsoluteMode) UpdateHighWater(loc);
+  if (!loc.absoluteMode) UpdateHighWater(loc);
   // A source with a single module keeps its results in memory for pass 2.
-  if (!module.TempFileInUse && SourceAtEnd(as.sources)) return;
-  module.TempFileInUse = true;
+  if (!module.tempFileInUse && SourceAtEnd(as.sources)) return;
+  module.tempFileInUse = true;
 
   std::string& out = as.temp.data;
   out += 'O';
-  for (bool flag : module.OptionFlags) AppendFlag(out, flag);
+  for (bool flag : module.optionFlags) AppendFlag(out, flag);
   out += "\nI ";
-  out.append(module.ModuleName.data(), module.ModuleName.size());
+  out.append(module.moduleName.data(), module.moduleName.size());
   out += '\n';
-  for (const auto& s : loc.SectionList) AppendSectionRecord(out, *s);
-  for (const Name6& name : module.LoadList) {
+  for (const auto& s : loc.sectionList) AppendSectionRecord(out, *s);
+  for (const Name6& name : module.loadList) {
     out += 'F';
     AppendName(out, name);
     out += '\n';
   }
   // The register symbols were entered first and end their chains.
   SymbolTable& table = as.symbols;
-  for (SymbolEntry* head : table.Heads) {
-    for (SymbolEntry* sym = head; sym != nullptr && sym->Kind != SymbolKind::kRegister;
-         sym = sym->Link) {
+  for (SymbolEntry* head : table.heads) {
+    for (SymbolEntry* sym = head; sym != nullptr && sym->kind != SymbolKind::kRegister;
+         sym = sym->link) {
       AppendSymbolRecord(out, *sym, loc);
     }
   }
@@ -182,20 +182,20 @@ void WriteModuleRecords(const Pass1Run& as) {
 
   ReleaseUserSymbols(table);
   ClearSections(loc);
-  module.LoadList.clear();
+  module.loadList.clear();
 }
 
 void ReadIntermediateFile(const Pass1Run& as) {
-  as.diag.RecordingOn = false;
+  as.diag.recordingOn = false;
   ModuleState& module = as.module;
   RecordReader reader(as.temp);
 
   reader.NextLine();  // O
-  for (bool& flag : module.OptionFlags) flag = reader.Number(10) != 0;
+  for (bool& flag : module.optionFlags) flag = reader.Number(10) != 0;
 
   const std::string_view idLine = reader.NextLine();  // I
-  module.ModuleName = MakeName8("");
-  if (idLine.size() > 1) module.ModuleName = reader.Name<8>();
+  module.moduleName = MakeName8("");
+  if (idLine.size() > 1) module.moduleName = reader.Name<8>();
 
   ClearSections(as.loc);
   reader.NextLine();
@@ -205,45 +205,45 @@ void ReadIntermediateFile(const Pass1Run& as) {
     const int size = reader.Number(16);
     const Name6 name = kind == SectionKind::kCommon ? reader.Name<6>() : kBlankName6;
     SelectSection(as, name, kind);
-    as.loc.CurrentSection->size = static_cast<std::uint16_t>(size);
+    as.loc.currentSection->size = static_cast<std::uint16_t>(size);
   }
 
   // Read back newest first to front: pass 2 holds the LOAD names oldest first.
-  module.LoadList.clear();
+  module.loadList.clear();
   for (; reader.Letter() == 'F'; reader.NextLine()) {
-    module.LoadList.insert(module.LoadList.begin(), reader.Name<6>());
+    module.loadList.insert(module.loadList.begin(), reader.Name<6>());
   }
 
   for (char letter = reader.Letter(); letter == 'U' || letter == 'X' || letter == 'L';
        reader.NextLine(), letter = reader.Letter()) {
     SymbolEntry* sym = NewSymbol(as.symbols, reader.Name<6>());
     if (letter == 'U') {
-      sym->Kind = SymbolKind::kUndefined;
+      sym->kind = SymbolKind::kUndefined;
     } else if (letter == 'X') {
-      sym->Kind = SymbolKind::kExternal;
-      sym->IsSecondary = reader.Number(10) != 0;
+      sym->kind = SymbolKind::kExternal;
+      sym->isSecondary = reader.Number(10) != 0;
     } else {
-      sym->Kind = SymbolKind::kDefined;
-      sym->Value = static_cast<std::uint16_t>(reader.Number(16));
-      sym->DefMark = reader.Number(10) != 0;
-      sym->IsAbsolute = reader.Number(10) != 0;
-      if (sym->IsAbsolute) {
-        sym->IsUnsigned = reader.Number(10) != 0;
+      sym->kind = SymbolKind::kDefined;
+      sym->value = static_cast<std::uint16_t>(reader.Number(16));
+      sym->defMark = reader.Number(10) != 0;
+      sym->isAbsolute = reader.Number(10) != 0;
+      if (sym->isAbsolute) {
+        sym->isUnsigned = reader.Number(10) != 0;
       } else {
         // A relocatable value is an address, unsigned as pass 1 held its labels:
         // taken as signed, a label past >7FFF would move every difference across it.
-        sym->IsUnsigned = true;
+        sym->isUnsigned = true;
         const SectionKind kind = KindOfLetter(reader.SectionLetter());
         const Name6 name = kind == SectionKind::kCommon ? reader.Name<6>() : kBlankName6;
         SelectSection(as, name, kind);
-        sym->Section = as.loc.CurrentSection;
+        sym->section = as.loc.currentSection;
       }
     }
     // Each entry goes to the head of its chain: chain order is the reverse of pass 1's.
     InsertSymbol(as.symbols, as.diag, sym);
   }
   // The E record ends the module's group.
-  as.diag.RecordingOn = true;
+  as.diag.recordingOn = true;
 }
 
 }  // namespace zarn

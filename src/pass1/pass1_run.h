@@ -34,7 +34,7 @@ struct Pass1Run {
         report(run.report),
         search(run.search),
         predefined(run.predefined),
-        Pass(run.Pass),
+        pass(run.pass),
         sources(run.sources),
         scan(run.scan),
         diag(run.diag),
@@ -58,7 +58,7 @@ struct Pass1Run {
   const Reporting& report;
   FileSearch& search;
   const std::vector<PredefinedSymbol>& predefined;
-  int& Pass;
+  int& pass;
   SourceStack& sources;
   Scanner& scan;
   Diagnostics& diag;

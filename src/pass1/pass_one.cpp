@@ -25,7 +25,7 @@ namespace {
 void PopEndedFiles(const Pass1Run& as) {
   while (SourceAtEnd(as.sources)) {
     if (!PopSource(as.sources)) {
-      as.module.ModuleEnded = true;
+      as.module.moduleEnded = true;
       return;
     }
   }
@@ -37,12 +37,12 @@ class Pass1Expansion final : public ExpansionSteps {
  public:
   explicit Pass1Expansion(const Pass1Run& as) : as_(as) {}
   void BeginCall() override {}
-  void BeginLine() override { as_.loc.StatementSize = 0; }
+  void BeginLine() override { as_.loc.statementSize = 0; }
   void NotListable() override {}
-  void StartStatement() override { as_.loc.StatementSize = 0; }
+  void StartStatement() override { as_.loc.statementSize = 0; }
   void AssembleStatement() override { AssembleOpenStatementPass1(as_); }
-  void EndLine() override { AdvanceLocation(as_.loc, as_.loc.StatementSize); }
-  void EndCall() override { as_.loc.StatementSize = 0; }  // every line was counted already
+  void EndLine() override { AdvanceLocation(as_.loc, as_.loc.statementSize); }
+  void EndCall() override { as_.loc.statementSize = 0; }  // every line was counted already
 
  private:
   const Pass1Run& as_;
@@ -53,15 +53,15 @@ void ExpandWithLabel(const Pass1Run& as, MacroEntry* entry) {
   Pass1Expansion steps(as);
   ExpandMacro(as, steps, entry);
   // The expansion has added the bytes of its lines itself.
-  as.loc.StatementSize = 0;
+  as.loc.statementSize = 0;
 }
 
 /// The statement's mnemonic is neither a macro nor a row of the table: perhaps a
 /// macro of a library. The label is defined already, and nothing has moved the
 /// scanner off the token.
 [[gnu::noinline]] void AssembleUnknownMnemonicPass1(const Pass1Run& as) {
-  if (as.scan.TokenKind != Token::kName) return;
-  const Name6 mnemonic = as.scan.TokenName;
+  if (as.scan.tokenKind != Token::kName) return;
+  const Name6 mnemonic = as.scan.tokenName;
   if (MacroEntry* entry = LoadLibraryMacro(as, mnemonic)) ExpandWithLabel(as, entry);
 }
 
@@ -116,11 +116,11 @@ void StartModule(const Pass1Run& as) {
   StartModule(as.loc);
   ClearSections(as.loc);  // every module starts with its own program section
   SelectSection(as, kBlankName6, SectionKind::kProgram);
-  as.scan.CollapseBlanks = true;
+  as.scan.collapseBlanks = true;
   StartModule(as.macros, 1);
   StartSizeCheckModule(as.sizeCheck, 1);
   // The labels of earlier modules stay in the table; -D names are entered again.
-  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.pass);
 }
 
 void SizeInstruction(const Pass1Run& as, const MnemonicEntry& row) {
@@ -129,8 +129,8 @@ void SizeInstruction(const Pass1Run& as, const MnemonicEntry& row) {
   // nothing here.
   InstructionBytes in;
   ReadInstruction(as, row, in, OperandReading::kSizeOnly);
-  as.loc.StatementSize = in.ReservedBytes();
-  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.RegisterValues);
+  as.loc.statementSize = in.ReservedBytes();
+  NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.registerValues);
 }
 
 void AssembleOpenStatementPass1(const Pass1Run& as) {
@@ -138,21 +138,21 @@ void AssembleOpenStatementPass1(const Pass1Run& as) {
 }
 
 [[gnu::noinline]] void PassOne(const Pass1Run& as) {
-  as.Pass = 1;
-  as.diag.RecordingOn = false;
-  as.module.TempFileInUse = false;
+  as.pass = 1;
+  as.diag.recordingOn = false;
+  as.module.tempFileInUse = false;
   while (!SourceAtEnd(as.sources)) {
     StartModule(as);
-    while (!as.module.ModuleEnded) {
+    while (!as.module.moduleEnded) {
       ReadSourceLine(as.sources, as.scan);
       NextChar(as.scan);
-      as.loc.StatementSize = 0;
+      as.loc.statementSize = 0;
       // Comment lines are skipped, also inside a definition (they are not stored).
-      if (as.scan.CurrentChar != '*') {
+      if (as.scan.currentChar != '*') {
         ParseStatementHead(as.scan, as.diag);
         HandleSourceStatement(as);
       }
-      AdvanceLocation(as.loc, as.loc.StatementSize);
+      AdvanceLocation(as.loc, as.loc.statementSize);
       PopEndedFiles(as);
     }
     ClearLibraryList(as.macros);

@@ -21,42 +21,42 @@ namespace {
 
 ExprResult ByteResult(std::uint8_t byte) {
   ExprResult r;
-  r.Value = byte;
+  r.value = byte;
   return r;
 }
 
 /// The object of the instruction: the bytes pair into words; the address word goes
 /// out whole, so a held opcode byte is written alone before it.
 void WriteInstructionObject(const Pass2Run& as, const InstructionBytes& in) {
-  EmitCodeByte(as.object, in.Bytes[0]);
+  EmitCodeByte(as.object, in.bytes[0]);
   int next = 1;  // the first byte after the opcode that is still to go out
-  if (in.HasAddressWord) {
+  if (in.hasAddressWord) {
     FlushPendingByte(as.object);
-    EmitCodeWord(as.object, as.loc, in.AddressWord);
+    EmitCodeWord(as.object, as.loc, in.addressWord);
     next = 3;
-  } else if (in.HasExternalImmediate && in.ByteCount >= 2) {
+  } else if (in.hasExternalImmediate && in.byteCount >= 2) {
     // The byte after the opcode is the low byte of an external: a field of its own.
     FlushPendingByte(as.object);
-    WriteTaggedField(as.object, '@', static_cast<std::uint16_t>(in.ExternalImmediate.Base), 0);
+    WriteTaggedField(as.object, '@', static_cast<std::uint16_t>(in.externalImmediate.base), 0);
     next = 2;
   }
-  for (int i = next; i < in.ByteCount; ++i) EmitCodeByte(as.object, in.Bytes[i]);
+  for (int i = next; i < in.byteCount; ++i) EmitCodeByte(as.object, in.bytes[i]);
 }
 
 /// The opcode byte on the statement's line, the address word and every further
 /// byte on a line of their own, each at its location; the counter ends past them.
 void ListInstruction(const Pass2Run& as, const InstructionBytes& in) {
   LocationState& loc = as.loc;
-  ListLine(as, true, LineColumns::kByte, ByteResult(in.Bytes[0]));
+  ListLine(as, true, LineColumns::kByte, ByteResult(in.bytes[0]));
   AdvanceLocation(loc, 1);
   int next = 1;
-  if (in.HasAddressWord) {
-    ListLine(as, false, LineColumns::kWord, in.AddressWord);
+  if (in.hasAddressWord) {
+    ListLine(as, false, LineColumns::kWord, in.addressWord);
     AdvanceLocation(loc, 2);
     next = 3;
   }
-  for (int i = next; i < in.ByteCount; ++i) {
-    ListLine(as, false, LineColumns::kByte, ByteResult(in.Bytes[i]));
+  for (int i = next; i < in.byteCount; ++i) {
+    ListLine(as, false, LineColumns::kByte, ByteResult(in.bytes[i]));
     AdvanceLocation(loc, 1);
   }
 }
@@ -66,30 +66,30 @@ void ListInstruction(const Pass2Run& as, const InstructionBytes& in) {
 void EncodeInstruction(const Pass2Run& as, const MnemonicEntry& row) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
-  const std::uint16_t start = loc.LocationCounter;
+  const std::uint16_t start = loc.locationCounter;
 
-  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
+  if (ow.objectEnabled && ow.loadAddressDue) WriteLoadAddress(as.object, as.loc);
   // The label is compared with the address of the instruction.
-  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (as.scan.hasLabel) CheckLabelPass2(as);
 
   InstructionBytes in;
   const unsigned damagedBefore = as.macros.ref.damagedReferences;
   ReadInstruction(as, row, in, OperandReading::kEncode);
 
   // The object and the listing are apart: neither depends on the other.
-  if (ow.ObjectEnabled) WriteInstructionObject(as, in);
-  if (as.diag.DiagnosticCount > 0 || (as.pass2.ListingOn && Composed(as.listing))) {
+  if (ow.objectEnabled) WriteInstructionObject(as, in);
+  if (as.diag.diagnosticCount > 0 || (as.pass2.listingOn && Composed(as.listing))) {
     ListInstruction(as, in);
   } else {
-    AdvanceLocation(loc, in.ByteCount);
+    AdvanceLocation(loc, in.byteCount);
   }
 
   CheckEmittedSize(
       as.sizeCheck, as.scan, row.name, as.host,
-      static_cast<std::uint16_t>(loc.LocationCounter - start),
-      {in.UncodedBytes, in.RegisterValues, -1, as.macros.ref.damagedReferences != damagedBefore});
-  if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
-  as.pass2.ListThisLine = false;
+      static_cast<std::uint16_t>(loc.locationCounter - start),
+      {in.uncodedBytes, in.registerValues, -1, as.macros.ref.damagedReferences != damagedBefore});
+  if (as.diag.diagnosticCount > 0) ListDiagnostics(as);
+  as.pass2.listThisLine = false;
 }
 
 }  // namespace zarn

@@ -8,7 +8,7 @@ namespace zarn {
 struct MnemonicEntry;
 
 /// Scanner on the mnemonic token. Checks the label, writes and lists the bytes,
-/// advances LocationCounter, clears ListThisLine.
+/// advances locationCounter, clears listThisLine.
 void EncodeInstruction(const Pass2Run& as, const MnemonicEntry& row);
 
 }  // namespace zarn

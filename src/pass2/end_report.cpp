@@ -18,56 +18,56 @@ namespace {
 /// Writes the same line to the listing and (unless quiet) the console.
 void WriteBoth(const Pass2Run& as, const std::string& text) {
   WriteListingLine(as.listing, text);
-  if (!as.report.quiet) as.host.consoleWrite(text + "\n");
+  if (!as.report.quiet) as.host.ConsoleWrite(text + "\n");
 }
 
 /// Lists every Undefined symbol in chain order, newest of a chain first.
 void ListUndefinedSymbols(const Pass2Run& as) {
   Listing& ls = as.listing;
   bool first = true;
-  for (SymbolEntry* head : as.symbols.Heads) {
-    for (SymbolEntry* e = head; e && e->Kind != SymbolKind::kRegister; e = e->Link) {
-      if (e->Kind != SymbolKind::kUndefined) continue;
+  for (SymbolEntry* head : as.symbols.heads) {
+    for (SymbolEntry* e = head; e && e->kind != SymbolKind::kRegister; e = e->link) {
+      if (e->kind != SymbolKind::kUndefined) continue;
       if (first) {
         first = false;
-        if (ls.PageLineCount > 50) {
+        if (ls.pageLineCount > 50) {
           NewPage(as.listing, as.module);
         } else {
           WriteListingLine(as.listing, "");
           WriteListingLine(as.listing, "");
-          ls.PageLineCount += 2;
+          ls.pageLineCount += 2;
         }
         WriteBoth(as, "THE FOLLOWING SYMBOLS ARE UNDEFINED");
-      } else if (ls.PageLineCount >= kPageLength) {
+      } else if (ls.pageLineCount >= kPageLength) {
         NewPage(as.listing, as.module);
       }
       std::string line = "  ";
-      line += View(e->Name);
+      line += View(e->name);
       WriteBoth(as, line);
-      ++ls.PageLineCount;
+      ++ls.pageLineCount;
     }
   }
 }
 
 std::string SummaryLine(const Listing& ls) {
   std::string line;
-  if (ls.ErrorCount == 0) {
+  if (ls.errorCount == 0) {
     line = "NO ERRORS, ";
-    if (ls.WarningCount > 0) {
-      AppendDecimal4(line, ls.WarningCount);
+    if (ls.warningCount > 0) {
+      AppendDecimal4(line, ls.warningCount);
     } else {
       line += "NO";
     }
     line += " WARNINGS";
     return line;
   }
-  AppendDecimal4(line, ls.ErrorCount);
-  line += ls.ErrorCount == 1 ? " ERROR, " : " ERRORS, ";
-  AppendDecimal4(line, ls.WarningCount);
-  line += ls.WarningCount == 1 ? " WARNING" : " WARNINGS";
+  AppendDecimal4(line, ls.errorCount);
+  line += ls.errorCount == 1 ? " ERROR, " : " ERRORS, ";
+  AppendDecimal4(line, ls.warningCount);
+  line += ls.warningCount == 1 ? " WARNING" : " WARNINGS";
   line += ", LAST ERROR AT ";
-  line += ls.LastErrorPrefix;
-  AppendDecimal4(line, ls.LastErrorLine);
+  line += ls.lastErrorPrefix;
+  AppendDecimal4(line, ls.lastErrorLine);
   return line;
 }
 
@@ -83,25 +83,25 @@ void AppendConsoleCount(std::string& out, int count, const char* word) {
 }  // namespace
 
 void EndModulePass2(const Pass2Run& as) {
-  if (as.observer != nullptr) as.observer->moduleEnded(as.view);
+  if (as.observer != nullptr) as.observer->ModuleEnded(as.view);
   WriteObjectTrailer(as.object, as.module);
 
   ListUndefinedSymbols(as);
-  const bool crossReference = as.module.OptionFlags[kOptX];
+  const bool crossReference = as.module.optionFlags[kOptX];
   if (!crossReference) ReleaseUserSymbols(as.symbols);
 
   Listing& ls = as.listing;
-  if (ls.PageLineCount >= kPageLength) NewPage(as.listing, as.module);
+  if (ls.pageLineCount >= kPageLength) NewPage(as.listing, as.module);
   WriteListingLine(as.listing, SummaryLine(ls));
 
   if (crossReference) PrintCrossReference(as.listing, as.module, as.symbols);
 
   std::string console;
-  AppendConsoleCount(console, ls.ErrorCount, " Error");
+  AppendConsoleCount(console, ls.errorCount, " Error");
   console += "   ";
-  AppendConsoleCount(console, ls.WarningCount, " Warning");
+  AppendConsoleCount(console, ls.warningCount, " Warning");
   console += '\n';
-  if (!as.report.quiet) as.host.consoleWrite(console);
+  if (!as.report.quiet) as.host.ConsoleWrite(console);
 }
 
 }  // namespace zarn

@@ -34,21 +34,21 @@ void ProcessSourceLine(const Pass2Run& as) {
   MacroState& macros = as.macros;
   ReadSourceLine(as.sources, as.scan);
   NextChar(scan);
-  ++as.line.LineNumber;
-  if (as.observer != nullptr) as.observer->statementRead(as.view, false);
-  macros.OpcodesRedefined = false;
-  macros.MacrosRedefined = false;
-  as.pass2.ListThisLine = true;
-  as.pass2.LineKind = LineColumns::kBlank;
+  ++as.line.lineNumber;
+  if (as.observer != nullptr) as.observer->StatementRead(as.view, false);
+  macros.opcodesRedefined = false;
+  macros.macrosRedefined = false;
+  as.pass2.listThisLine = true;
+  as.pass2.lineKind = LineColumns::kBlank;
 
-  if (scan.LineBuffer[1] != '*') {
+  if (scan.lineBuffer[1] != '*') {
     ParseStatementHead(scan, as.diag);
     // Storing a line scans it again, so the head is classified first.
     const StatementHead head = ClassifySourceHead(macros, as.mnemonics, scan);
     switch (head.kind) {
       case HeadKind::kDefinitionStart:
-        if (as.observer != nullptr) as.observer->macroDefined(as.view, scan.LabelName, "", 0, "");
-        scan.InMacroBody = true;
+        if (as.observer != nullptr) as.observer->MacroDefined(as.view, scan.labelName, "", 0, "");
+        scan.inMacroBody = true;
         BeginSourceDefinition(as);
         break;
       case HeadKind::kUnnamedDefinition:
@@ -60,8 +60,8 @@ void ProcessSourceLine(const Pass2Run& as) {
         break;
       case HeadKind::kDefinitionEnd:
         TakeDefinitionLine(as, head.kind);
-        scan.InMacroBody = false;
-        as.diag.DiagnosticCount = 0;
+        scan.inMacroBody = false;
+        as.diag.diagnosticCount = 0;
         break;
       default:
         AssembleOpenStatement(as, head);
@@ -74,7 +74,7 @@ void ProcessSourceLine(const Pass2Run& as) {
   // Files that end together are all closed before the next line is read.
   while (SourceAtEnd(as.sources)) {
     if (!PopSource(as.sources)) {
-      as.module.ModuleEnded = true;
+      as.module.moduleEnded = true;
       break;
     }
     PopLineNumbering(as.pass2, as.line);
@@ -84,18 +84,18 @@ void ProcessSourceLine(const Pass2Run& as) {
 }  // namespace
 
 bool RunPass2(const Pass2Run& as) {
-  as.Pass = 2;
+  as.pass = 2;
   // A source gone or replaced by something unreadable since pass 1 ends the run.
   if (!ReopenMainSource(as)) return false;
-  if (as.module.TempFileInUse) as.temp.readPos = 0;
-  as.diag.RecordingOn = true;
-  as.diag.DiagnosticCount = 0;
-  as.listing.PageNumber = 0;
-  as.scan.CollapseBlanks = true;
+  if (as.module.tempFileInUse) as.temp.readPos = 0;
+  as.diag.recordingOn = true;
+  as.diag.diagnosticCount = 0;
+  as.listing.pageNumber = 0;
+  as.scan.collapseBlanks = true;
 
   while (!SourceAtEnd(as.sources)) {
     StartModulePass2(as);
-    while (!as.module.ModuleEnded) ProcessSourceLine(as);
+    while (!as.module.moduleEnded) ProcessSourceLine(as);
     ClearLibraryList(as.macros);
     EndModulePass2(as);
   }
@@ -106,27 +106,27 @@ void StartModulePass2(const Pass2Run& as) {
   StartModule(as.object);
   StartModule(as.loc);
   StartModule(as.module, 2);
-  as.diag.DiagnosticCount = 0;
+  as.diag.diagnosticCount = 0;
   StartSizeCheckModule(as.sizeCheck, 2);
 
-  if (as.module.TempFileInUse) ReadIntermediateFile(as);
+  if (as.module.tempFileInUse) ReadIntermediateFile(as);
   // Pass 2 can meet a module pass 1 did not record (a macro that ends the module in
   // one pass only, a source changed in between): it starts with a new program section.
   if (ProgramSection(as.loc) == nullptr) SelectSection(as, kBlankName6, SectionKind::kProgram);
 
-  as.loc.CurrentSection = ProgramSection(as.loc);
-  as.loc.LocationCounter = 0;
+  as.loc.currentSection = ProgramSection(as.loc);
+  as.loc.locationCounter = 0;
 
   ReadRunClock(as.host, as.module);
   StartModule(as.listing);
   StartModule(as.pass2, as.module);  // after the scratch file gave the options
   as.line = LineNumbering{};
   StartModule(as.macros, 2);
-  as.scan.InMacroBody = false;
+  as.scan.inMacroBody = false;
 
   WriteModuleHeader(as.object, as.loc, as.module, as.symbols);
   // After the header, which exports (and unmarks) the DEF symbols of pass 1.
-  EnterPredefinedSymbols(as.symbols, as.predefined, as.Pass);
+  EnterPredefinedSymbols(as.symbols, as.predefined, as.pass);
 }
 
 namespace {
@@ -137,29 +137,29 @@ class Pass2Expansion final : public ExpansionSteps {
  public:
   explicit Pass2Expansion(const Pass2Run& as) : as_(as) {}
   void BeginCall() override {
-    if (as_.pass2.ListingOn) ListLine(as_, true, as_.pass2.LineKind, as_.pass2.LineValue);
-    savedLineNumber_ = as_.line.LineNumber;
-    as_.line.LineNumber = 0;
-    if (as_.observer != nullptr) as_.observer->callBegun(as_.view);
+    if (as_.pass2.listingOn) ListLine(as_, true, as_.pass2.lineKind, as_.pass2.lineValue);
+    savedLineNumber_ = as_.line.lineNumber;
+    as_.line.lineNumber = 0;
+    if (as_.observer != nullptr) as_.observer->CallBegun(as_.view);
   }
   void BeginLine() override {
-    as_.pass2.ListThisLine = true;
-    as_.pass2.LineKind = LineColumns::kBlank;
-    as_.macros.OpcodesRedefined = false;
-    as_.macros.MacrosRedefined = false;
+    as_.pass2.listThisLine = true;
+    as_.pass2.lineKind = LineColumns::kBlank;
+    as_.macros.opcodesRedefined = false;
+    as_.macros.macrosRedefined = false;
   }
-  void NotListable() override { as_.pass2.ListThisLine = false; }
+  void NotListable() override { as_.pass2.listThisLine = false; }
   void StartStatement() override {
-    ++as_.line.LineNumber;
-    if (as_.observer != nullptr) as_.observer->statementRead(as_.view, true);
+    ++as_.line.lineNumber;
+    if (as_.observer != nullptr) as_.observer->StatementRead(as_.view, true);
   }
   void AssembleStatement() override { AssembleOpenStatementPass2(as_); }
   void EndLine() override { ListStatementPass2(as_); }
   void EndCall() override {
-    if (as_.observer != nullptr) as_.observer->callEnded(as_.view);
-    as_.line.LineNumber = savedLineNumber_;
+    if (as_.observer != nullptr) as_.observer->CallEnded(as_.view);
+    as_.line.lineNumber = savedLineNumber_;
     // The call line was listed before its expansion.
-    as_.pass2.ListThisLine = false;
+    as_.pass2.listThisLine = false;
   }
 
  private:
@@ -175,8 +175,8 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 /// The statement's mnemonic is neither a macro nor a row of the table: a macro of a
 /// library, else an invalid opcode. Nothing has moved the scanner off the token.
 [[gnu::noinline]] void AssembleUnknownMnemonicPass2(const Pass2Run& as) {
-  if (as.scan.TokenKind == Token::kName) {
-    const Name6 mnemonic = as.scan.TokenName;
+  if (as.scan.tokenKind == Token::kName) {
+    const Name6 mnemonic = as.scan.tokenName;
     if (MacroEntry* macro = LoadLibraryMacro(as, mnemonic)) {
       ExpandMacroPass2(as, macro);
       return;
@@ -187,19 +187,19 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 
 /// The listed line and the notices of a statement that has something to list.
 [[gnu::noinline]] void ListStatementLines(const Pass2Run& as, bool listed) {
-  if (listed) ListLine(as, true, as.pass2.LineKind, as.pass2.LineValue);
+  if (listed) ListLine(as, true, as.pass2.lineKind, as.pass2.lineValue);
   if (as.listing.file) {
     // The library notices are not counted on the page.
-    if (as.macros.OpcodesRedefined) {
-      as.listing.file->write(" *********  OPCODES RE-DEFINED");
-      as.listing.file->endLine();
+    if (as.macros.opcodesRedefined) {
+      as.listing.file->Write(" *********  OPCODES RE-DEFINED");
+      as.listing.file->EndLine();
     }
-    if (as.macros.MacrosRedefined) {
-      as.listing.file->write(" *********  MACROS RE-DEFINED");
-      as.listing.file->endLine();
+    if (as.macros.macrosRedefined) {
+      as.listing.file->Write(" *********  MACROS RE-DEFINED");
+      as.listing.file->EndLine();
     }
   }
-  if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+  if (as.diag.diagnosticCount > 0) ListDiagnostics(as);
 }
 
 /// A statement outside a definition, by its head; a label is checked even on a line
@@ -208,7 +208,7 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head) {
   switch (head.kind) {
     case HeadKind::kMacroCall:
-      if (as.scan.HasLabel) CheckLabelPass2(as);
+      if (as.scan.hasLabel) CheckLabelPass2(as);
       ExpandMacroPass2(as, head.macro);
       return;
     case HeadKind::kInstruction:
@@ -218,12 +218,12 @@ void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head) {
       DirectivePass2(as, *head.row);
       break;
     case HeadKind::kLabelOnly:
-      as.pass2.LineKind = LineColumns::kLocation;
+      as.pass2.lineKind = LineColumns::kLocation;
       break;
     default:
       break;
   }
-  if (as.scan.HasLabel) CheckLabelPass2(as);
+  if (as.scan.hasLabel) CheckLabelPass2(as);
   if (head.kind == HeadKind::kUnknown) AssembleUnknownMnemonicPass2(as);
 }
 
@@ -234,9 +234,9 @@ void AssembleOpenStatementPass2(const Pass2Run& as) {
 }
 
 void ListStatementPass2(const Pass2Run& as) {
-  const bool listed = (as.pass2.ListThisLine && as.pass2.ListingOn) || as.diag.DiagnosticCount > 0;
+  const bool listed = (as.pass2.listThisLine && as.pass2.listingOn) || as.diag.diagnosticCount > 0;
   // Most statements (instructions, data) have listed their lines themselves.
-  if (listed || as.macros.OpcodesRedefined || as.macros.MacrosRedefined) {
+  if (listed || as.macros.opcodesRedefined || as.macros.macrosRedefined) {
     ListStatementLines(as, listed);
   }
 }

@@ -29,73 +29,73 @@ bool IsProgramSection(const SectionRecord* section) {
 }  // namespace
 
 void WriteTaggedField(ObjectWriter& ow, char tag, std::uint16_t first, std::uint16_t second) {
-  ow.records.numberField(ow, static_cast<objfmt::Tag>(tag), first, second);
+  ow.records.NumberField(ow, static_cast<objfmt::Tag>(tag), first, second);
 }
 
 void WriteNamedField(ObjectWriter& ow, char tag, std::uint16_t first, const char* name6,
                      std::uint16_t second) {
-  ow.records.namedField(ow, static_cast<objfmt::Tag>(tag), first,
+  ow.records.NamedField(ow, static_cast<objfmt::Tag>(tag), first,
                         std::string_view(name6, objfmt::kNameWidth), second);
 }
 
-void WriteOddByte(ObjectWriter& ow, std::uint8_t byte) { ow.records.byteField(ow, byte); }
+void WriteOddByte(ObjectWriter& ow, std::uint8_t byte) { ow.records.ByteField(ow, byte); }
 
 // Kept out of line also under link-time optimisation: inlined, its record work would
 // weigh down every caller of EmitCodeByte.
 [[gnu::noinline]] void EmitCodeWordOfPair(ObjectWriter& ow, std::uint8_t low) {
-  ow.BytePending = false;
-  if (ow.ObjectEnabled) {
-    ow.records.numberField(ow, objfmt::Tag::kWordAbsolute,
-                           static_cast<std::uint16_t>(ow.PendingByte << 8 | low));
+  ow.bytePending = false;
+  if (ow.objectEnabled) {
+    ow.records.NumberField(ow, objfmt::Tag::kWordAbsolute,
+                           static_cast<std::uint16_t>(ow.pendingByte << 8 | low));
   }
 }
 
 void FlushPendingByte(ObjectWriter& ow) {
-  if (!ow.BytePending) return;
-  if (ow.ObjectEnabled) WriteOddByte(ow, ow.PendingByte);
-  ow.BytePending = false;
+  if (!ow.bytePending) return;
+  if (ow.objectEnabled) WriteOddByte(ow, ow.pendingByte);
+  ow.bytePending = false;
 }
 
 void PadPendingByte(ObjectWriter& ow, int pass) {
-  if (!ow.BytePending || pass != 2) return;
-  if (ow.ObjectEnabled) WriteTaggedField(ow, 'B', ow.PendingByte << 8);
-  ow.BytePending = false;
+  if (!ow.bytePending || pass != 2) return;
+  if (ow.objectEnabled) WriteTaggedField(ow, 'B', ow.pendingByte << 8);
+  ow.bytePending = false;
 }
 
 void EmitCodeWord(ObjectWriter& ow, const LocationState& loc, const ExprResult& word) {
   // Code placed by DORG is listed but never written.
-  if (!ow.ObjectEnabled) return;
+  if (!ow.objectEnabled) return;
   // Each field with its tag written out, so that each is composed without a lookup.
   objfmt::RecordWriter& records = ow.records;
-  const auto value = static_cast<std::uint16_t>(word.Value);
-  switch (word.Reloc) {
+  const auto value = static_cast<std::uint16_t>(word.value);
+  switch (word.reloc) {
     case RelocKind::kExternal:
-      records.numberField(ow, Tag::kWordExternal, static_cast<std::uint16_t>(word.Base), value);
+      records.NumberField(ow, Tag::kWordExternal, static_cast<std::uint16_t>(word.base), value);
       break;
     case RelocKind::kRelocatable: {
-      const SectionRecord* section = FindSectionById(loc, word.Base);
+      const SectionRecord* section = FindSectionById(loc, word.base);
       if (IsProgramSection(section)) {
-        records.numberField(ow, Tag::kWordProgram, value);
+        records.NumberField(ow, Tag::kWordProgram, value);
       } else if (section->kind == SectionKind::kData) {
-        records.numberField(ow, Tag::kWordData, value);
+        records.NumberField(ow, Tag::kWordData, value);
       } else {
-        records.numberField(ow, Tag::kWordCommon, value, SectionNumber(section));
+        records.NumberField(ow, Tag::kWordCommon, value, SectionNumber(section));
       }
       break;
     }
     default:
-      records.numberField(ow, Tag::kWordAbsolute, value);
+      records.NumberField(ow, Tag::kWordAbsolute, value);
       break;
   }
 }
 
 void WriteLoadAddress(ObjectWriter& ow, const LocationState& loc) {
-  ow.BytePending = false;
-  ow.LoadAddressDue = false;
-  if (!ow.ObjectEnabled) return;
-  const std::uint16_t location = loc.LocationCounter;
-  const SectionRecord* section = loc.CurrentSection;
-  if (loc.AbsoluteMode) {
+  ow.bytePending = false;
+  ow.loadAddressDue = false;
+  if (!ow.objectEnabled) return;
+  const std::uint16_t location = loc.locationCounter;
+  const SectionRecord* section = loc.currentSection;
+  if (loc.absoluteMode) {
     WriteTaggedField(ow, '9', location);
   } else if (IsProgramSection(section)) {
     WriteTaggedField(ow, 'A', location);
@@ -109,10 +109,10 @@ void WriteLoadAddress(ObjectWriter& ow, const LocationState& loc) {
 void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& module,
                        SymbolTable& symbols) {
   const SectionRecord* program = ProgramSection(loc);
-  ow.records.moduleHeader(ow, program ? program->size : 0);
+  ow.records.ModuleHeader(ow, program ? program->size : 0);
 
   std::int16_t commons = 0;
-  for (auto& section : loc.SectionList) {
+  for (auto& section : loc.sectionList) {
     if (section->kind == SectionKind::kData) {
       WriteNamedField(ow, 'M', section->size, "$DATA ", 0);
     } else if (section->kind == SectionKind::kCommon) {
@@ -120,37 +120,37 @@ void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& 
       WriteNamedField(ow, 'M', section->size, section->name.data(), section->number);
     }
   }
-  for (auto& section : loc.SectionList) section->size = 0;
+  for (auto& section : loc.sectionList) section->size = 0;
 
-  for (const Name6& name : module.LoadList) WriteNamedField(ow, 'U', 0, name.data());
+  for (const Name6& name : module.loadList) WriteNamedField(ow, 'U', 0, name.data());
 
-  const bool withSymbols = module.OptionFlags[kOptS];
+  const bool withSymbols = module.optionFlags[kOptS];
   std::uint16_t externals = 0;
-  for (SymbolEntry* head : symbols.Heads) {
-    for (SymbolEntry* e = head; e; e = e->Link) {
-      if (e->Kind == SymbolKind::kRegister) continue;
-      e->AttrUndf = true;
-      if (e->Kind == SymbolKind::kExternal) {
-        WriteNamedField(ow, e->IsSecondary ? 'V' : '4', 0, e->Name.data());
-        e->ExternalNumber = externals++;
-      } else if (e->Kind == SymbolKind::kDefined) {
+  for (SymbolEntry* head : symbols.heads) {
+    for (SymbolEntry* e = head; e; e = e->link) {
+      if (e->kind == SymbolKind::kRegister) continue;
+      e->attrUndf = true;
+      if (e->kind == SymbolKind::kExternal) {
+        WriteNamedField(ow, e->isSecondary ? 'V' : '4', 0, e->name.data());
+        e->externalNumber = externals++;
+      } else if (e->kind == SymbolKind::kDefined) {
         if (withSymbols) {
-          if (e->IsAbsolute) {
-            WriteNamedField(ow, 'H', e->Value, e->Name.data());
-          } else if (IsProgramSection(e->Section)) {
-            WriteNamedField(ow, 'G', e->Value, e->Name.data());
+          if (e->isAbsolute) {
+            WriteNamedField(ow, 'H', e->value, e->name.data());
+          } else if (IsProgramSection(e->section)) {
+            WriteNamedField(ow, 'G', e->value, e->name.data());
           } else {
-            WriteNamedField(ow, 'J', e->Value, e->Name.data(), SectionNumber(e->Section));
+            WriteNamedField(ow, 'J', e->value, e->name.data(), SectionNumber(e->section));
           }
         }
-        if (e->DefMark) {
-          e->DefMark = false;
-          if (e->IsAbsolute) {
-            WriteNamedField(ow, '6', e->Value, e->Name.data());
-          } else if (IsProgramSection(e->Section)) {
-            WriteNamedField(ow, '5', e->Value, e->Name.data());
+        if (e->defMark) {
+          e->defMark = false;
+          if (e->isAbsolute) {
+            WriteNamedField(ow, '6', e->value, e->name.data());
+          } else if (IsProgramSection(e->section)) {
+            WriteNamedField(ow, '5', e->value, e->name.data());
           } else {
-            WriteNamedField(ow, 'W', e->Value, e->Name.data(), SectionNumber(e->Section));
+            WriteNamedField(ow, 'W', e->value, e->name.data(), SectionNumber(e->section));
           }
         }
       }
@@ -160,8 +160,8 @@ void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& 
 
 void WriteObjectTrailer(ObjectWriter& ow, const ModuleState& module) {
   FlushPendingByte(ow);
-  ow.records.writeTrailer(ow, std::string_view(module.RunDate, 8),
-                          std::string_view(module.RunTime, 8));
+  ow.records.WriteTrailer(ow, std::string_view(module.runDate, 8),
+                          std::string_view(module.runTime, 8));
 }
 
 }  // namespace zarn

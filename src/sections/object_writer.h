@@ -18,25 +18,25 @@ struct ExprResult;
 /// The module's object file (none when it goes to the null device) and the code-byte
 /// pairing; the record layout comes from the object-format library.
 struct ObjectWriter : objfmt::LineSink {
-  void writeLine(std::string_view line) override {
-    if (file) file->write(line);
+  void WriteLine(std::string_view line) override {
+    if (file) file->Write(line);
   }
 
   std::unique_ptr<OutputFile> file;
   objfmt::RecordWriter records;
-  bool ObjectEnabled = true;
-  bool LoadAddressDue = true;
-  bool BytePending = false;
-  std::uint8_t PendingByte = 0;
+  bool objectEnabled = true;
+  bool loadAddressDue = true;
+  bool bytePending = false;
+  std::uint8_t pendingByte = 0;
 };
 
 /// Module start (pass 2): the object written, a load address due before the first
 /// code, no byte held, record checksum and sequence from 0. Kept: the file.
 inline void StartModule(ObjectWriter& ow) {
-  ow.ObjectEnabled = true;
-  ow.LoadAddressDue = true;
-  ow.BytePending = false;
-  ow.records.startModule();
+  ow.objectEnabled = true;
+  ow.loadAddressDue = true;
+  ow.bytePending = false;
+  ow.records.StartModule();
 }
 
 void WriteTaggedField(ObjectWriter& ow, char tag, std::uint16_t first, std::uint16_t second = 0);
@@ -51,12 +51,12 @@ void EmitCodeWordOfPair(ObjectWriter& ow, std::uint8_t low);
 /// A code byte: held until the next one, then both go out as one word. Inline: every
 /// byte of code passes here.
 inline void EmitCodeByte(ObjectWriter& ow, std::uint8_t byte) {
-  if (ow.BytePending) {
+  if (ow.bytePending) {
     EmitCodeWordOfPair(ow, byte);
     return;
   }
-  ow.PendingByte = byte;
-  ow.BytePending = true;
+  ow.pendingByte = byte;
+  ow.bytePending = true;
 }
 
 /// A code word, tagged by what it is relative to (the sections of `loc`).
@@ -70,7 +70,7 @@ void WriteLoadAddress(ObjectWriter& ow, const LocationState& loc);
 
 /// Module start: "K", "M" per data/common section (numbers the commons, sizes back
 /// to 0), "U" per LOAD name, then externals (numbered), option-S symbols and entries
-/// (DefMark cleared).
+/// (defMark cleared).
 void WriteModuleHeader(ObjectWriter& ow, LocationState& loc, const ModuleState& module,
                        SymbolTable& symbols);
 

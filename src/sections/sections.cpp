@@ -18,7 +18,7 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
   if (kind == SectionKind::kCommon) record->name = name;
   record->id = loc.nextSectionId++;
   SectionRecord* raw = record.get();
-  auto& list = loc.SectionList;
+  auto& list = loc.sectionList;
   auto at = list.end();
   if (kind == SectionKind::kData) {
     // The data section follows the program section.
@@ -37,7 +37,7 @@ SectionRecord* NewSection(LocationState& loc, SectionKind kind, const Name6& nam
 }  // namespace
 
 void FlushHeldByte(ObjectWriter& object, int pass) {
-  if (pass == 2 && object.BytePending) FlushPendingByte(object);
+  if (pass == 2 && object.bytePending) FlushPendingByte(object);
 }
 
 void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind) {
@@ -47,14 +47,14 @@ void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind) 
     target = ProgramSection(loc);
     if (target == nullptr) {
       target = NewSection(loc, SectionKind::kProgram, name);
-      as.object.LoadAddressDue = true;
+      as.object.loadAddressDue = true;
     }
   } else {
     if (kind == SectionKind::kCommon && name == kDataName) {
       kind = SectionKind::kData;
       RecordDiagnostic(as.diag, DiagnosticCode::kDsegAssumed);
     }
-    for (auto& s : loc.SectionList) {
+    for (auto& s : loc.sectionList) {
       if (s->kind == kind && (kind != SectionKind::kCommon || s->name == name)) {
         target = s.get();
         break;
@@ -62,21 +62,21 @@ void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind) 
     }
     if (target == nullptr) {
       // Pass 1 has seen every section, so pass 2 should always find it.
-      if (as.Pass == 2) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
+      if (as.pass == 2) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
       target = NewSection(loc, kind, name);
     }
   }
   UpdateHighWater(loc);
   // A section resumes at the highest location reached in it.
-  loc.LocationCounter = target->size;
-  loc.CurrentSection = target;
-  loc.AbsoluteMode = false;
-  as.object.ObjectEnabled = true;
+  loc.locationCounter = target->size;
+  loc.currentSection = target;
+  loc.absoluteMode = false;
+  as.object.objectEnabled = true;
   // In pass 2 every selection starts a new load address, even a return to the
   // same place, so code after an AORG never lands at the absolute address.
-  if (as.Pass == 2) {
-    FlushHeldByte(as.object, as.Pass);
-    as.object.LoadAddressDue = true;
+  if (as.pass == 2) {
+    FlushHeldByte(as.object, as.pass);
+    as.object.loadAddressDue = true;
   }
 }
 

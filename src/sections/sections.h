@@ -14,17 +14,17 @@ namespace zarn {
 struct SectionParts {
   template <class Run>
   SectionParts(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
-      : loc(run.loc), diag(run.diag), object(run.object), Pass(run.Pass) {}
+      : loc(run.loc), diag(run.diag), object(run.object), pass(run.pass) {}
 
   LocationState& loc;
   Diagnostics& diag;
   ObjectWriter& object;
-  const int& Pass;  // 1 or 2 while a pass runs
+  const int& pass;  // 1 or 2 while a pass runs
 };
 
 /// Makes the section of that kind (and name, for commons) current, creating it
 /// when absent. In pass 2 every selection writes out a held byte and sets
-/// LoadAddressDue.
+/// loadAddressDue.
 void SelectSection(const SectionParts& as, const Name6& name, SectionKind kind);
 
 /// Writes out a held code byte before the location jumps (pass 2 only).

@@ -11,15 +11,15 @@ constexpr std::string_view kHaltText = "ERROR DETECTED PROGRAM HALTED";
 }  // namespace
 
 void WriteFatalReport(Host& host) {
-  host.consoleWrite("\n? Error: " + std::string(kHaltText) + "\n");
-  host.consoleWrite("  Error Code 01, Status 00\n");
+  host.ConsoleWrite("\n? Error: " + std::string(kHaltText) + "\n");
+  host.ConsoleWrite("  Error Code 01, Status 00\n");
 }
 
 void FatalHalt(Host& host) { FatalHalt(host, Reporting{}, {}); }
 
 void FatalHalt(Host& host, const Reporting& reporting, std::string_view reason) {
   if (reporting.form == DiagnosticForm::kConsole) {
-    if (!reason.empty()) host.consoleWrite(std::string(reason) + "\n");
+    if (!reason.empty()) host.ConsoleWrite(std::string(reason) + "\n");
     WriteFatalReport(host);
   } else {
     WriteProgramLine(host, "fatal error: " + std::string(reason.empty() ? kHaltText : reason));

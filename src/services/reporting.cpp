@@ -9,13 +9,13 @@ void WriteProgramLine(Host& host, std::string_view text) {
   line += ": ";
   line += text;
   line += '\n';
-  host.errorWrite(line);
+  host.ErrorWrite(line);
 }
 
 void ReportRunProblem(Host& host, const Reporting& reporting, std::string_view text,
                       std::string_view reason) {
   if (reporting.form == DiagnosticForm::kConsole) {
-    host.consoleWrite(std::string(text) + "\n");
+    host.ConsoleWrite(std::string(text) + "\n");
   } else {
     WriteProgramLine(host, "error: " + WithReason(text, reason));
   }

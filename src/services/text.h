@@ -53,7 +53,7 @@ inline char* PutDecimal4(char* out, int n) {
 void AppendDecimal4(std::string& out, int n);
 
 /// Writes v at column p of a 115-character line (`line[1..115]`: indexed by column,
-/// counted from 1 as the scanner's LineBuffer is) in a field of width w, radix 10 or
+/// counted from 1 as the scanner's lineBuffer is) in a field of width w, radix 10 or
 /// 16: 0 done, 1 does not fit, 2 bad radix.
 int FormatNumber(char* line, int p, std::int16_t v, int w, int radix);
 

@@ -100,26 +100,26 @@ bool IsNameChar(char c) {
          c == '.' || c == '_';
 }
 
-/// The statement's text, LineBuffer[1..last].
+/// The statement's text, lineBuffer[1..last].
 struct Line {
   const char* text;  // text[1] is column 1
   int last;
-  char at(int column) const { return column >= 1 && column <= last ? text[column] : ' '; }
+  char At(int column) const { return column >= 1 && column <= last ? text[column] : ' '; }
 };
 
 int SkipBlanks(const Line& line, int column) {
-  while (column <= line.last && IsBlank(line.at(column))) ++column;
+  while (column <= line.last && IsBlank(line.At(column))) ++column;
   return column;
 }
 
 int SkipWord(const Line& line, int column) {
-  while (column <= line.last && !IsBlank(line.at(column))) ++column;
+  while (column <= line.last && !IsBlank(line.At(column))) ++column;
   return column;
 }
 
 int MnemonicColumn(const Line& line) {
   int column = 1;
-  if (!IsBlank(line.at(1))) column = SkipWord(line, 1);
+  if (!IsBlank(line.At(1))) column = SkipWord(line, 1);
   return SkipBlanks(line, column);
 }
 
@@ -131,7 +131,7 @@ DiagnosticMark Span(const Line& line, int from, int to) {
   DiagnosticMark mark;
   mark.column = from;
   mark.endColumn = to;
-  for (int c = from; c < to; ++c) mark.subject += line.at(c);
+  for (int c = from; c < to; ++c) mark.subject += line.At(c);
   return mark;
 }
 
@@ -144,29 +144,29 @@ DiagnosticMark At(int column) {
 /// The end of the token that starts at `column`: a name run, a quoted string, or
 /// one character.
 int TokenEnd(const Line& line, int column) {
-  const char c = line.at(column);
+  const char c = line.At(column);
   if (IsNameChar(c)) {
-    while (column <= line.last && IsNameChar(line.at(column))) ++column;
+    while (column <= line.last && IsNameChar(line.At(column))) ++column;
     return column;
   }
   if (c == '\'') {
     ++column;
-    while (column <= line.last && line.at(column) != '\'') ++column;
+    while (column <= line.last && line.At(column) != '\'') ++column;
     return column <= line.last ? column + 1 : column;
   }
   return column + 1;
 }
 
-/// The token the scanner read last: the one at TokenStart, or, when that is a
+/// The token the scanner read last: the one at tokenStart, or, when that is a
 /// separator (a blank, a comma, the end of the line), the one before it.
 DiagnosticMark TokenMark(const Line& line, const Scanner& scan) {
-  int start = scan.TokenStart >= 1 && scan.TokenStart <= line.last ? scan.TokenStart : 0;
-  if (start == 0 || IsBlank(line.at(start)) || line.at(start) == ',') {
+  int start = scan.tokenStart >= 1 && scan.tokenStart <= line.last ? scan.tokenStart : 0;
+  if (start == 0 || IsBlank(line.At(start)) || line.At(start) == ',') {
     int back = start == 0 ? line.last : start - 1;
-    while (back >= 1 && IsBlank(line.at(back))) --back;
+    while (back >= 1 && IsBlank(line.At(back))) --back;
     if (back < 1) return At(start == 0 ? line.last + 1 : start);
-    if (IsNameChar(line.at(back))) {
-      while (back > 1 && IsNameChar(line.at(back - 1))) --back;
+    if (IsNameChar(line.At(back))) {
+      while (back > 1 && IsNameChar(line.At(back - 1))) --back;
     }
     start = back;
   }
@@ -182,7 +182,7 @@ DiagnosticMark OperandMark(const Line& line, int column) {
   bool quoted = false;
   int c = field;
   for (; c <= line.last; ++c) {
-    const char ch = line.at(c);
+    const char ch = line.At(c);
     if (ch == '\'') {
       quoted = !quoted;
     } else if (!quoted && IsBlank(ch)) {
@@ -203,12 +203,12 @@ Anchor AnchorOf(DiagnosticCode code) {
 }
 
 DiagnosticMark MarkDiagnostic(const Scanner& scan, DiagnosticCode code) {
-  const Line line{scan.LineBuffer, LineTextLength(scan)};
+  const Line line{scan.lineBuffer, LineTextLength(scan)};
   switch (AnchorOf(code)) {
     case Anchor::kStatement:
       break;
     case Anchor::kLabel:
-      if (!IsBlank(line.at(1))) return Span(line, 1, TokenEnd(line, 1));
+      if (!IsBlank(line.At(1))) return Span(line, 1, TokenEnd(line, 1));
       return TokenMark(line, scan);
     case Anchor::kMnemonic: {
       const int column = MnemonicColumn(line);
@@ -221,7 +221,7 @@ DiagnosticMark MarkDiagnostic(const Scanner& scan, DiagnosticCode code) {
     case Anchor::kTokenAt:
       return At(TokenMark(line, scan).endColumn);
     case Anchor::kOperand: {
-      const int token = scan.TokenStart >= 1 ? scan.TokenStart : line.last + 1;
+      const int token = scan.tokenStart >= 1 ? scan.tokenStart : line.last + 1;
       return OperandMark(line, token);
     }
     case Anchor::kOperandWord: {

@@ -15,7 +15,7 @@ namespace zarn {
 class MnemonicNames {
  public:
   /// Appends every name that the mnemonic field may hold now.
-  virtual void appendNames(std::vector<std::string>& names) const = 0;
+  virtual void AppendNames(std::vector<std::string>& names) const = 0;
 
  protected:
   ~MnemonicNames() = default;

@@ -32,10 +32,10 @@ bool IsSourceName(std::string_view text) {
 /// The names of the symbols the module has defined so far (registers left out).
 std::vector<std::string> DefinedSymbolNames(const SymbolTable& table) {
   std::vector<std::string> names;
-  for (const SymbolEntry* head : table.Heads) {
-    for (const SymbolEntry* e = head; e != nullptr; e = e->Link) {
-      if (e->Kind == SymbolKind::kDefined || e->Kind == SymbolKind::kExternal) {
-        names.emplace_back(WithoutTrailingBlanks(View(e->Name)));
+  for (const SymbolEntry* head : table.heads) {
+    for (const SymbolEntry* e = head; e != nullptr; e = e->link) {
+      if (e->kind == SymbolKind::kDefined || e->kind == SymbolKind::kExternal) {
+        names.emplace_back(WithoutTrailingBlanks(View(e->name)));
       }
     }
   }
@@ -50,7 +50,7 @@ void AddStatementHints(const DiagnosticOutput& out, DiagnosticRecord& record) {
   const std::string upper = UpperCased(record.subject);
   std::vector<std::string> candidates;
   if (record.code == DiagnosticCode::kInvalidOpcode) {
-    if (out.names != nullptr) out.names->appendNames(candidates);
+    if (out.names != nullptr) out.names->AppendNames(candidates);
   } else if (record.code == DiagnosticCode::kUndefinedSymbol) {
     candidates = DefinedSymbolNames(out.view.symbols);
   } else if (upper.empty() || !IsSourceName(upper)) {
@@ -86,8 +86,8 @@ DiagnosticRecord StatementRecord(const DiagnosticOutput& out, DiagnosticCode cod
   record.subject = mark.subject;
   // A generated statement stands on the body line that produced it.
   if (src.expansions.empty()) {
-    record.place.file = src.SlotName[src.StatementSlot];
-    record.place.line = src.SlotLine[src.StatementSlot];
+    record.place.file = src.slotName[src.statementSlot];
+    record.place.line = src.slotLine[src.statementSlot];
   } else {
     const BodyLineOrigin& body = src.expansions.back().body;
     record.place.file = PlaceFileName(src, kNoSlot, body.file);
@@ -95,7 +95,7 @@ DiagnosticRecord StatementRecord(const DiagnosticOutput& out, DiagnosticCode cod
   }
   record.place.column = mark.column;
   record.place.endColumn = mark.endColumn;
-  record.sourceLine.assign(out.view.scan.LineBuffer + 1,
+  record.sourceLine.assign(out.view.scan.lineBuffer + 1,
                            static_cast<std::size_t>(LineTextLength(out.view.scan)));
   for (auto level = src.expansions.rbegin(); level != src.expansions.rend(); ++level) {
     const std::string_view name = WithoutTrailingBlanks(View(level->name));
@@ -123,7 +123,7 @@ void EmitDiagnostic(Host& host, const Reporting& report, DiagnosticLog& log,
     case DiagnosticForm::kConsole:
       return;
     case DiagnosticForm::kGnu:
-      host.errorWrite(RenderGnu(record, GnuStyle{report.sourceLines, report.colour}, kProgramName));
+      host.ErrorWrite(RenderGnu(record, GnuStyle{report.sourceLines, report.colour}, kProgramName));
       return;
     case DiagnosticForm::kJson:
     case DiagnosticForm::kSarif:
@@ -135,7 +135,7 @@ void EmitDiagnostic(Host& host, const Reporting& report, DiagnosticLog& log,
 void EmitRunProblem(Host& host, const Reporting& report, DiagnosticLog& log, Severity severity,
                     std::string text, std::string reason) {
   if (report.form == DiagnosticForm::kConsole) {
-    host.consoleWrite(text + (reason.empty() ? "" : ": " + reason) + "\n");
+    host.ConsoleWrite(text + (reason.empty() ? "" : ": " + reason) + "\n");
     return;
   }
   DiagnosticRecord record;
@@ -152,13 +152,13 @@ bool WriteDiagnosticDocument(Host& host, const Reporting& report, const Diagnost
                                ? RenderJson(log.records)
                                : RenderSarif(log.records, kProgramName, version);
   if (report.diagnosticsFile.empty()) {
-    host.errorWrite(text);
+    host.ErrorWrite(text);
     return true;
   }
-  std::unique_ptr<OutputFile> file = host.create(report.diagnosticsFile, NulName::kOrdinary);
+  std::unique_ptr<OutputFile> file = host.Create(report.diagnosticsFile, NulName::kOrdinary);
   if (file) {
-    file->write(text);
-    if (file->close()) return true;
+    file->Write(text);
+    if (file->Close()) return true;
   }
   WriteProgramLine(host, "error: Unable to write " + report.diagnosticsFile);
   return false;

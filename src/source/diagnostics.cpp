@@ -6,17 +6,17 @@
 namespace zarn {
 
 void RecordDiagnostic(Diagnostics& diag, DiagnosticCode code) {
-  if (!diag.RecordingOn) return;
-  if (diag.DiagnosticCount >= kMaxStatementDiagnostics) return;
+  if (!diag.recordingOn) return;
+  if (diag.diagnosticCount >= kMaxStatementDiagnostics) return;
   if (diag.scanner != nullptr)
-    diag.Marks[diag.DiagnosticCount] = MarkDiagnostic(*diag.scanner, code);
-  diag.DiagnosticList[diag.DiagnosticCount++] = code;
+    diag.marks[diag.diagnosticCount] = MarkDiagnostic(*diag.scanner, code);
+  diag.diagnosticList[diag.diagnosticCount++] = code;
 }
 
 void SkipToFieldEnd(Scanner& scan, Diagnostics& diag) {
-  if (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank)
+  if (scan.tokenKind != Token::kComma && scan.tokenKind != Token::kBlank)
     RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
-  while (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank) NextToken(scan, diag);
+  while (scan.tokenKind != Token::kComma && scan.tokenKind != Token::kBlank) NextToken(scan, diag);
 }
 
 }  // namespace zarn

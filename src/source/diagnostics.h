@@ -1,5 +1,5 @@
 // Per-statement diagnostics: codes recorded against the statement being processed,
-// at most 10, and only while RecordingOn (pass 2). Also the two operand separators.
+// at most 10, and only while recordingOn (pass 2). Also the two operand separators.
 #pragma once
 
 #include "source/diagnostic_anchors.h"
@@ -12,10 +12,10 @@ namespace zarn {
 inline constexpr int kMaxStatementDiagnostics = 10;
 
 struct Diagnostics {
-  DiagnosticCode DiagnosticList[kMaxStatementDiagnostics] = {};  // [0, DiagnosticCount)
-  DiagnosticMark Marks[kMaxStatementDiagnostics];                // the column and subject of each
-  int DiagnosticCount = 0;
-  bool RecordingOn = false;
+  DiagnosticCode diagnosticList[kMaxStatementDiagnostics] = {};  // [0, diagnosticCount)
+  DiagnosticMark marks[kMaxStatementDiagnostics];                // the column and subject of each
+  int diagnosticCount = 0;
+  bool recordingOn = false;
   // The scanner whose statement a recorded code is marked on (nullptr: none).
   const Scanner* scanner = nullptr;
 };
@@ -33,13 +33,13 @@ void SkipToFieldEnd(Scanner& scan, Diagnostics& diag);
 /// operand's first token, false (kOperandMissing recorded) when the field ends.
 /// Inline: it follows nearly every first operand.
 inline bool ExpectCommaOperand(Scanner& scan, Diagnostics& diag) {
-  if (scan.TokenKind != Token::kComma) SkipToFieldEnd(scan, diag);
-  if (scan.TokenKind == Token::kBlank) {
+  if (scan.tokenKind != Token::kComma) SkipToFieldEnd(scan, diag);
+  if (scan.tokenKind == Token::kBlank) {
     RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }
   NextToken(scan, diag);
-  if (scan.TokenKind == Token::kBlank) {
+  if (scan.tokenKind == Token::kBlank) {
     RecordDiagnostic(diag, DiagnosticCode::kOperandMissing);
     return false;
   }

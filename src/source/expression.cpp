@@ -19,37 +19,37 @@ std::int32_t Wrap(std::int64_t v) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(v)));
 }
 
-bool IsRelocated(const ExprResult& r) { return r.Reloc != RelocKind::kAbsolute; }
+bool IsRelocated(const ExprResult& r) { return r.reloc != RelocKind::kAbsolute; }
 
 bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
-  return r.Reloc == RelocKind::kAbsolute && r.Value == v;
+  return r.reloc == RelocKind::kAbsolute && r.value == v;
 }
 
 // Inlined into the evaluator's one-term path, where nearly every symbol is read.
 [[gnu::always_inline]] inline void SymbolTerm(const ExpressionParts& as, ExprResult& term) {
-  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.TokenName);
-  if (sym == nullptr || sym->Kind == SymbolKind::kUndefined) {
+  SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.tokenName);
+  if (sym == nullptr || sym->kind == SymbolKind::kUndefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kUndefinedSymbol);
-    term.Known = false;
+    term.known = false;
     return;
   }
-  if (sym->Kind == SymbolKind::kExternal) {
-    term.Known = false;
-    term.Reloc = RelocKind::kExternal;
-    term.Base = sym->ExternalNumber;
-    term.Value = 0;
+  if (sym->kind == SymbolKind::kExternal) {
+    term.known = false;
+    term.reloc = RelocKind::kExternal;
+    term.base = sym->externalNumber;
+    term.value = 0;
     return;
   }
   // Defined or Register.
-  term.Value = sym->IsUnsigned ? static_cast<std::int32_t>(sym->Value)
-                               : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->Value));
-  if (sym->Kind == SymbolKind::kDefined && as.Pass == 2) term.Known = sym->DefMark;
-  if (!sym->IsAbsolute) {
-    term.Reloc = RelocKind::kRelocatable;
-    SectionRecord* section = sym->Section != nullptr ? sym->Section : ProgramSection(as.loc);
-    term.Base = section != nullptr ? section->id : 0;
+  term.value = sym->isUnsigned ? static_cast<std::int32_t>(sym->value)
+                               : static_cast<std::int32_t>(static_cast<std::int16_t>(sym->value));
+  if (sym->kind == SymbolKind::kDefined && as.pass == 2) term.known = sym->defMark;
+  if (!sym->isAbsolute) {
+    term.reloc = RelocKind::kRelocatable;
+    SectionRecord* section = sym->section != nullptr ? sym->section : ProgramSection(as.loc);
+    term.base = section != nullptr ? section->id : 0;
   } else {
-    term.Base = sym->RegClass;
+    term.base = sym->regClass;
   }
 }
 
@@ -60,26 +60,26 @@ std::int32_t GraveTerm(const ExpressionParts& as) {
 }
 
 void NumberTerm(Diagnostics& diag, std::int32_t value, ExprResult& term) {
-  term.Value = value;
-  if (term.Value > 65535) {
+  term.value = value;
+  if (term.value > 65535) {
     RecordDiagnostic(diag, DiagnosticCode::kValueTruncated);
-    term.Value &= 0xFFFF;
+    term.value &= 0xFFFF;
   }
 }
 
 void LocationTerm(const LocationState& loc, ExprResult& term) {
-  term.Value = loc.LocationCounter;
-  if (!loc.AbsoluteMode) {
-    term.Reloc = RelocKind::kRelocatable;
+  term.value = loc.locationCounter;
+  if (!loc.absoluteMode) {
+    term.reloc = RelocKind::kRelocatable;
     SectionRecord* section =
-        loc.CurrentSection != nullptr ? loc.CurrentSection : ProgramSection(loc);
-    term.Base = section != nullptr ? section->id : 0;
+        loc.currentSection != nullptr ? loc.currentSection : ProgramSection(loc);
+    term.base = section != nullptr ? section->id : 0;
   }
 }
 
 /// Combines `term` into `result` under `op` (not kNone), keeping RelocCount.
 void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int& relocCount) {
-  result.Known = result.Known && term.Known;
+  result.known = result.known && term.known;
   const bool resultRel = IsRelocated(result);
   const bool termRel = IsRelocated(term);
   switch (op) {
@@ -87,65 +87,65 @@ void Combine(Diagnostics& diag, Op op, ExprResult& result, ExprResult term, int&
     case Op::kSub: {
       const bool add = op == Op::kAdd;
       if (!resultRel && !termRel) {
-        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
-                                : std::int64_t{result.Value} - term.Value);
+        result.value = Wrap(add ? std::int64_t{result.value} + term.value
+                                : std::int64_t{result.value} - term.value);
       } else if (resultRel && termRel) {
-        if (result.Reloc == RelocKind::kExternal || term.Reloc == RelocKind::kExternal ||
-            result.Base != term.Base) {
+        if (result.reloc == RelocKind::kExternal || term.reloc == RelocKind::kExternal ||
+            result.base != term.base) {
           RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
           return;
         }
-        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
-                                : std::int64_t{result.Value} - term.Value);
+        result.value = Wrap(add ? std::int64_t{result.value} + term.value
+                                : std::int64_t{result.value} - term.value);
         relocCount += add ? 1 : -1;
         // The difference of two addresses in one section is absolute.
-        if (relocCount == 0) result.Reloc = RelocKind::kAbsolute;
+        if (relocCount == 0) result.reloc = RelocKind::kAbsolute;
       } else if (resultRel) {
-        result.Value = Wrap(add ? std::int64_t{result.Value} + term.Value
-                                : std::int64_t{result.Value} - term.Value);
+        result.value = Wrap(add ? std::int64_t{result.value} + term.value
+                                : std::int64_t{result.value} - term.value);
       } else {
-        std::int64_t t = term.Value;
+        std::int64_t t = term.value;
         if (!add) t = -t;
         relocCount = add ? 1 : -1;
-        result.Value = Wrap(t + result.Value);
-        result.Reloc = term.Reloc;
-        result.Base = term.Base;
+        result.value = Wrap(t + result.value);
+        result.reloc = term.reloc;
+        result.base = term.base;
       }
       return;
     }
     case Op::kMul:
       if (!resultRel && !termRel) {
-        result.Value = Wrap(std::int64_t{result.Value} * term.Value);
+        result.value = Wrap(std::int64_t{result.value} * term.value);
       } else if (!resultRel) {
-        if (result.Value == 1) {
-          result.Value = term.Value;
-          result.Reloc = term.Reloc;
-          result.Base = term.Base;
+        if (result.value == 1) {
+          result.value = term.value;
+          result.reloc = term.reloc;
+          result.base = term.base;
           ++relocCount;
-        } else if (result.Value != 0) {
+        } else if (result.value != 0) {
           RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
-          result.Known = false;
+          result.known = false;
         }
       } else if (IsAbsoluteValue(term, 0)) {
-        result.Value = 0;
-        result.Reloc = RelocKind::kAbsolute;
+        result.value = 0;
+        result.reloc = RelocKind::kAbsolute;
       } else if (!IsAbsoluteValue(term, 1)) {
         RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
-        result.Known = false;
+        result.known = false;
       }
       return;
     case Op::kDiv:
       if (!resultRel && !termRel) {
-        if (term.Value == 0) {
+        if (term.value == 0) {
           RecordDiagnostic(diag, DiagnosticCode::kDivideByZero);
-        } else if (result.Value == INT_MIN && term.Value == -1) {
-          result.Value = INT_MIN;
+        } else if (result.value == INT_MIN && term.value == -1) {
+          result.value = INT_MIN;
         } else {
-          result.Value /= term.Value;
+          result.value /= term.value;
         }
       } else if (!IsAbsoluteValue(term, 1)) {
         RecordDiagnostic(diag, DiagnosticCode::kInvalidExpression);
-        result.Known = false;
+        result.known = false;
       }
       return;
     case Op::kNull:
@@ -161,9 +161,9 @@ bool ReadTerm(const ExpressionParts& as, Op pending, ExprResult& term) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
   term = ExprResult{};
-  switch (scan.TokenKind) {
+  switch (scan.tokenKind) {
     case Token::kNumber:
-      NumberTerm(diag, scan.TokenValue, term);
+      NumberTerm(diag, scan.tokenValue, term);
       return false;
     case Token::kName:
       SymbolTerm(as, term);
@@ -172,28 +172,28 @@ bool ReadTerm(const ExpressionParts& as, Op pending, ExprResult& term) {
       LocationTerm(as.loc, term);
       return false;
     case Token::kGrave:
-      term.Value = GraveTerm(as);
+      term.value = GraveTerm(as);
       return false;
     case Token::kHash: {
       NextToken(scan, diag);
       Evaluate(as, term);
-      term.Value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.Value));
+      term.value = static_cast<std::int32_t>(~static_cast<std::uint32_t>(term.value));
       if (IsRelocated(term)) RecordDiagnostic(diag, DiagnosticCode::kAbsoluteValueRequired);
       return true;
     }
     case Token::kLParen:
       NextToken(scan, diag);
       Evaluate(as, term);
-      if (scan.TokenKind != Token::kRParen)
+      if (scan.tokenKind != Token::kRParen)
         RecordDiagnostic(diag, DiagnosticCode::kCloseParenMissing);
       return false;
     default:
       if (pending != Op::kNone) {
         RecordDiagnostic(diag, DiagnosticCode::kExpressionSyntax);
-        while (scan.TokenKind != Token::kComma && scan.TokenKind != Token::kBlank)
+        while (scan.tokenKind != Token::kComma && scan.tokenKind != Token::kBlank)
           NextToken(scan, diag);
       }
-      term.Known = false;
+      term.known = false;
       return false;
   }
 }
@@ -220,10 +220,10 @@ Op OperatorOf(Token kind) {
 /// The step from the last token of a term to the token after it.
 void NextAfterTerm(const ExpressionParts& as) {
   Scanner& scan = as.scan;
-  if (as.eval.ConditionMode && scan.CurrentChar == '>') {
+  if (as.eval.conditionMode && scan.currentChar == '>') {
     // In a condition a '>' after a term compares; it never starts a constant.
-    scan.TokenStart = scan.Column;
-    scan.TokenKind = Token::kGreater;
+    scan.tokenStart = scan.column;
+    scan.tokenKind = Token::kGreater;
     NextChar(scan);
   } else {
     NextToken(scan, as.diag);
@@ -234,9 +234,9 @@ void NextAfterTerm(const ExpressionParts& as) {
 void FinishExpression(const ExpressionParts& as, ExprResult& result, int relocCount) {
   if (IsRelocated(result) && relocCount != 1) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
-    result.Reloc = RelocKind::kAbsolute;
+    result.reloc = RelocKind::kAbsolute;
   }
-  as.eval.RelocCount = relocCount;
+  as.eval.relocCount = relocCount;
 }
 
 /// Reads terms and operators from the scanner's token on (the first token of a term
@@ -247,8 +247,8 @@ void ReadTerms(const ExpressionParts& as, ExprResult& result, Op pending, int re
   Diagnostics& diag = as.diag;
   for (;;) {
     bool negative = false;
-    while (scan.TokenKind == Token::kPlus || scan.TokenKind == Token::kMinus) {
-      if (scan.TokenKind == Token::kMinus) negative = !negative;
+    while (scan.tokenKind == Token::kPlus || scan.tokenKind == Token::kMinus) {
+      if (scan.tokenKind == Token::kMinus) negative = !negative;
       NextToken(scan, diag);
     }
     ExprResult term;
@@ -260,7 +260,7 @@ void ReadTerms(const ExpressionParts& as, ExprResult& result, Op pending, int re
       } else if (pending == Op::kSub) {
         pending = Op::kAdd;
       } else {
-        term.Value = Wrap(-std::int64_t{term.Value});
+        term.value = Wrap(-std::int64_t{term.value});
       }
     }
 
@@ -271,11 +271,11 @@ void ReadTerms(const ExpressionParts& as, ExprResult& result, Op pending, int re
       Combine(diag, pending, result, term, relocCount);
     }
 
-    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma && !complement) {
+    if (scan.tokenKind != Token::kBlank && scan.tokenKind != Token::kComma && !complement) {
       NextAfterTerm(as);
     }
 
-    pending = OperatorOf(scan.TokenKind);
+    pending = OperatorOf(scan.tokenKind);
     if (pending == Op::kNone) {
       FinishExpression(as, result, relocCount);
       return;
@@ -295,16 +295,16 @@ void ReadTerms(const ExpressionParts& as, ExprResult& result, Op pending, int re
 [[gnu::noinline]] void EvaluateGeneral(const ExpressionParts& as, ExprResult& result) {
   Scanner& scan = as.scan;
   Diagnostics& diag = as.diag;
-  if (!CanStartExpression(scan.TokenKind)) {
+  if (!CanStartExpression(scan.tokenKind)) {
     RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
-    if (scan.TokenKind != Token::kBlank && scan.TokenKind != Token::kComma) NextToken(scan, diag);
+    if (scan.tokenKind != Token::kBlank && scan.tokenKind != Token::kComma) NextToken(scan, diag);
   }
   ReadTerms(as, result, Op::kNone, 0);
 }
 
 void Evaluate(const ExpressionParts& as, ExprResult& result) {
   Scanner& scan = as.scan;
-  const Token first = scan.TokenKind;
+  const Token first = scan.tokenKind;
   if (first != Token::kName && first != Token::kNumber && first != Token::kGrave) {
     EvaluateGeneral(as, result);
     return;
@@ -315,16 +315,16 @@ void Evaluate(const ExpressionParts& as, ExprResult& result) {
   result = ExprResult{};
   bool atEnd = false;
   if (first == Token::kNumber) {
-    NumberTerm(as.diag, scan.TokenValue, result);
+    NumberTerm(as.diag, scan.tokenValue, result);
   } else if (first == Token::kName) {
     SymbolTerm(as, result);
   } else {
-    result.Value = GraveTerm(as);
+    result.value = GraveTerm(as);
     // A reference may leave the scanner at the end of the operand.
-    atEnd = scan.TokenKind == Token::kBlank || scan.TokenKind == Token::kComma;
+    atEnd = scan.tokenKind == Token::kBlank || scan.tokenKind == Token::kComma;
   }
   if (!atEnd) NextAfterTerm(as);
-  const Op op = OperatorOf(scan.TokenKind);
+  const Op op = OperatorOf(scan.tokenKind);
   if (op != Op::kNone) {
     ReadTermsAfterFirst(as, result, op);
     return;

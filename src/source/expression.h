@@ -21,14 +21,14 @@ struct SectionRecord;
 enum class RelocKind : std::uint8_t { kAbsolute = 0, kExternal = 1, kRelocatable = 2 };
 
 /// Base: for RelocKind::kRelocatable the section's id (SectionRecord::id, always >= 2, see
-/// FindSectionById); for RelocKind::kExternal the ExternalNumber; for an absolute result
-/// the RegClass of its first term (1 for a port). When a result becomes absolute
+/// FindSectionById); for RelocKind::kExternal the externalNumber; for an absolute result
+/// the regClass of its first term (1 for a port). When a result becomes absolute
 /// only Reloc changes; Base keeps what it held.
 struct ExprResult {
-  std::int32_t Value = 0;
-  bool Known = true;
-  RelocKind Reloc = RelocKind::kAbsolute;
-  std::int32_t Base = 0;
+  std::int32_t value = 0;
+  bool known = true;
+  RelocKind reloc = RelocKind::kAbsolute;
+  std::int32_t base = 0;
 };
 
 /// What the evaluator asks of the macro processor above it: the value of the
@@ -42,8 +42,8 @@ class ReferenceValues {
 };
 
 struct EvaluatorState {
-  bool ConditionMode = false;  // evaluating a $IF condition: '>' after a term compares
-  int RelocCount = 0;
+  bool conditionMode = false;  // evaluating a $IF condition: '>' after a term compares
+  int relocCount = 0;
   ReferenceValues* references = nullptr;  // set by the context that owns the macros
 };
 
@@ -68,7 +68,7 @@ struct ExpressionParts {
         line(run.line),
         observer(run.observer),
         view(run.view),
-        Pass(run.Pass) {}
+        pass(run.pass) {}
 
   Scanner& scan;
   Diagnostics& diag;
@@ -79,7 +79,7 @@ struct ExpressionParts {
   const LineNumbering& line;
   AssemblyObserver* const& observer;  // null on the command line
   const RunView& view;
-  const int& Pass;  // 1 or 2 while a pass runs
+  const int& pass;  // 1 or 2 while a pass runs
 };
 
 /// Evaluates the expression starting at the current token into `result`.

@@ -23,7 +23,7 @@ std::string JoinDirectory(std::string_view directory, std::string_view name) {
 
 void RecordFileRead(Host& host, FileSearch& search, const std::string& openedAs, NulName nul) {
   if (!search.recording || IsNullDevice(openedAs, nul)) return;
-  std::string onHost = host.existingName(openedAs, nul);
+  std::string onHost = host.ExistingName(openedAs, nul);
   if (onHost.empty()) onHost = openedAs;
   if (search.recorded.insert(onHost).second) search.filesRead.push_back(onHost);
 }
@@ -35,7 +35,7 @@ std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const st
   // folders it is joined to (typed as options, or found so) are taken as they are.
   if (IsNullDevice(name, NulName::kNullDevice)) {
     openedAs = name;
-    return host.openRead(name, NulName::kNullDevice);
+    return host.OpenRead(name, NulName::kNullDevice);
   }
   const std::string path = HostPathName(name);
   // A place where the name exists but cannot be read gives a better reason than the
@@ -44,7 +44,7 @@ std::unique_ptr<InputFile> OpenSearched(Host& host, FileSearch& search, const st
   auto attempt = [&](const std::string& candidate) {
     std::string text;
     std::unique_ptr<InputFile> file =
-        host.openRead(candidate, NulName::kOrdinary, nullptr, reason != nullptr ? &text : nullptr);
+        host.OpenRead(candidate, NulName::kOrdinary, nullptr, reason != nullptr ? &text : nullptr);
     if (file) {
       openedAs = candidate;
       RecordFileRead(host, search, candidate, NulName::kOrdinary);

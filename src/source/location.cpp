@@ -5,26 +5,26 @@
 namespace zarn {
 
 SectionRecord* FindSectionById(const LocationState& loc, int id) {
-  for (auto& s : loc.SectionList) {
+  for (auto& s : loc.sectionList) {
     if (s->id == id) return s.get();
   }
   return nullptr;
 }
 
 SectionRecord* ProgramSection(const LocationState& loc) {
-  return loc.SectionList.empty() ? nullptr : loc.SectionList.front().get();
+  return loc.sectionList.empty() ? nullptr : loc.sectionList.front().get();
 }
 
 void ClearSections(LocationState& loc) {
-  loc.SectionList.clear();
-  loc.CurrentSection = nullptr;
+  loc.sectionList.clear();
+  loc.currentSection = nullptr;
 }
 
 void UpdateHighWater(LocationState& loc) {
-  if (loc.AbsoluteMode) {
-    loc.AbsoluteHighWater = std::max(loc.AbsoluteHighWater, loc.LocationCounter);
-  } else if (loc.CurrentSection != nullptr) {
-    loc.CurrentSection->size = std::max(loc.CurrentSection->size, loc.LocationCounter);
+  if (loc.absoluteMode) {
+    loc.absoluteHighWater = std::max(loc.absoluteHighWater, loc.locationCounter);
+  } else if (loc.currentSection != nullptr) {
+    loc.currentSection->size = std::max(loc.currentSection->size, loc.locationCounter);
   }
 }
 

@@ -22,15 +22,15 @@ struct SectionRecord {
 };
 
 /// Location state shared by both passes and the writers.
-/// SectionList order: program section, data section, "$BLANK", named commons.
+/// sectionList order: program section, data section, "$BLANK", named commons.
 struct LocationState {
-  std::uint16_t LocationCounter = 0;
-  bool AbsoluteMode = false;
-  SectionRecord* CurrentSection = nullptr;
-  std::uint16_t AbsoluteHighWater = 0;
-  std::vector<std::unique_ptr<SectionRecord>> SectionList;
+  std::uint16_t locationCounter = 0;
+  bool absoluteMode = false;
+  SectionRecord* currentSection = nullptr;
+  std::uint16_t absoluteHighWater = 0;
+  std::vector<std::unique_ptr<SectionRecord>> sectionList;
   int nextSectionId = 2;
-  int StatementSize = 0;  // pass 1: bytes of the current statement
+  int statementSize = 0;  // pass 1: bytes of the current statement
 };
 
 /// `location` moved by `n` bytes; locations wrap at 65536.
@@ -40,16 +40,16 @@ constexpr std::uint16_t LocationPlus(std::uint16_t location, int n) {
 
 /// Moves the location counter by `n` bytes (wrapping at 65536).
 inline void AdvanceLocation(LocationState& loc, int n) {
-  loc.LocationCounter = LocationPlus(loc.LocationCounter, n);
+  loc.locationCounter = LocationPlus(loc.locationCounter, n);
 }
 
 /// The section whose id is `id`, or nullptr.
 SectionRecord* FindSectionById(const LocationState& loc, int id);
 
-/// The program section (first of SectionList), or nullptr when the list is empty.
+/// The program section (first of sectionList), or nullptr when the list is empty.
 SectionRecord* ProgramSection(const LocationState& loc);
 
-/// Empties SectionList (releasing the records).
+/// Empties sectionList (releasing the records).
 void ClearSections(LocationState& loc);
 
 void UpdateHighWater(LocationState& loc);
@@ -57,9 +57,9 @@ void UpdateHighWater(LocationState& loc);
 /// Module start: relocatable mode at location 0, no absolute code yet. The sections
 /// are kept (pass 1 clears them itself; pass 2 reads back those of pass 1).
 inline void StartModule(LocationState& loc) {
-  loc.AbsoluteMode = false;
-  loc.LocationCounter = 0;
-  loc.AbsoluteHighWater = 0;
+  loc.absoluteMode = false;
+  loc.locationCounter = 0;
+  loc.absoluteHighWater = 0;
 }
 
 }  // namespace zarn

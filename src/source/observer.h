@@ -37,26 +37,26 @@ class AssemblyObserver {
  public:
   /// A line of the main source or a COPY file (generated = false), or a line a
   /// macro call generated, stands in the line buffer (pass 2).
-  virtual void statementRead(const RunView& as, bool generated) = 0;
+  virtual void StatementRead(const RunView& as, bool generated) = 0;
   /// A macro call's expansion begins (its call line is the statement in hand) or ends.
-  virtual void callBegun(const RunView& as) = 0;
-  virtual void callEnded(const RunView& as) = 0;
+  virtual void CallBegun(const RunView& as) = 0;
+  virtual void CallEnded(const RunView& as) = 0;
   /// The statement in hand lists `count` bytes (1 or 2; a word high byte first) of
   /// `value` at `location`, or a location alone (count 0, value unused).
-  virtual void bytesListed(const RunView& as, std::uint16_t location, int count,
+  virtual void BytesListed(const RunView& as, std::uint16_t location, int count,
                            std::uint16_t value) = 0;
   /// The statement in hand lists the diagnostic `record`.
-  virtual void diagnosticListed(const RunView& as, const DiagnosticRecord& record) = 0;
+  virtual void DiagnosticListed(const RunView& as, const DiagnosticRecord& record) = 0;
   /// A symbol named `name` is looked up by the statement in hand (pass 2); `asUse`
   /// as LookupSymbol takes it.
-  virtual void symbolLookedUp(const RunView& as, const SymbolEntry& entry, const Name6& name,
+  virtual void SymbolLookedUp(const RunView& as, const SymbolEntry& entry, const Name6& name,
                               bool asUse) = 0;
   /// A macro definition begins: in the statement in hand (file empty) or in the
   /// library file `file` at `line`, whose text is `text`.
-  virtual void macroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
+  virtual void MacroDefined(const RunView& as, const Name6& name, const std::string& file, int line,
                             const std::string& text) = 0;
   /// Pass 2 reached the end of a module; its symbols are still in the table.
-  virtual void moduleEnded(const RunView& as) = 0;
+  virtual void ModuleEnded(const RunView& as) = 0;
 
  protected:
   ~AssemblyObserver() = default;

@@ -17,16 +17,16 @@ namespace {
 
 CharKind Classify(char ch) { return kCharKinds[static_cast<unsigned char>(ch)]; }
 
-/// The character after CurrentChar without moving; after column 115 it is the
+/// The character after currentChar without moving; after column 115 it is the
 /// blank of column 116.
 char PeekNext(const Scanner& scan) {
-  return scan.Column < kLineWidth ? scan.LineBuffer[scan.Column + 1] : ' ';
+  return scan.column < kLineWidth ? scan.lineBuffer[scan.column + 1] : ' ';
 }
 
 /// A '>' starts a hexadecimal constant after these characters, or in column 1.
 bool StartsHexConstant(const Scanner& scan) {
-  if (scan.Column <= 1) return true;
-  switch (scan.LineBuffer[scan.Column - 1]) {
+  if (scan.column <= 1) return true;
+  switch (scan.lineBuffer[scan.column - 1]) {
     case '\t':
     case ' ':
     case '#':
@@ -129,7 +129,7 @@ void TakeName(const char* text, int length, Name6& name) {
 
 /// Leaves the scanner where NextChar would when it arrives at `column`.
 void MoveTo(Scanner& scan, int column) {
-  scan.Column = column - 1;
+  scan.column = column - 1;
   NextChar(scan);
 }
 
@@ -137,19 +137,19 @@ void MoveTo(Scanner& scan, int column) {
 /// characters, and a qualifier after a period.
 [[gnu::noinline]] void ScanNameSuffix(Scanner& scan, Diagnostics& diag, int taken) {
   if (taken > 6) RecordDiagnostic(diag, DiagnosticCode::kSymbolTruncated);
-  if (scan.TokenKind == Token::kName && scan.CurrentChar == '.') {
+  if (scan.tokenKind == Token::kName && scan.currentChar == '.') {
     NextChar(scan);
-    scan.TokenQualifier = {' ', ' '};
+    scan.tokenQualifier = {' ', ' '};
     int qualified = 0;
-    if (IsNameClass(scan.CharClass)) {
-      const int qualifierStart = scan.Column;
-      const int qualifierEnd = EndOfNameRun(scan.LineBuffer, qualifierStart + 1);
+    if (IsNameClass(scan.charClass)) {
+      const int qualifierStart = scan.column;
+      const int qualifierEnd = EndOfNameRun(scan.lineBuffer, qualifierStart + 1);
       qualified = qualifierEnd - qualifierStart;
-      scan.TokenQualifier[0] = scan.CurrentChar;
-      if (qualified > 1) scan.TokenQualifier[1] = scan.LineBuffer[qualifierStart + 1];
+      scan.tokenQualifier[0] = scan.currentChar;
+      if (qualified > 1) scan.tokenQualifier[1] = scan.lineBuffer[qualifierStart + 1];
       MoveTo(scan, qualifierEnd);
     }
-    if (qualified >= 1) scan.TokenKind = Token::kQualified;
+    if (qualified >= 1) scan.tokenKind = Token::kQualified;
     if (qualified > 2) RecordDiagnostic(diag, DiagnosticCode::kLongQualifier);
   }
 }
@@ -158,79 +158,79 @@ void MoveTo(Scanner& scan, int column) {
 // rest of the run is read straight from the line. The scanning routines stay out of
 // NextToken, so that a blank or an end of line costs NextToken no register saves.
 [[gnu::noinline]] void ScanName(Scanner& scan, Diagnostics& diag) {
-  const int start = scan.Column;
-  const int end = EndOfNameRun(scan.LineBuffer, start + 1);
+  const int start = scan.column;
+  const int end = EndOfNameRun(scan.lineBuffer, start + 1);
   const int taken = end - start;
-  TakeName(scan.LineBuffer + start, taken, scan.TokenName);
-  scan.TokenName[0] = scan.CurrentChar;
-  scan.TokenKind = taken == 1 && scan.CurrentChar == '$' ? Token::kLocation : Token::kName;
+  TakeName(scan.lineBuffer + start, taken, scan.tokenName);
+  scan.tokenName[0] = scan.currentChar;
+  scan.tokenKind = taken == 1 && scan.currentChar == '$' ? Token::kLocation : Token::kName;
   MoveTo(scan, end);
-  if (taken > 6 || scan.CurrentChar == '.') [[unlikely]] {
+  if (taken > 6 || scan.currentChar == '.') [[unlikely]] {
     ScanNameSuffix(scan, diag, taken);
   }
 }
 
 [[gnu::noinline]] void ScanDecimal(Scanner& scan) {
-  scan.TokenKind = Token::kNumber;
-  std::uint32_t value = static_cast<std::uint32_t>(scan.CurrentChar - '0');
-  int column = scan.Column + 1;
-  for (; column <= kLineWidth && Classify(scan.LineBuffer[column]) == CharKind::kDigit; ++column) {
-    value = value * 10 + static_cast<std::uint32_t>(scan.LineBuffer[column] - '0');
+  scan.tokenKind = Token::kNumber;
+  std::uint32_t value = static_cast<std::uint32_t>(scan.currentChar - '0');
+  int column = scan.column + 1;
+  for (; column <= kLineWidth && Classify(scan.lineBuffer[column]) == CharKind::kDigit; ++column) {
+    value = value * 10 + static_cast<std::uint32_t>(scan.lineBuffer[column] - '0');
   }
   MoveTo(scan, column);
-  scan.TokenValue = static_cast<std::int32_t>(value);
+  scan.tokenValue = static_cast<std::int32_t>(value);
 }
 
 /// A hexadecimal (radix 16) or binary (radix 2) constant, the scanner on its marker.
 /// The digits are read straight from the line, then the scanner moves past them. A
 /// blank or the end of the line right after the marker is an invalid symbol.
 void ScanRadixConstant(Scanner& scan, Diagnostics& diag, int radix) {
-  scan.TokenKind = Token::kNumber;
-  int column = scan.Column + 1;
-  if (column > kLineWidth || IsBlankOrTab(scan.LineBuffer[column])) {
+  scan.tokenKind = Token::kNumber;
+  int column = scan.column + 1;
+  if (column > kLineWidth || IsBlankOrTab(scan.lineBuffer[column])) {
     RecordDiagnostic(diag, DiagnosticCode::kInvalidSymbol);
   }
   std::uint32_t value = 0;
   for (; column <= kLineWidth; ++column) {
-    const int digit = kHexDigits[static_cast<unsigned char>(scan.LineBuffer[column])];
+    const int digit = kHexDigits[static_cast<unsigned char>(scan.lineBuffer[column])];
     if (digit < 0 || digit >= radix) break;
     value = value * static_cast<std::uint32_t>(radix) + static_cast<std::uint32_t>(digit);
   }
   MoveTo(scan, column);
-  scan.TokenValue = static_cast<std::int32_t>(value);
+  scan.tokenValue = static_cast<std::int32_t>(value);
 }
 
 // The step past the closing quote is made while blank collapsing is still off. Out of
 // line: the other special tokens then save few registers.
 [[gnu::noinline]] void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
-  scan.TokenKind = Token::kNumber;
-  scan.CollapseBlanks = false;
+  scan.tokenKind = Token::kNumber;
+  scan.collapseBlanks = false;
   std::uint32_t value = 0;
   int count = 0;
   NextChar(scan);
   for (;;) {
-    if (scan.CharClass == CharKind::kEndOfLine) {
+    if (scan.charClass == CharKind::kEndOfLine) {
       RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       break;
     }
-    char c = scan.CurrentChar;
+    char c = scan.currentChar;
     if (c == '\'') {
       NextChar(scan);
-      if (scan.CharClass == CharKind::kEndOfLine || scan.CurrentChar != '\'') break;
+      if (scan.charClass == CharKind::kEndOfLine || scan.currentChar != '\'') break;
     }
     ++count;
     if (count <= 2) value = value * 256 + static_cast<unsigned char>(c);
     NextChar(scan);
   }
-  if (count > 2 && !scan.InMacroBody) RecordDiagnostic(diag, DiagnosticCode::kStringTruncated);
-  scan.CollapseBlanks = true;
-  scan.TokenValue = static_cast<std::int32_t>(value);
+  if (count > 2 && !scan.inMacroBody) RecordDiagnostic(diag, DiagnosticCode::kStringTruncated);
+  scan.collapseBlanks = true;
+  scan.tokenValue = static_cast<std::int32_t>(value);
 }
 
 /// A one- or two-character operator: `pair` when the next character is `second`.
 Token PairOr(Scanner& scan, char second, Token pair, Token single) {
   if (PeekNext(scan) == second) {
-    ++scan.Column;
+    ++scan.column;
     return pair;
   }
   return single;
@@ -260,7 +260,7 @@ constexpr std::array<Token, 256> kSingleTokens = MakeSingleTokens();
 /// a longer one, and the invalid ones.
 [[gnu::noinline]] void ScanSpecial(Scanner& scan, Diagnostics& diag) {
   Token kind = Token::kInvalid;
-  switch (scan.CurrentChar) {
+  switch (scan.currentChar) {
     case '+':
       kind = PairOr(scan, '+', Token::kPlusPlus, Token::kPlus);
       break;
@@ -287,22 +287,22 @@ constexpr std::array<Token, 256> kSingleTokens = MakeSingleTokens();
       kind = Token::kInvalid;
       break;
   }
-  scan.TokenKind = kind;
+  scan.tokenKind = kind;
   NextChar(scan);
 }
 
 }  // namespace
 
-Scanner::Scanner() { std::memset(LineBuffer, ' ', sizeof LineBuffer); }
+Scanner::Scanner() { std::memset(lineBuffer, ' ', sizeof lineBuffer); }
 
 void LoadLine(Scanner& scan, std::string_view text) {
   std::size_t n = std::min<std::size_t>(text.size(), kLineWidth);
   // Blanks over the whole line first: a fill of a fixed size costs a few stores,
   // where one of the length left after the text costs a call.
-  std::memset(scan.LineBuffer, ' ', kLineWidth + 2);
-  if (n > 0) std::memcpy(scan.LineBuffer + 1, text.data(), n);  // an empty view may have no data
-  scan.PadFrom = static_cast<int>(n) + 1;
-  scan.Column = 0;
+  std::memset(scan.lineBuffer, ' ', kLineWidth + 2);
+  if (n > 0) std::memcpy(scan.lineBuffer + 1, text.data(), n);  // an empty view may have no data
+  scan.padFrom = static_cast<int>(n) + 1;
+  scan.column = 0;
 }
 
 // The characters are read eight at a time: the blanks at the front of a word are
@@ -322,8 +322,8 @@ int EndOfBlankRun(const char* line, int column, int padFrom) {
 }
 
 int LineTextLength(const Scanner& scan) {
-  const char* text = scan.LineBuffer + 1;
-  int last = std::min(kLineWidth, scan.PadFrom - 1);
+  const char* text = scan.lineBuffer + 1;
+  int last = std::min(kLineWidth, scan.padFrom - 1);
   while (last >= 8) {
     std::uint64_t word;
     std::memcpy(&word, text + last - 8, sizeof word);
@@ -335,13 +335,13 @@ int LineTextLength(const Scanner& scan) {
 }
 
 void NextToken(Scanner& scan, Diagnostics& diag) {
-  scan.TokenStart = scan.Column;
-  switch (scan.CharClass) {
+  scan.tokenStart = scan.column;
+  switch (scan.charClass) {
     case CharKind::kBlank:
       ScanBlankToken(scan);
       break;
     case CharKind::kEndOfLine:
-      scan.TokenKind = Token::kBlank;
+      scan.tokenKind = Token::kBlank;
       break;
     case CharKind::kLetter:
       ScanName(scan, diag);
@@ -350,9 +350,9 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
       ScanDecimal(scan);
       break;
     default: {
-      const Token single = kSingleTokens[static_cast<unsigned char>(scan.CurrentChar)];
+      const Token single = kSingleTokens[static_cast<unsigned char>(scan.currentChar)];
       if (single != Token::kInvalid) {
-        scan.TokenKind = single;
+        scan.tokenKind = single;
         NextChar(scan);
       } else {
         ScanSpecial(scan, diag);
@@ -364,37 +364,37 @@ void NextToken(Scanner& scan, Diagnostics& diag) {
 
 void ParseStatementHead(Scanner& scan, Diagnostics& diag) {
   NextToken(scan, diag);
-  if (scan.TokenKind == Token::kName) {
-    scan.LabelName = scan.TokenName;
+  if (scan.tokenKind == Token::kName) {
+    scan.labelName = scan.tokenName;
     NextToken(scan, diag);
-    scan.HasLabel = true;
+    scan.hasLabel = true;
   } else {
-    scan.HasLabel = false;
+    scan.hasLabel = false;
   }
-  if (scan.TokenKind == Token::kBlank) {
+  if (scan.tokenKind == Token::kBlank) {
     NextToken(scan, diag);
-  } else if (!scan.InMacroBody) {
+  } else if (!scan.inMacroBody) {
     RecordDiagnostic(diag, DiagnosticCode::kBlankMissing);
   }
 }
 
 void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width) {
   std::memset(field, ' ', static_cast<std::size_t>(width));
-  if (scan.CurrentChar != '\'') {
-    RecordDiagnostic(diag, IsBlankOrTab(scan.CurrentChar) ? DiagnosticCode::kStringRequired
+  if (scan.currentChar != '\'') {
+    RecordDiagnostic(diag, IsBlankOrTab(scan.currentChar) ? DiagnosticCode::kStringRequired
                                                           : DiagnosticCode::kOpenQuoteMissing);
     return;
   }
-  scan.CollapseBlanks = false;
+  scan.collapseBlanks = false;
   NextChar(scan);
   int count = 0;
-  while (scan.CurrentChar != '\'' && scan.CharClass != CharKind::kEndOfLine) {
+  while (scan.currentChar != '\'' && scan.charClass != CharKind::kEndOfLine) {
     ++count;
-    if (count <= width) field[count - 1] = scan.CurrentChar;
+    if (count <= width) field[count - 1] = scan.currentChar;
     NextChar(scan);
   }
-  scan.CollapseBlanks = true;
-  if (scan.CurrentChar == '\'') {
+  scan.collapseBlanks = true;
+  if (scan.currentChar == '\'') {
     NextChar(scan);
   } else {
     RecordDiagnostic(diag, DiagnosticCode::kCloseQuoteMissing);

@@ -15,16 +15,16 @@ struct Diagnostics;
 
 inline constexpr int kLineWidth = 115;
 
-/// Character classes (CharClass).
+/// Character classes (charClass).
 enum class CharKind : std::uint8_t { kBlank, kLetter, kDigit, kSpecial, kEndOfLine };
 
-/// Token kinds (TokenKind); the number is the kind's code in the scanner's tables.
+/// Token kinds (tokenKind); the number is the kind's code in the scanner's tables.
 enum class Token : std::uint8_t {
   kInvalid = 0,    // any other special character, lower-case letters
   kBlank = 1,      // blank run, or end of line
   kNumber = 2,     // decimal, >hex, ?binary, 'character'
-  kName = 3,       // name, TokenName
-  kQualified = 4,  // name.qualifier, TokenName and TokenQualifier
+  kName = 3,       // name, tokenName
+  kQualified = 4,  // name.qualifier, tokenName and tokenQualifier
   kPlainRef = 5,   // set by the macro processor only
   kQualRef = 6,    // set by the macro processor only
   kPlus = 7,
@@ -48,42 +48,42 @@ enum class Token : std::uint8_t {
   kHash = 25,  // # not followed by =
 };
 
-/// Blanks after column 116 of LineBuffer: the scanner reads eight columns at a time
+/// Blanks after column 116 of lineBuffer: the scanner reads eight columns at a time
 /// and stops its name runs there without testing the column.
 inline constexpr int kLineSlack = 7;
 
-/// Scanner state. LineBuffer is indexed by column, and columns count from 1 as the
-/// diagnostics, the listing and the language server give them: LineBuffer[1..115]
-/// is the statement text, LineBuffer[116] travels along when the buffer is copied
+/// Scanner state. lineBuffer is indexed by column, and columns count from 1 as the
+/// diagnostics, the listing and the language server give them: lineBuffer[1..115]
+/// is the statement text, lineBuffer[116] travels along when the buffer is copied
 /// whole; [0] is unused;
 /// [117..123] are blanks that nobody writes.
 /// Characters are bytes; compare them as unsigned char where codes >= 0x80 matter.
 struct Scanner {
-  char LineBuffer[kLineWidth + 2 + kLineSlack];
-  // From this column on LineBuffer holds only blanks; kLineWidth + 1 when that is not
-  // known. Whoever puts other text into LineBuffer than LoadLine sets it.
-  int PadFrom = kLineWidth + 1;
-  int Column = 0;          // 0..115; 0 before the first character of a line
-  char CurrentChar = ' ';  // character at Column (blank at end of line)
-  CharKind CharClass = CharKind::kEndOfLine;
-  bool CollapseBlanks = true;
-  Token TokenKind = Token::kBlank;
-  int TokenStart = 0;  // Column when the last token scan began
-  Name6 TokenName = kBlankName6;
-  std::array<char, 2> TokenQualifier = {' ', ' '};
-  std::int32_t TokenValue = 0;
-  Name6 LabelName = kBlankName6;
-  bool HasLabel = false;
-  bool InMacroBody = false;  // suppresses "BLANK MISSING" and character-constant truncation
+  char lineBuffer[kLineWidth + 2 + kLineSlack];
+  // From this column on lineBuffer holds only blanks; kLineWidth + 1 when that is not
+  // known. Whoever puts other text into lineBuffer than LoadLine sets it.
+  int padFrom = kLineWidth + 1;
+  int column = 0;          // 0..115; 0 before the first character of a line
+  char currentChar = ' ';  // character at Column (blank at end of line)
+  CharKind charClass = CharKind::kEndOfLine;
+  bool collapseBlanks = true;
+  Token tokenKind = Token::kBlank;
+  int tokenStart = 0;  // Column when the last token scan began
+  Name6 tokenName = kBlankName6;
+  std::array<char, 2> tokenQualifier = {' ', ' '};
+  std::int32_t tokenValue = 0;
+  Name6 labelName = kBlankName6;
+  bool hasLabel = false;
+  bool inMacroBody = false;  // suppresses "BLANK MISSING" and character-constant truncation
 
   Scanner();
 };
 
-/// Puts `text` into LineBuffer: its first 115 characters, blank-padded; the rest is
-/// dropped. Column := 0; PadFrom is the column after the text. Does not call NextChar.
+/// Puts `text` into lineBuffer: its first 115 characters, blank-padded; the rest is
+/// dropped. Column := 0; padFrom is the column after the text. Does not call NextChar.
 void LoadLine(Scanner& scan, std::string_view text);
 
-/// The number of characters of LineBuffer[1..115] up to the last one that is not a
+/// The number of characters of lineBuffer[1..115] up to the last one that is not a
 /// blank or a tab.
 int LineTextLength(const Scanner& scan);
 
@@ -114,37 +114,37 @@ int EndOfBlankRun(const char* line, int column, int padFrom);
 /// Advances one column and classifies the character (collapsing blank runs). Called
 /// for nearly every character of every statement, so it is inline.
 inline void NextChar(Scanner& scan) {
-  ++scan.Column;
-  if (scan.Column > kLineWidth) {
-    scan.Column = 0;
-    scan.CurrentChar = ' ';
-    scan.CharClass = CharKind::kEndOfLine;
+  ++scan.column;
+  if (scan.column > kLineWidth) {
+    scan.column = 0;
+    scan.currentChar = ' ';
+    scan.charClass = CharKind::kEndOfLine;
     return;
   }
-  scan.CurrentChar = scan.LineBuffer[scan.Column];
-  scan.CharClass = kCharKinds[static_cast<unsigned char>(scan.CurrentChar)];
-  if (scan.CharClass == CharKind::kBlank && scan.CollapseBlanks) {
-    scan.Column = EndOfBlankRun(scan.LineBuffer, scan.Column, scan.PadFrom);
+  scan.currentChar = scan.lineBuffer[scan.column];
+  scan.charClass = kCharKinds[static_cast<unsigned char>(scan.currentChar)];
+  if (scan.charClass == CharKind::kBlank && scan.collapseBlanks) {
+    scan.column = EndOfBlankRun(scan.lineBuffer, scan.column, scan.padFrom);
   }
 }
 
-/// Scans one token starting at CurrentChar.
+/// Scans one token starting at currentChar.
 void NextToken(Scanner& scan, Diagnostics& diag);
 
-/// The token of NextToken when CurrentChar is a blank (CharClass kBlank): the blank
+/// The token of NextToken when currentChar is a blank (charClass kBlank): the blank
 /// token of the run, the scanner on the character after it. Inline for the places
 /// where a blank run is the token nearly always there.
 inline void ScanBlankToken(Scanner& scan) {
-  scan.TokenStart = scan.Column;
-  scan.TokenKind = Token::kBlank;
+  scan.tokenStart = scan.column;
+  scan.tokenKind = Token::kBlank;
   NextChar(scan);
 }
 
 /// Reads the label field and the mnemonic field of a freshly read line (NextChar
-/// already called); leaves the mnemonic in TokenName/TokenKind.
+/// already called); leaves the mnemonic in tokenName/tokenKind.
 void ParseStatementHead(Scanner& scan, Diagnostics& diag);
 
-/// Reads a quoted string at CurrentChar into `field` (width characters,
+/// Reads a quoted string at currentChar into `field` (width characters,
 /// blank-padded). Records kStringRequired or kOpenQuoteMissing when no quote opens it,
 /// kCloseQuoteMissing, kNullString or kStringTruncated about its end and length.
 void ReadQuotedString(Scanner& scan, Diagnostics& diag, char* field, int width);

@@ -41,22 +41,22 @@ struct ExpansionLevel {
 };
 
 struct SourceStack {
-  std::unique_ptr<InputFile> Slot[kSourceSlots];
-  std::string SlotName[kSourceSlots];  // as opened: the name found by the search
-  int SlotLine[kSourceSlots] = {};     // lines read so far from each slot
-  int CopyLevel = 0;                   // the COPY files open: the slot being read
-  int StatementSlot = 0;               // the slot of the line read last: the statement in hand
+  std::unique_ptr<InputFile> slot[kSourceSlots];
+  std::string slotName[kSourceSlots];  // as opened: the name found by the search
+  int slotLine[kSourceSlots] = {};     // lines read so far from each slot
+  int copyLevel = 0;                   // the COPY files open: the slot being read
+  int statementSlot = 0;               // the slot of the line read last: the statement in hand
   // The macros being expanded, outermost first, each with its call's place and the
   // place of the body line it is generating; the names of the files that hold the
   // macro bodies of the run.
   std::vector<ExpansionLevel> expansions;
   std::vector<std::string> originFiles;
-  std::string MainSourceName;  // as settled by the dialogue, for reopening in pass 2
-  NulName MainNulName = NulName::kNullDevice;  // how MainSourceName takes the name NUL
-  OpenError MainOpenError = OpenError::kNone;  // why slot 1 could not be opened
-  std::string MainOpenReason;                  // and the system's words for it
-  std::set<std::string> CopiedNames;           // every COPY file opened, by its name on the host
-  std::string SlotHostName[kSourceSlots];      // the file of each slot, by its name on the host
+  std::string mainSourceName;  // as settled by the dialogue, for reopening in pass 2
+  NulName mainNulName = NulName::kNullDevice;  // how mainSourceName takes the name NUL
+  OpenError mainOpenError = OpenError::kNone;  // why slot 1 could not be opened
+  std::string mainOpenReason;                  // and the system's words for it
+  std::set<std::string> copiedNames;           // every COPY file opened, by its name on the host
+  std::string slotHostName[kSourceSlots];      // the file of each slot, by its name on the host
 };
 
 /// The index of `name` in originFiles, added when it is new.
@@ -79,23 +79,23 @@ struct SourceFiles {
   SourceStack& sources;
 };
 
-/// Opens the main source into slot 0 (CopyLevel := 0); false when it cannot be
-/// opened, with the reason in MainOpenError.
+/// Opens the main source into slot 0 (copyLevel := 0); false when it cannot be
+/// opened, with the reason in mainOpenError.
 bool OpenMainSource(SourceFiles files, const std::string& name, NulName nul);
 
 /// Closes every COPY slot and reopens slot 0 from its start (pass 2). False on failure.
 bool ReopenMainSource(SourceFiles files);
 
-/// True when the file of slot CopyLevel is at its end.
+/// True when the file of slot copyLevel is at its end.
 inline bool SourceAtEnd(const SourceStack& src) {
-  InputFile* file = src.Slot[src.CopyLevel].get();
-  return file == nullptr || file->atEnd();
+  InputFile* file = src.slot[src.copyLevel].get();
+  return file == nullptr || file->AtEnd();
 }
 
 /// The value of ReadLineField at the end of the file.
 inline constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
 
-/// The general way of ReadLineField: the line taken by nextLine, then copied.
+/// The general way of ReadLineField: the line taken by NextLine, then copied.
 std::size_t CopyLineField(InputFile& file, char* field, std::size_t width, std::size_t room);
 
 /// The next line of `file` as a blank-padded field of `room` characters
@@ -108,7 +108,7 @@ inline std::size_t ReadLineField(InputFile& file, char* field, std::size_t width
   // field a chunk at a time while its LF is looked for; any other takes the general
   // way.
   const std::size_t reach = width / kLineChunk * kLineChunk;
-  const std::string_view block = file.buffered();
+  const std::string_view block = file.Buffered();
   if (reach != 0 && block.size() >= reach) {
     const char* const text = block.data();
     std::memset(field, ' ', room);
@@ -117,26 +117,26 @@ inline std::size_t ReadLineField(InputFile& file, char* field, std::size_t width
       if (k == kLineChunk) continue;
       std::size_t n = at + k;
       if (n > 0 && text[n - 1] == '\r') field[--n] = ' ';  // the CR of a CRLF pair
-      file.consume(at + k + 1);
+      file.Consume(at + k + 1);
       return n;
     }
   }
   return CopyLineField(file, field, width, room);
 }
 
-/// Reads the next line of slot CopyLevel into LineBuffer (115 columns, blank-padded,
+/// Reads the next line of slot copyLevel into lineBuffer (115 columns, blank-padded,
 /// rest dropped), Column := 0. Does not call NextChar. An ended file gives a blank line.
 inline void ReadSourceLine(SourceStack& src, Scanner& scan) {
-  src.StatementSlot = src.CopyLevel;
-  InputFile* file = src.Slot[src.CopyLevel].get();
+  src.statementSlot = src.copyLevel;
+  InputFile* file = src.slot[src.copyLevel].get();
   if (file != nullptr) {
-    // The line goes from the file's read buffer straight into LineBuffer[1..116],
+    // The line goes from the file's read buffer straight into lineBuffer[1..116],
     // blank-padded there as LoadLine would.
-    const std::size_t n = ReadLineField(*file, scan.LineBuffer + 1, kLineWidth, kLineWidth + 1);
+    const std::size_t n = ReadLineField(*file, scan.lineBuffer + 1, kLineWidth, kLineWidth + 1);
     if (n != kNoLine) {
-      ++src.SlotLine[src.CopyLevel];
-      scan.PadFrom = static_cast<int>(n) + 1;
-      scan.Column = 0;
+      ++src.slotLine[src.copyLevel];
+      scan.padFrom = static_cast<int>(n) + 1;
+      scan.column = 0;
       return;
     }
   }

@@ -15,24 +15,24 @@ namespace {
 
 SymbolEntry* NewRegister(SymbolTable& table, char letter, std::uint16_t value) {
   SymbolEntry* e = NewSymbol(table, MakeName6(std::string_view(&letter, 1)));
-  e->Kind = SymbolKind::kRegister;
-  e->Value = value;
-  e->IsUnsigned = true;
-  e->IsAbsolute = true;
-  e->RegClass = 0;
-  e->DefMark = false;
+  e->kind = SymbolKind::kRegister;
+  e->value = value;
+  e->isUnsigned = true;
+  e->isAbsolute = true;
+  e->regClass = 0;
+  e->defMark = false;
   return e;
 }
 
 void LinkAtHead(SymbolTable& table, SymbolEntry* entry) {
-  SymbolEntry*& head = table.Heads[HashName(entry->Name)];
-  entry->Link = head;
+  SymbolEntry*& head = table.heads[HashName(entry->name)];
+  entry->link = head;
   head = entry;
-  table.index.emplace(SymbolIndex::Key(entry->Name), entry);
+  table.index.Emplace(SymbolIndex::Key(entry->name), entry);
 }
 
 SymbolEntry* FindChained(const SymbolTable& table, const Name6& name) {
-  return table.index.find(SymbolIndex::Key(name));
+  return table.index.Find(SymbolIndex::Key(name));
 }
 
 /// R n or P n: one to five decimal digits from position 2, then only blanks or
@@ -58,8 +58,8 @@ bool MatchRegisterName(const Name6& name, std::uint16_t& value) {
 
 }  // namespace
 
-void SymbolIndex::emplace(std::uint64_t key, SymbolEntry* entry) {
-  if (2 * (count_ + 1) > slots_.size()) grow();
+void SymbolIndex::Emplace(std::uint64_t key, SymbolEntry* entry) {
+  if (2 * (count_ + 1) > slots_.size()) Grow();
   for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
     Slot& slot = slots_[i];
     if (slot.key == key) return;
@@ -71,12 +71,12 @@ void SymbolIndex::emplace(std::uint64_t key, SymbolEntry* entry) {
   }
 }
 
-void SymbolIndex::clear() {
+void SymbolIndex::Clear() {
   std::fill(slots_.begin(), slots_.end(), Slot{});
   count_ = 0;
 }
 
-void SymbolIndex::grow() {
+void SymbolIndex::Grow() {
   std::vector<Slot> old = std::move(slots_);
   const std::size_t size = old.empty() ? kInitialSlots : old.size() * 2;
   slots_.assign(size, Slot{});
@@ -84,11 +84,11 @@ void SymbolIndex::grow() {
   shift_ = 64 - std::countr_zero(size);
   count_ = 0;
   for (const Slot& slot : old) {
-    if (slot.key != kEmpty) emplace(slot.key, slot.entry);
+    if (slot.key != kEmpty) Emplace(slot.key, slot.entry);
   }
 }
 
-SymbolEntry* SymbolPool::make() {
+SymbolEntry* SymbolPool::Make() {
   if (used_ == chunks_.size() * kChunkEntries) {
     chunks_.push_back(std::make_unique<SymbolEntry[]>(kChunkEntries));
   }
@@ -103,25 +103,25 @@ SymbolEntry* SymbolPool::make() {
 }
 
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name) {
-  SymbolEntry* e = table.owned.make();
-  e->Name = name;
+  SymbolEntry* e = table.owned.Make();
+  e->name = name;
   return e;
 }
 
 void InitSymbolTable(SymbolTable& table) {
-  for (SymbolEntry*& head : table.Heads) head = nullptr;
-  table.index.clear();
-  table.owned.keepFirst(0);
+  for (SymbolEntry*& head : table.heads) head = nullptr;
+  table.index.Clear();
+  table.owned.KeepFirst(0);
   table.ownedRefs.clear();
-  table.A = NewRegister(table, 'A', 0);
-  table.B = NewRegister(table, 'B', 1);
-  table.RegisterTemplate = NewRegister(table, 'B', 2);
-  LinkAtHead(table, table.A);
-  LinkAtHead(table, table.B);
+  table.a = NewRegister(table, 'A', 0);
+  table.b = NewRegister(table, 'B', 1);
+  table.registerTemplate = NewRegister(table, 'B', 2);
+  LinkAtHead(table, table.a);
+  LinkAtHead(table, table.b);
 }
 
 void InsertSymbol(SymbolTable& table, Diagnostics& diag, SymbolEntry* entry) {
-  if (FindChained(table, entry->Name) != nullptr) {
+  if (FindChained(table, entry->name) != nullptr) {
     RecordDiagnostic(diag, DiagnosticCode::kDuplicateDefinition);
     return;
   }
@@ -142,15 +142,15 @@ namespace {
                                             const Name6& name, SymbolEntry* result) {
   if (result == nullptr) {
     result = NewSymbol(table, name);
-    result->Kind = SymbolKind::kUndefined;
-    result->AttrUndf = true;
+    result->kind = SymbolKind::kUndefined;
+    result->attrUndf = true;
     LinkAtHead(table, result);
   }
-  if (rec.occurrencesAt != nullptr && result->Kind != SymbolKind::kRegister) {
+  if (rec.occurrencesAt != nullptr && result->kind != SymbolKind::kRegister) {
     AddReference(table, *rec.occurrencesAt, result, !isUse);
   }
-  if (rec.observer != nullptr && result->Kind != SymbolKind::kRegister) {
-    rec.observer->symbolLookedUp(*rec.observed, *result, name, isUse);
+  if (rec.observer != nullptr && result->kind != SymbolKind::kRegister) {
+    rec.observer->SymbolLookedUp(*rec.observed, *result, name, isUse);
   }
   return result;
 }
@@ -165,10 +165,10 @@ namespace {
   if (result == nullptr) {
     std::uint16_t n = 0;
     if (MatchRegisterName(name, n)) {
-      result = table.RegisterTemplate;
-      result->Name = name;
-      result->Value = n;
-      result->RegClass = name[0] == 'P' ? 1 : 0;
+      result = table.registerTemplate;
+      result->name = name;
+      result->value = n;
+      result->regClass = name[0] == 'P' ? 1 : 0;
     }
   }
   if (!rec.enterUndefined ||
@@ -191,11 +191,11 @@ void AddReference(SymbolTable& table, const LineNumbering& line, SymbolEntry* en
                   bool isDefinition) {
   table.ownedRefs.push_back(std::make_unique<ReferenceEntry>());
   ReferenceEntry* r = table.ownedRefs.back().get();
-  r->LinePrefix = line.LinePrefix;
-  r->LineNumber = line.LineNumber;
-  r->IsDefinition = isDefinition;
-  r->Next = entry->References;
-  entry->References = r;
+  r->linePrefix = line.linePrefix;
+  r->lineNumber = line.lineNumber;
+  r->isDefinition = isDefinition;
+  r->next = entry->references;
+  entry->references = r;
 }
 
 void EnterPredefinedSymbols(SymbolTable& table, const std::vector<PredefinedSymbol>& predefined,
@@ -206,32 +206,32 @@ void EnterPredefinedSymbols(SymbolTable& table, const std::vector<PredefinedSymb
       entry = NewSymbol(table, p.name);
       LinkAtHead(table, entry);
     }
-    entry->Kind = SymbolKind::kDefined;
-    entry->Value = p.value;
-    entry->IsUnsigned = p.isUnsigned;
-    entry->IsAbsolute = true;
-    entry->RegClass = 0;
-    entry->Section = nullptr;
-    entry->AttrRel = false;
-    entry->AttrUndf = false;
-    entry->Predefined = true;
-    if (pass == 2) entry->DefMark = true;
+    entry->kind = SymbolKind::kDefined;
+    entry->value = p.value;
+    entry->isUnsigned = p.isUnsigned;
+    entry->isAbsolute = true;
+    entry->regClass = 0;
+    entry->section = nullptr;
+    entry->attrRel = false;
+    entry->attrUndf = false;
+    entry->predefined = true;
+    if (pass == 2) entry->defMark = true;
   }
 }
 
 void ReleaseUserSymbols(SymbolTable& table) {
   // The registers were entered first, so each chain keeps its tail from the first
   // Register entry on.
-  for (SymbolEntry*& head : table.Heads) {
-    while (head != nullptr && head->Kind != SymbolKind::kRegister) head = head->Link;
+  for (SymbolEntry*& head : table.heads) {
+    while (head != nullptr && head->kind != SymbolKind::kRegister) head = head->link;
   }
-  // InitSymbolTable made A, B and RegisterTemplate the first three entries.
-  for (SymbolEntry* kept : {table.A, table.B, table.RegisterTemplate}) kept->References = nullptr;
-  table.owned.keepFirst(3);
+  // InitSymbolTable made A, B and registerTemplate the first three entries.
+  for (SymbolEntry* kept : {table.a, table.b, table.registerTemplate}) kept->references = nullptr;
+  table.owned.KeepFirst(3);
   table.ownedRefs.clear();
-  table.index.clear();
-  table.index.emplace(SymbolIndex::Key(table.A->Name), table.A);
-  table.index.emplace(SymbolIndex::Key(table.B->Name), table.B);
+  table.index.Clear();
+  table.index.Emplace(SymbolIndex::Key(table.a->name), table.a);
+  table.index.Emplace(SymbolIndex::Key(table.b->name), table.b);
 }
 
 }  // namespace zarn

@@ -23,37 +23,37 @@ enum class SymbolKind : std::uint8_t { kUndefined = 0, kDefined = 1, kExternal =
 
 /// One cross-reference occurrence (pass 2, option X).
 struct ReferenceEntry {
-  char LinePrefix = ' ';
-  int LineNumber = 0;
-  bool IsDefinition = false;
-  ReferenceEntry* Next = nullptr;  // next older occurrence
+  char linePrefix = ' ';
+  int lineNumber = 0;
+  bool isDefinition = false;
+  ReferenceEntry* next = nullptr;  // next older occurrence
 };
 
 /// One symbol. Fields after Kind belong to the variants: Defined/Register use
-/// DefMark..Section; External uses IsSecondary and ExternalNumber.
+/// defMark..Section; External uses isSecondary and externalNumber.
 struct SymbolEntry {
-  SymbolEntry* Link = nullptr;  // next entry of the same chain
-  Name6 Name = kBlankName6;
-  ReferenceEntry* References = nullptr;  // newest first
-  // Macro-time text value: TextLength characters of Text; TextStorage 1 when at most
+  SymbolEntry* link = nullptr;  // next entry of the same chain
+  Name6 name = kBlankName6;
+  ReferenceEntry* references = nullptr;  // newest first
+  // Macro-time text value: textLength characters of Text; textStorage 1 when at most
   // 6 characters, 2 when longer (held in Text all the same).
-  int TextLength = 0;
-  int TextStorage = 1;
-  std::string Text;
-  bool AttrRel = false, AttrRef = false, AttrDef = false, AttrStr = false, AttrMac = false,
-       AttrUndf = false;
-  SymbolKind Kind = SymbolKind::kUndefined;
+  int textLength = 0;
+  int textStorage = 1;
+  std::string text;
+  bool attrRel = false, attrRef = false, attrDef = false, attrStr = false, attrMac = false,
+       attrUndf = false;
+  SymbolKind kind = SymbolKind::kUndefined;
   // Defined / Register
-  bool DefMark = false;
-  std::uint8_t RegClass = 0;  // 1 for a port (P n) value
-  bool IsUnsigned = false;
-  bool IsAbsolute = false;
-  std::uint16_t Value = 0;
-  SectionRecord* Section = nullptr;  // relocatable values; nullptr means the program section
-  bool Predefined = false;           // defined on the command line: the source cannot redefine it
+  bool defMark = false;
+  std::uint8_t regClass = 0;  // 1 for a port (P n) value
+  bool isUnsigned = false;
+  bool isAbsolute = false;
+  std::uint16_t value = 0;
+  SectionRecord* section = nullptr;  // relocatable values; nullptr means the program section
+  bool predefined = false;           // defined on the command line: the source cannot redefine it
   // External
-  bool IsSecondary = false;
-  std::uint16_t ExternalNumber = 0;
+  bool isSecondary = false;
+  std::uint16_t externalNumber = 0;
 };
 
 /// An absolute symbol defined on the command line (-D NAME=VALUE).
@@ -78,17 +78,17 @@ class SymbolIndex {
     return head | std::uint64_t{tail} << 32;
   }
 
-  SymbolIndex() { grow(); }  // never without slots, so find need not test for none
-  SymbolEntry* find(std::uint64_t key) const {
+  SymbolIndex() { Grow(); }  // never without slots, so find need not test for none
+  SymbolEntry* Find(std::uint64_t key) const {
     for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
       const Slot& slot = slots_[i];
       if (slot.key == key) return slot.entry;
       if (slot.key == kEmpty) return nullptr;
     }
   }
-  void emplace(std::uint64_t key, SymbolEntry* entry);
+  void Emplace(std::uint64_t key, SymbolEntry* entry);
   /// Empties the index; its room is kept for the next module.
-  void clear();
+  void Clear();
 
  private:
   // Room for 4,096 symbols before the first growth: a module of 20,000 lines
@@ -105,7 +105,7 @@ class SymbolIndex {
   std::size_t Home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
-  void grow();
+  void Grow();
 
   std::vector<Slot> slots_;
   std::size_t mask_ = 0;
@@ -119,11 +119,11 @@ class SymbolIndex {
 class SymbolPool {
  public:
   /// A fresh entry, every field at its default.
-  SymbolEntry* make();
+  SymbolEntry* Make();
   /// Entries handed out and not given back.
-  std::size_t size() const { return used_; }
+  std::size_t Size() const { return used_; }
   /// Gives back every entry but the first `count`.
-  void keepFirst(std::size_t count) {
+  void KeepFirst(std::size_t count) {
     if (count < used_) used_ = count;
   }
 
@@ -144,11 +144,11 @@ class SymbolPool {
 /// its chain. Every insertion and removal goes through LinkAtHead and the release
 /// functions, which keep both in step.
 struct SymbolTable {
-  SymbolEntry* Heads[kHashHeads] = {};
-  SymbolEntry* A = nullptr;  // predefined, at the tail of its chain
-  SymbolEntry* B = nullptr;
-  SymbolEntry* RegisterTemplate = nullptr;  // never in a chain
-  SymbolPool owned;                         // A, B and RegisterTemplate first
+  SymbolEntry* heads[kHashHeads] = {};
+  SymbolEntry* a = nullptr;  // predefined, at the tail of its chain
+  SymbolEntry* b = nullptr;
+  SymbolEntry* registerTemplate = nullptr;  // never in a chain
+  SymbolPool owned;                         // A, B and registerTemplate first
   std::vector<std::unique_ptr<ReferenceEntry>> ownedRefs;
   /// Every chained entry by its packed name: names are unique in the table, so this
   /// finds exactly what a walk of the chain finds, without the walk.
@@ -158,7 +158,7 @@ struct SymbolTable {
 /// A new entry owned by the table (not in any chain) with Name set.
 SymbolEntry* NewSymbol(SymbolTable& table, const Name6& name);
 
-/// Clears every head and creates A (0), B (1) and RegisterTemplate (named B, 2).
+/// Clears every head and creates A (0), B (1) and registerTemplate (named B, 2).
 void InitSymbolTable(SymbolTable& table);
 
 /// Enters `entry` at the head of its chain unless the name is present (then a
@@ -173,8 +173,8 @@ SymbolEntry* EnterNewSymbol(SymbolTable& table, const Name6& name);
 /// and the letter of a COPY file; pass 2 keeps them, the listing and the cross
 /// reference show them.
 struct LineNumbering {
-  char LinePrefix = ' ';
-  int LineNumber = 0;
+  char linePrefix = ' ';
+  int lineNumber = 0;
 };
 
 /// What a lookup records besides finding. Pass 1 records nothing; pass 2 enters a
@@ -192,14 +192,14 @@ struct LookupRecording {
 /// undefined names, records occurrences under the X option and tells the watcher.
 template <class Run>
 LookupRecording RecordingOf(const Run& run) {
-  const bool pass2 = run.diag.RecordingOn;
-  return {pass2, pass2 && run.module.OptionFlags[kOptX] ? &run.line : nullptr,
+  const bool pass2 = run.diag.recordingOn;
+  return {pass2, pass2 && run.module.optionFlags[kOptX] ? &run.line : nullptr,
           pass2 ? run.observer : nullptr, &run.view};
 }
 
 /// Finds a symbol (or the register template for R n / P n), recording as `rec` says;
 /// an occurrence of a non-register name is a ReferenceEntry with
-/// IsDefinition = !isUse.
+/// isDefinition = !isUse.
 SymbolEntry* LookupSymbol(SymbolTable& table, LookupRecording rec, bool isUse, const Name6& name);
 
 /// Records a cross-reference occurrence on `entry` at `line`.
@@ -208,7 +208,7 @@ void AddReference(SymbolTable& table, const LineNumbering& line, SymbolEntry* en
 
 /// Enters the command-line symbols at the start of a module, before its first line,
 /// as EQU would. In pass 2 (called after the module header) they count as already
-/// defined (DefMark), so that the source's own definition of such a name is a
+/// defined (defMark), so that the source's own definition of such a name is a
 /// DUPLICATE DEFINITION.
 void EnterPredefinedSymbols(SymbolTable& table, const std::vector<PredefinedSymbol>& predefined,
                             int pass);

@@ -23,13 +23,13 @@ void ReservePass1(const RoomParts& as, DirectiveCode code) {
   NextToken(as.scan, as.diag);
   ExprResult value;
   EvaluateExpression(as.expression, value);
-  const long end = static_cast<long>(as.loc.LocationCounter) + value.Value;
-  if (value.Reloc != RelocKind::kAbsolute || !value.Known || value.Value <= 0 || end > 65535)
+  const long end = static_cast<long>(as.loc.locationCounter) + value.value;
+  if (value.reloc != RelocKind::kAbsolute || !value.known || value.value <= 0 || end > 65535)
     return;
   if (labelAfterBlock) {
-    as.loc.LocationCounter = static_cast<std::uint16_t>(end);
+    as.loc.locationCounter = static_cast<std::uint16_t>(end);
   } else {
-    as.loc.StatementSize = value.Value;
+    as.loc.statementSize = value.value;
   }
 }
 
@@ -37,24 +37,24 @@ void ReservePass1(const RoomParts& as, DirectiveCode code) {
 void ReservePass2(const PlacedParts& as, DirectiveCode code) {
   const bool labelLast = code == DirectiveCode::kBES;
   LocationState& loc = as.loc;
-  ExprResult& size = as.pass2.LineValue;
+  ExprResult& size = as.pass2.lineValue;
   NextToken(as.scan, as.diag);
   EvaluateExpression(as.expression, size);
   CheckFieldEnd(as.scan, as.diag);
-  const bool accepted = size.Reloc == RelocKind::kAbsolute && size.Known && size.Value >= 0 &&
-                        std::int64_t{loc.LocationCounter} + size.Value <= 65535;
+  const bool accepted = size.reloc == RelocKind::kAbsolute && size.known && size.value >= 0 &&
+                        std::int64_t{loc.locationCounter} + size.value <= 65535;
   if (!accepted) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }
-  const auto n = static_cast<std::uint16_t>(size.Value);
+  const auto n = static_cast<std::uint16_t>(size.value);
   if (labelLast) AdvanceLocation(loc, n);
-  if (as.scan.HasLabel) CheckLabelPass2(as.label);
+  if (as.scan.hasLabel) CheckLabelPass2(as.label);
   ListOwnLine(as.listed, as.pass2, LineColumns::kLocation, size);
   if (!labelLast) AdvanceLocation(loc, n);
   if (n != 0) {
     FlushPendingByte(as.object);
-    as.object.LoadAddressDue = true;
+    as.object.loadAddressDue = true;
   }
 }
 
@@ -64,31 +64,31 @@ void DataPass1(const RoomParts& as, DirectiveCode code) {
   do {
     NextToken(as.scan, as.diag);
     ++items;
-    while (as.scan.TokenKind != Token::kComma && as.scan.TokenKind != Token::kBlank)
+    while (as.scan.tokenKind != Token::kComma && as.scan.tokenKind != Token::kBlank)
       NextToken(as.scan, as.diag);
-  } while (as.scan.TokenKind == Token::kComma);
-  as.loc.StatementSize = items * width;
+  } while (as.scan.tokenKind == Token::kComma);
+  as.loc.statementSize = items * width;
 }
 
 // A doubled quote is one character and the end of the line also ends the string.
 void TextPass1(const RoomParts& as) {
   Scanner& scan = as.scan;
-  scan.CollapseBlanks = false;
+  scan.collapseBlanks = false;
   int count = 0;
-  if (scan.CurrentChar == '-') NextChar(scan);
-  if (scan.CurrentChar == '\'') {
+  if (scan.currentChar == '-') NextChar(scan);
+  if (scan.currentChar == '\'') {
     NextChar(scan);
-    while (scan.CharClass != CharKind::kEndOfLine) {
-      if (scan.CurrentChar == '\'') {
+    while (scan.charClass != CharKind::kEndOfLine) {
+      if (scan.currentChar == '\'') {
         NextChar(scan);
-        if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
+        if (scan.currentChar != '\'' || scan.charClass == CharKind::kEndOfLine) break;
       }
       ++count;
       NextChar(scan);
     }
   }
-  scan.CollapseBlanks = true;
-  as.loc.StatementSize = count;
+  scan.collapseBlanks = true;
+  as.loc.statementSize = count;
 }
 
 namespace {
@@ -99,20 +99,20 @@ ExprResult ReadDataValue(const RoomParts& as, bool isByte) {
   Scanner& scan = as.scan;
   ExprResult r;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == Token::kBlank || scan.TokenKind == Token::kComma) {
+  if (scan.tokenKind == Token::kBlank || scan.tokenKind == Token::kComma) {
     RecordDiagnostic(as.diag, DiagnosticCode::kOperandMissing);
     return r;
   }
   EvaluateExpression(as.expression, r);
   if (isByte) {
-    if (r.Reloc != RelocKind::kAbsolute) {
+    if (r.reloc != RelocKind::kAbsolute) {
       RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
-      r.Reloc = RelocKind::kAbsolute;
-    } else if (r.Value < -128 || r.Value > 255) {
+      r.reloc = RelocKind::kAbsolute;
+    } else if (r.value < -128 || r.value > 255) {
       RecordDiagnostic(as.diag, DiagnosticCode::kByteValueTruncated);
-      r.Value = 0;
+      r.value = 0;
     }
-  } else if (r.Value < -32768 || r.Value > 65535) {
+  } else if (r.value < -32768 || r.value > 65535) {
     RecordDiagnostic(as.diag, DiagnosticCode::kValueTruncated);
   }
   SkipToFieldEnd(scan, as.diag);
@@ -122,54 +122,54 @@ ExprResult ReadDataValue(const RoomParts& as, bool isByte) {
 void ReadDataList(const RoomParts& as, bool isByte, std::vector<ExprResult>& values) {
   do {
     values.push_back(ReadDataValue(as, isByte));
-  } while (as.scan.TokenKind == Token::kComma);
+  } while (as.scan.tokenKind == Token::kComma);
   CheckFieldEnd(as.scan, as.diag);
 }
 
 ExprResult ByteValue(std::uint8_t b) {
   ExprResult r;
-  r.Value = b;
+  r.value = b;
   return r;
 }
 
-/// The string of a TEXT statement, read at CurrentChar with every blank counted, one
+/// The string of a TEXT statement, read at currentChar with every blank counted, one
 /// byte value per character appended to `text`.
 void ReadTextString(const RoomParts& as, std::vector<ExprResult>& text) {
   Scanner& scan = as.scan;
-  scan.CollapseBlanks = false;
+  scan.collapseBlanks = false;
   bool negated = false;
-  if (scan.CurrentChar == '-') {
+  if (scan.currentChar == '-') {
     negated = true;
     NextChar(scan);
   }
-  if (scan.CurrentChar == '\'') {
+  if (scan.currentChar == '\'') {
     NextChar(scan);
     for (;;) {
-      if (scan.CharClass == CharKind::kEndOfLine) {
+      if (scan.charClass == CharKind::kEndOfLine) {
         RecordDiagnostic(as.diag, DiagnosticCode::kCloseQuoteMissing);
         break;
       }
-      if (scan.CurrentChar == '\'') {
+      if (scan.currentChar == '\'') {
         NextChar(scan);
         // Two quotes in a row stand for one quote character.
-        if (scan.CurrentChar != '\'' || scan.CharClass == CharKind::kEndOfLine) break;
+        if (scan.currentChar != '\'' || scan.charClass == CharKind::kEndOfLine) break;
       }
-      text.push_back(ByteValue(static_cast<std::uint8_t>(scan.CurrentChar)));
+      text.push_back(ByteValue(static_cast<std::uint8_t>(scan.currentChar)));
       NextChar(scan);
       if (static_cast<int>(text.size()) == kTextLimit) {
         RecordDiagnostic(as.diag, DiagnosticCode::kStringTooLong);
         break;
       }
     }
-    if (!IsBlankOrTab(scan.CurrentChar))
+    if (!IsBlankOrTab(scan.currentChar))
       RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
     if (text.empty()) RecordDiagnostic(as.diag, DiagnosticCode::kNullString);
   } else {
-    RecordDiagnostic(as.diag, IsBlankOrTab(scan.CurrentChar) ? DiagnosticCode::kOpenQuoteMissing
+    RecordDiagnostic(as.diag, IsBlankOrTab(scan.currentChar) ? DiagnosticCode::kOpenQuoteMissing
                                                              : DiagnosticCode::kStringRequired);
   }
-  scan.CollapseBlanks = true;
-  if (negated && !text.empty()) text.back().Value = (256 - text.back().Value) & 0xFF;
+  scan.collapseBlanks = true;
+  if (negated && !text.empty()) text.back().value = (256 - text.back().value) & 0xFF;
 }
 
 }  // namespace
@@ -177,11 +177,11 @@ void ReadTextString(const RoomParts& as, std::vector<ExprResult>& text) {
 void DataPass2(const PlacedParts& as, DirectiveCode code) {
   LocationState& loc = as.loc;
   ObjectWriter& ow = as.object;
-  if (ow.ObjectEnabled && ow.LoadAddressDue) WriteLoadAddress(as.object, as.loc);
-  if (as.scan.HasLabel) CheckLabelPass2(as.label);
-  const std::uint16_t start = loc.LocationCounter;
+  if (ow.objectEnabled && ow.loadAddressDue) WriteLoadAddress(as.object, as.loc);
+  if (as.scan.hasLabel) CheckLabelPass2(as.label);
+  const std::uint16_t start = loc.locationCounter;
 
-  std::vector<ExprResult>& values = as.pass2.DataValues;
+  std::vector<ExprResult>& values = as.pass2.dataValues;
   values.clear();
   int step = 1;  // locations per value
   if (code == DirectiveCode::kDATA) {
@@ -189,7 +189,7 @@ void DataPass2(const PlacedParts& as, DirectiveCode code) {
     FlushPendingByte(as.object);
     ReadDataList(as, false, values);
     for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeWord(as.object, as.loc, v);
+      if (ow.objectEnabled) EmitCodeWord(as.object, as.loc, v);
     }
   } else {
     if (code == DirectiveCode::kBYTE) {
@@ -198,15 +198,15 @@ void DataPass2(const PlacedParts& as, DirectiveCode code) {
       ReadTextString(as, values);
     }
     for (const ExprResult& v : values) {
-      if (ow.ObjectEnabled) EmitCodeByte(as.object, static_cast<std::uint8_t>(v.Value));
+      if (ow.objectEnabled) EmitCodeByte(as.object, static_cast<std::uint8_t>(v.value));
     }
   }
   const auto end = static_cast<std::uint16_t>(start + step * values.size());
-  loc.LocationCounter = end;
+  loc.locationCounter = end;
 
   if (ListingCondition(as.diag, as.pass2) && !NothingToList(as.listing, as.diag)) {
-    const bool* options = as.module.OptionFlags;
-    loc.LocationCounter = start;
+    const bool* options = as.module.optionFlags;
+    loc.locationCounter = start;
     const LineColumns kind = code == DirectiveCode::kDATA ? LineColumns::kWord : LineColumns::kByte;
     const bool firstOnly = (code == DirectiveCode::kBYTE && options[kOptB]) ||
                            (code == DirectiveCode::kDATA && options[kOptD]) ||
@@ -215,21 +215,21 @@ void DataPass2(const PlacedParts& as, DirectiveCode code) {
     const bool sourceAlone = code == DirectiveCode::kTEXT;
     if (firstOnly) {
       if (values.empty()) {
-        ListLine(as.listed, true, LineColumns::kBlank, as.pass2.LineValue);
+        ListLine(as.listed, true, LineColumns::kBlank, as.pass2.lineValue);
       } else {
         ListLine(as.listed, true, kind, values.front());
       }
     } else {
-      if (sourceAlone) ListLine(as.listed, true, LineColumns::kBlank, as.pass2.LineValue);
+      if (sourceAlone) ListLine(as.listed, true, LineColumns::kBlank, as.pass2.lineValue);
       for (std::size_t i = 0; i < values.size(); ++i) {
         ListLine(as.listed, !sourceAlone && i == 0, kind, values[i]);
         AdvanceLocation(loc, step);
       }
     }
-    loc.LocationCounter = end;
-    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as.listed);
+    loc.locationCounter = end;
+    if (as.diag.diagnosticCount > 0) ListDiagnostics(as.listed);
   }
-  as.pass2.ListThisLine = false;
+  as.pass2.listThisLine = false;
 }
 
 }  // namespace zarn

@@ -127,18 +127,18 @@ inline constexpr std::array<Work<Run>, kRows> kPass2 =
 
 /// Pass 1's work on a directive statement, scanner past the mnemonic field: the
 /// blank before the operand field is stepped over whatever stands there, exactly as
-/// pass 2 does. Handlers of quoted text start at CurrentChar; the others scan the
+/// pass 2 does. Handlers of quoted text start at currentChar; the others scan the
 /// first operand token themselves.
 template <class Run>
 void DirectivePass1(Run& run, const MnemonicEntry& row) {
   NextToken(run.scan, run.diag);
-  const std::uint16_t start = run.loc.LocationCounter;
+  const std::uint16_t start = run.loc.locationCounter;
   const auto work = directive_rows::kPass1<Run>[static_cast<std::size_t>(row.code)];
   if (work) work(run, row.code);
   if (OccupiesBytes(row.code)) {
     // BES moves the counter itself, the others leave their size to the statement loop.
     const auto room =
-        static_cast<std::uint16_t>(run.loc.LocationCounter - start + run.loc.StatementSize);
+        static_cast<std::uint16_t>(run.loc.locationCounter - start + run.loc.statementSize);
     NoteReservedSize(run.sizeCheck, run.scan, row.name, room);
   }
 }
@@ -148,9 +148,9 @@ template <class Run>
 void DirectivePass2(Run& run, const MnemonicEntry& row) {
   Scanner& scan = run.scan;
   NextToken(scan, run.diag);
-  run.pass2.LineKind = LineColumns::kLocation;
-  if (scan.TokenKind != Token::kBlank) RecordDiagnostic(run.diag, DiagnosticCode::kBlankMissing);
-  const std::uint16_t start = run.loc.LocationCounter;
+  run.pass2.lineKind = LineColumns::kLocation;
+  if (scan.tokenKind != Token::kBlank) RecordDiagnostic(run.diag, DiagnosticCode::kBlankMissing);
+  const std::uint16_t start = run.loc.locationCounter;
   const unsigned damagedBefore = run.macros.ref.damagedReferences;
   const auto work = directive_rows::kPass2<Run>[static_cast<std::size_t>(row.code)];
   if (work) work(run, row.code);
@@ -160,7 +160,7 @@ void DirectivePass2(Run& run, const MnemonicEntry& row) {
     if (row.code == DirectiveCode::kTEXT) leeway.cutAt = kTextLimit;
     leeway.fromDamagedReference = run.macros.ref.damagedReferences != damagedBefore;
     CheckEmittedSize(run.sizeCheck, scan, row.name, run.host,
-                     static_cast<std::uint16_t>(run.loc.LocationCounter - start), leeway);
+                     static_cast<std::uint16_t>(run.loc.locationCounter - start), leeway);
   }
 }
 

@@ -9,7 +9,7 @@ namespace zarn {
 /// The operand field must end at the token in hand: anything but a blank there is
 /// kTrailingOperands.
 inline void CheckFieldEnd(const Scanner& scan, Diagnostics& diag) {
-  if (scan.TokenKind != Token::kBlank) RecordDiagnostic(diag, DiagnosticCode::kTrailingOperands);
+  if (scan.tokenKind != Token::kBlank) RecordDiagnostic(diag, DiagnosticCode::kTrailingOperands);
 }
 
 }  // namespace zarn

@@ -12,59 +12,59 @@
 
 namespace zarn {
 
-void EndPass1(const ModuleEndParts& as) { as.module.ModuleEnded = true; }
+void EndPass1(const ModuleEndParts& as) { as.module.moduleEnded = true; }
 
 void EndPass2(const ModuleEndCheckParts& as) {
   Scanner& scan = as.scan;
   FlushPendingByte(as.object);
-  as.pass2.LineKind = LineColumns::kBlank;
-  as.module.ModuleEnded = true;
+  as.pass2.lineKind = LineColumns::kBlank;
+  as.module.moduleEnded = true;
   NextToken(scan, as.diag);
-  if (scan.TokenKind == Token::kName) {
-    SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.TokenName);
-    if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
+  if (scan.tokenKind == Token::kName) {
+    SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.tokenName);
+    if (entry == nullptr || entry->kind != SymbolKind::kDefined) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
-    } else if (entry->IsAbsolute) {
-      WriteTaggedField(as.object, '1', entry->Value);
+    } else if (entry->isAbsolute) {
+      WriteTaggedField(as.object, '1', entry->value);
     } else if (SectionOf(as.loc, *entry)->kind == SectionKind::kProgram) {
-      WriteTaggedField(as.object, '2', entry->Value);
+      WriteTaggedField(as.object, '2', entry->value);
     } else {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidRelocation);
     }
-  } else if (scan.TokenKind != Token::kBlank) {
+  } else if (scan.tokenKind != Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
   }
 }
 
 void CopyPass2(const CopyListedParts& as) {
-  as.pass2.LineKind = LineColumns::kBlank;
+  as.pass2.lineKind = LineColumns::kBlank;
   // The statement loop lists the line and its kCopyOpenError or kCopyNameMissing.
   if (!OpenCopyFile(as.copy)) return;
   // The line is listed under the outer file's numbering before the included file's
   // numbering starts. The label is checked afterwards, like that of most directives,
   // so a label on COPY is defined on line 0 of the included file, and a diagnostic
   // for it lists the line again there.
-  ListOwnLine(as.listed, as.pass2, LineColumns::kBlank, as.pass2.LineValue);
+  ListOwnLine(as.listed, as.pass2, LineColumns::kBlank, as.pass2.lineValue);
   PushLineNumbering(as.pass2, as.line);
 }
 
 void PushLineNumbering(Pass2State& p, LineNumbering& line) {
-  p.LinePrefixStack[p.PrefixDepth].LineNumber = line.LineNumber;
-  if (p.PrefixDepth < kSourceSlots - 1) ++p.PrefixDepth;
-  p.LinePrefixStack[p.PrefixDepth].LinePrefix = p.NextLinePrefix;
-  line.LineNumber = 0;
-  line.LinePrefix = p.NextLinePrefix;
+  p.linePrefixStack[p.prefixDepth].lineNumber = line.lineNumber;
+  if (p.prefixDepth < kSourceSlots - 1) ++p.prefixDepth;
+  p.linePrefixStack[p.prefixDepth].linePrefix = p.nextLinePrefix;
+  line.lineNumber = 0;
+  line.linePrefix = p.nextLinePrefix;
   // The letter after Z is simply the next character code.
-  p.NextLinePrefix = static_cast<char>(p.NextLinePrefix + 1);
+  p.nextLinePrefix = static_cast<char>(p.nextLinePrefix + 1);
 }
 
 void PopLineNumbering(Pass2State& p, LineNumbering& line) {
   // The depth never goes below 0: a COPY file left open by an END in it ends in a
   // later module, which then takes the numbering saved in entry 0 (the main
   // source's line of the last COPY there, as module starts reset only its prefix).
-  if (p.PrefixDepth > 0) --p.PrefixDepth;
-  line.LinePrefix = p.LinePrefixStack[p.PrefixDepth].LinePrefix;
-  line.LineNumber = p.LinePrefixStack[p.PrefixDepth].LineNumber;
+  if (p.prefixDepth > 0) --p.prefixDepth;
+  line.linePrefix = p.linePrefixStack[p.prefixDepth].linePrefix;
+  line.lineNumber = p.linePrefixStack[p.prefixDepth].lineNumber;
 }
 
 }  // namespace zarn

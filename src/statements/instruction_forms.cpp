@@ -23,7 +23,7 @@ enum class Slot : std::uint8_t {
   kSource,       // the source register or port number
   kDestination,  // the destination register or port number
   kImmediate,    // an 8-bit immediate
-  kWord,         // the 16-bit AddressWord
+  kWord,         // the 16-bit addressWord
 };
 
 /// One operand form: byte 1 is the base opcode plus `opcode`, or `opcode` itself
@@ -139,10 +139,10 @@ class FormReader {
 
  private:
   void Next() { NextToken(as_.scan, as_.diag); }
-  bool TokenIs(Token kind) const { return as_.scan.TokenKind == kind; }
+  bool TokenIs(Token kind) const { return as_.scan.tokenKind == kind; }
   void Record(DiagnosticCode code) { RecordDiagnostic(as_.diag, code); }
 
-  /// Whether the register read chooses the length: folded into RegisterValues.
+  /// Whether the register read chooses the length: folded into registerValues.
   enum class Sizing : bool { kNone, kChoosesForm };
   int RegisterOperand(int low, int high, Sizing sizing);
   void Immediate(int lowest, SlotValues& values);
@@ -168,19 +168,19 @@ class FormReader {
 int FormReader::RegisterOperand(int low, int high, Sizing sizing) {
   ExprResult r;
   EvaluateExpression(as_.expression, r);
-  if (r.Reloc != RelocKind::kAbsolute) {
+  if (r.reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
     return low;
   }
-  int n = r.Value & 0xFFFF;
-  if (r.Base == 1) n += 256;  // a port name
+  int n = r.value & 0xFFFF;
+  if (r.base == 1) n += 256;  // a port name
   if (n < low || n > high) {
     Record(DiagnosticCode::kInvalidRegister);
     n = low;
   }
 #ifndef NDEBUG
   if (sizing == Sizing::kChoosesForm)
-    in_.RegisterValues = in_.RegisterValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
+    in_.registerValues = in_.registerValues * 0x9E3779B1u + static_cast<std::uint32_t>(n) + 1;
 #else
   (void)sizing;
 #endif
@@ -197,12 +197,12 @@ void FormReader::Immediate(int lowest, SlotValues& values) {
   Next();
   ExprResult r;
   EvaluateExpression(as_.expression, r);
-  if (r.Reloc == RelocKind::kAbsolute) {
-    if (r.Value < lowest || r.Value > 255) Record(DiagnosticCode::kOutOfBounds);
-    values.immediate = static_cast<std::uint8_t>(r.Value & 0xFF);
-  } else if (r.Reloc == RelocKind::kExternal) {
-    in_.HasExternalImmediate = true;
-    in_.ExternalImmediate = r;
+  if (r.reloc == RelocKind::kAbsolute) {
+    if (r.value < lowest || r.value > 255) Record(DiagnosticCode::kOutOfBounds);
+    values.immediate = static_cast<std::uint8_t>(r.value & 0xFF);
+  } else if (r.reloc == RelocKind::kExternal) {
+    in_.hasExternalImmediate = true;
+    in_.externalImmediate = r;
   } else {
     Record(DiagnosticCode::kInvalidExpression);
   }
@@ -225,7 +225,7 @@ bool FormReader::Index() {
 /// size-only reading counts it and reads nothing.
 void FormReader::JumpTarget() {
   const LocationState& loc = as_.loc;
-  ++in_.ByteCount;  // counted before the displacement is computed
+  ++in_.byteCount;  // counted before the displacement is computed
   if (sizeOnly_) return;
   int displacement = 0;
   if (TokenIs(Token::kBlank)) {
@@ -235,10 +235,10 @@ void FormReader::JumpTarget() {
     EvaluateExpression(as_.expression, r);
     // 16-bit arithmetic: addresses wrap around at 65536.
     displacement = static_cast<std::int16_t>(static_cast<std::uint16_t>(
-        static_cast<std::uint32_t>(r.Value) - loc.LocationCounter - in_.ByteCount));
-    const bool placed = (r.Reloc == RelocKind::kAbsolute && loc.AbsoluteMode) ||
-                        (r.Reloc == RelocKind::kRelocatable && !loc.AbsoluteMode &&
-                         loc.CurrentSection && r.Base == loc.CurrentSection->id);
+        static_cast<std::uint32_t>(r.value) - loc.locationCounter - in_.byteCount));
+    const bool placed = (r.reloc == RelocKind::kAbsolute && loc.absoluteMode) ||
+                        (r.reloc == RelocKind::kRelocatable && !loc.absoluteMode &&
+                         loc.currentSection && r.base == loc.currentSection->id);
     if (!placed) {
       Record(DiagnosticCode::kInvalidExpression);
       displacement = 0;
@@ -248,13 +248,13 @@ void FormReader::JumpTarget() {
       displacement = 0;
     }
   }
-  in_.Bytes[in_.ByteCount - 1] = static_cast<std::uint8_t>(displacement);
+  in_.bytes[in_.byteCount - 1] = static_cast<std::uint8_t>(displacement);
 }
 
 // Inlined: each operand shape ends in it, with its form mostly known there.
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
-  in_.Bytes[0] =
-      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.Bytes[0] + form.opcode);
+  in_.bytes[0] =
+      static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.bytes[0] + form.opcode);
   // The byte each one-byte slot puts after the opcode: slot s at s - 1.
   static_assert(static_cast<int>(Slot::kSource) == 1 && static_cast<int>(Slot::kDestination) == 2 &&
                     static_cast<int>(Slot::kImmediate) == 3,
@@ -265,10 +265,10 @@ void FormReader::JumpTarget() {
   for (Slot slot : form.slots) {
     if (slot == Slot::kNone) return;  // no slot in use follows
     if (slot == Slot::kWord) {
-      in_.HasAddressWord = true;
-      in_.ByteCount += 2;
+      in_.hasAddressWord = true;
+      in_.byteCount += 2;
     } else {
-      in_.Bytes[in_.ByteCount++] = slotBytes[static_cast<std::size_t>(slot) - 1];
+      in_.bytes[in_.byteCount++] = slotBytes[static_cast<std::size_t>(slot) - 1];
     }
   }
 }
@@ -300,7 +300,7 @@ void FormReader::DualOperand(FormatClass format) {
 // One register, DJNZ, PUSH and POP.
 void FormReader::SingleOperand(const MnemonicEntry& row) {
   if (row.format == FormatClass::kPushPop && TokenIs(Token::kName) &&
-      as_.scan.TokenName == kStatusRegister) {
+      as_.scan.tokenName == kStatusRegister) {
     Next();
     Apply(row.opcode == kPushBase ? kPushStatus : kPopStatus, SlotValues());
     return;
@@ -371,7 +371,7 @@ void FormReader::Extended() {
     Apply(kIndirect, values);
     return;
   }
-  switch (as_.scan.TokenKind) {
+  switch (as_.scan.tokenKind) {
     case Token::kAt:
       Next();
       break;
@@ -387,7 +387,7 @@ void FormReader::Extended() {
     default:
       break;
   }
-  EvaluateExpression(as_.expression, in_.AddressWord);
+  EvaluateExpression(as_.expression, in_.addressWord);
   Apply(Index() ? kIndexed : kDirect, values);
 }
 
@@ -396,16 +396,16 @@ void FormReader::DoubleMove() {
   SlotValues values;
   const Form* form = &kRegisterToRegister;
   if (sizeOnly_) {
-    if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
+    if (TokenIs(Token::kAt)) in_.uncodedBytes = 1;
     Apply(TokenIs(Token::kPercent) ? kDirectToRegister : kRegisterToRegister, values);
     return;
   }
   if (TokenIs(Token::kPercent)) {
     Next();
-    EvaluateExpression(as_.expression, in_.AddressWord);
+    EvaluateExpression(as_.expression, in_.addressWord);
     form = Index() ? &kIndexedToRegister : &kDirectToRegister;
   } else {
-    if (TokenIs(Token::kAt)) in_.UncodedBytes = 1;
+    if (TokenIs(Token::kAt)) in_.uncodedBytes = 1;
     values.source = RegisterOperand(0, 255, Sizing::kNone);
   }
   values.destination =
@@ -418,24 +418,24 @@ void FormReader::Trap() {
   if (sizeOnly_) return;
   ExprResult r;
   EvaluateExpression(as_.expression, r);
-  if (r.Reloc != RelocKind::kAbsolute) {
+  if (r.reloc != RelocKind::kAbsolute) {
     Record(DiagnosticCode::kInvalidExpression);
-  } else if (r.Value < 0 || r.Value >= kTrapNumbers) {
+  } else if (r.value < 0 || r.value >= kTrapNumbers) {
     Record(DiagnosticCode::kOutOfBounds);
   } else {
-    in_.Bytes[0] = TrapByte(r.Value);
+    in_.bytes[0] = TrapByte(r.value);
   }
 }
 
 void FormReader::Read(const MnemonicEntry& row) {
   // The blank run after the mnemonic is stepped over here; any other token is a fault.
-  if (as_.scan.CharClass == CharKind::kBlank) {
+  if (as_.scan.charClass == CharKind::kBlank) {
     ScanBlankToken(as_.scan);
   } else {
     Next();
     if (!TokenIs(Token::kBlank)) Record(DiagnosticCode::kBlankMissing);
   }
-  in_.Bytes[0] = static_cast<std::uint8_t>(row.opcode);
+  in_.bytes[0] = static_cast<std::uint8_t>(row.opcode);
 
   // A class without operands examines nothing after the blank that follows the
   // mnemonic.

@@ -23,24 +23,24 @@ enum class FormatClass : std::uint8_t;
 
 /// One instruction as its operand field gives it.
 struct InstructionBytes {
-  std::uint8_t Bytes[4] = {};   // Bytes[0] is the opcode
-  int ByteCount = 1;            // Bytes[0, ByteCount) make the instruction
-  bool HasAddressWord = false;  // Bytes[1] and Bytes[2] come from AddressWord
-  ExprResult AddressWord;
-  bool HasExternalImmediate = false;  // Bytes[1] is an external 8-bit immediate
-  ExprResult ExternalImmediate;
+  std::uint8_t bytes[4] = {};   // Bytes[0] is the opcode
+  int byteCount = 1;            // Bytes[0, byteCount) make the instruction
+  bool hasAddressWord = false;  // Bytes[1] and Bytes[2] come from addressWord
+  ExprResult addressWord;
+  bool hasExternalImmediate = false;  // Bytes[1] is an external 8-bit immediate
+  ExprResult externalImmediate;
   // MOVD @x: pass 1 counts the @ operand as a 16-bit value (4 bytes), pass 2 reads
   // it as a register and emits 3; the one byte in between is counted, not emitted.
-  int UncodedBytes = 0;
+  int uncodedBytes = 0;
   // The register operands whose values choose the length, folded into one number
   // (debug builds only): a register whose value pass 1 did not have yet (a symbol
   // defined further down) or had otherwise (a symbol an EQU further down gives
   // another value) may choose another form in pass 2, and the size check compares
   // the two passes' numbers.
-  std::uint32_t RegisterValues = 0;
+  std::uint32_t registerValues = 0;
 
   /// The bytes pass 1 reserves for the statement.
-  int ReservedBytes() const { return ByteCount + UncodedBytes; }
+  int ReservedBytes() const { return byteCount + uncodedBytes; }
 };
 
 /// How much of the operand field a reading evaluates.
@@ -67,7 +67,7 @@ struct OperandParts {
 /// Scanner on the mnemonic token. Steps over the blank after it, reads the operand
 /// field by the row's format class into `in` and leaves the scanner on the token
 /// after it; records the faults it finds (only pass 2 records). With kSizeOnly only
-/// ByteCount and UncodedBytes are meaningful, and the scanner may stop earlier.
+/// byteCount and uncodedBytes are meaningful, and the scanner may stop earlier.
 void ReadInstruction(const OperandParts& as, const MnemonicEntry& row, InstructionBytes& in,
                      OperandReading reading);
 

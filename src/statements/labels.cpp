@@ -10,43 +10,43 @@ namespace zarn {
 
 void DefineLabel(const LabelParts& as) {
   Scanner& scan = as.scan;
-  if (!scan.HasLabel) return;
-  scan.HasLabel = false;
-  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.LabelName);
+  if (!scan.hasLabel) return;
+  scan.hasLabel = false;
+  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, scan.labelName);
   if (entry == nullptr) {
-    entry = EnterNewSymbol(as.symbols, scan.LabelName);
-    entry->Kind = SymbolKind::kDefined;
-  } else if (entry->Kind == SymbolKind::kUndefined) {
-    entry->Kind = SymbolKind::kDefined;  // named by DEF before its definition
+    entry = EnterNewSymbol(as.symbols, scan.labelName);
+    entry->kind = SymbolKind::kDefined;
+  } else if (entry->kind == SymbolKind::kUndefined) {
+    entry->kind = SymbolKind::kDefined;  // named by DEF before its definition
   } else {
     return;  // the first definition stands; pass 2 reports the conflict
   }
   const LocationState& loc = as.loc;
-  entry->AttrRel = true;
-  entry->AttrUndf = false;
-  entry->Value = loc.LocationCounter;
-  entry->IsUnsigned = true;
-  entry->IsAbsolute = loc.AbsoluteMode;
-  if (!loc.AbsoluteMode) entry->Section = loc.CurrentSection;
+  entry->attrRel = true;
+  entry->attrUndf = false;
+  entry->value = loc.locationCounter;
+  entry->isUnsigned = true;
+  entry->isAbsolute = loc.absoluteMode;
+  if (!loc.absoluteMode) entry->section = loc.currentSection;
 }
 
 void CheckLabelPass2(const LabelParts& as) {
   const LocationState& loc = as.loc;
-  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, as.scan.LabelName);
-  if (entry == nullptr || entry->Kind != SymbolKind::kDefined) {
+  SymbolEntry* entry = LookupSymbol(as.symbols, as.recording, false, as.scan.labelName);
+  if (entry == nullptr || entry->kind != SymbolKind::kDefined) {
     RecordDiagnostic(as.diag, DiagnosticCode::kRefAndDef);
-  } else if (entry->DefMark) {
+  } else if (entry->defMark) {
     RecordDiagnostic(as.diag, DiagnosticCode::kDuplicateDefinition);
   } else {
-    entry->AttrUndf = false;
-    bool moved = entry->Value != loc.LocationCounter || entry->IsAbsolute != loc.AbsoluteMode;
-    if (!loc.AbsoluteMode) {
-      if (SectionOf(loc, *entry) != loc.CurrentSection) moved = true;
+    entry->attrUndf = false;
+    bool moved = entry->value != loc.locationCounter || entry->isAbsolute != loc.absoluteMode;
+    if (!loc.absoluteMode) {
+      if (SectionOf(loc, *entry) != loc.currentSection) moved = true;
     }
     if (moved) RecordDiagnostic(as.diag, DiagnosticCode::kOperandConflict);
-    entry->DefMark = true;
+    entry->defMark = true;
   }
-  as.scan.HasLabel = false;
+  as.scan.hasLabel = false;
 }
 
 }  // namespace zarn

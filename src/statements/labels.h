@@ -11,7 +11,7 @@ namespace zarn {
 
 /// The section a relocatable symbol is relative to: its own, else the program section.
 inline SectionRecord* SectionOf(const LocationState& loc, const SymbolEntry& entry) {
-  return entry.Section ? entry.Section : ProgramSection(loc);
+  return entry.section ? entry.section : ProgramSection(loc);
 }
 
 /// What a label touches: the scanner's pending label, the symbols and what a lookup

@@ -9,11 +9,11 @@
 namespace zarn {
 
 void ParseOptions(OptionParts p) {
-  bool* flags = p.module.OptionFlags;
+  bool* flags = p.module.optionFlags;
   while (true) {
     NextToken(p.scan, p.diag);
-    if (p.scan.TokenKind != Token::kName) break;
-    switch (p.scan.TokenName[0]) {
+    if (p.scan.tokenKind != Token::kName) break;
+    switch (p.scan.tokenName[0]) {
       case 'N':
         flags[kOptN] = true;
         break;
@@ -39,7 +39,7 @@ void ParseOptions(OptionParts p) {
         break;  // pass 2 reports the unknown option
     }
     NextToken(p.scan, p.diag);
-    if (p.scan.TokenKind != Token::kComma) break;
+    if (p.scan.tokenKind != Token::kComma) break;
   }
 }
 
@@ -47,41 +47,41 @@ void OptionPass2(ListingControlParts p) {
   Scanner& scan = p.scan;
   do {
     NextToken(scan, p.diag);
-    if (scan.TokenKind != Token::kName) {
+    if (scan.tokenKind != Token::kName) {
       RecordDiagnostic(p.diag, DiagnosticCode::kSymbolRequired);
     } else {
-      if (std::strchr("BDFNSTX", scan.TokenName[0]) == nullptr)
+      if (std::strchr("BDFNSTX", scan.tokenName[0]) == nullptr)
         RecordDiagnostic(p.diag, DiagnosticCode::kInvalidOption);
       NextToken(scan, p.diag);
     }
-  } while (scan.TokenKind == Token::kComma);
+  } while (scan.tokenKind == Token::kComma);
   CheckFieldEnd(scan, p.diag);
-  p.pass2.LineKind = LineColumns::kBlank;
+  p.pass2.lineKind = LineColumns::kBlank;
 }
 
 void TitlePass2(ListingControlParts p) {
-  p.pass2.ListThisLine = false;
+  p.pass2.listThisLine = false;
   char title[50];
   ReadQuotedString(p.scan, p.diag, title, 50);
-  std::memcpy(p.listing.PageTitle, title, sizeof title);
-  if (p.diag.DiagnosticCount == 0 && !IsBlankOrTab(p.scan.CurrentChar)) {
+  std::memcpy(p.listing.pageTitle, title, sizeof title);
+  if (p.diag.diagnosticCount == 0 && !IsBlankOrTab(p.scan.currentChar)) {
     RecordDiagnostic(p.diag, DiagnosticCode::kTrailingOperands);
   }
 }
 
 void ListOnPass2(ListingControlParts p) {
-  if (!p.module.OptionFlags[kOptN]) p.pass2.ListingOn = true;
-  p.pass2.ListThisLine = false;
+  if (!p.module.optionFlags[kOptN]) p.pass2.listingOn = true;
+  p.pass2.listThisLine = false;
 }
 
 void ListOffPass2(ListingControlParts p) {
-  p.pass2.ListingOn = false;
-  p.pass2.ListThisLine = false;
+  p.pass2.listingOn = false;
+  p.pass2.listThisLine = false;
 }
 
 void PagePass2(ListingControlParts p) {
-  p.pass2.ListThisLine = false;
-  p.listing.PageLineCount = 100;
+  p.pass2.listThisLine = false;
+  p.listing.pageLineCount = 100;
 }
 
 }  // namespace zarn

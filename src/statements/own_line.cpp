@@ -6,9 +6,9 @@ namespace zarn {
 void ListOwnLine(const ListingParts& as, Pass2State& p, LineColumns kind, const ExprResult& value) {
   if (ListingCondition(as.diag, p)) {
     ListLine(as, true, kind, value);
-    if (as.diag.DiagnosticCount > 0) ListDiagnostics(as);
+    if (as.diag.diagnosticCount > 0) ListDiagnostics(as);
   }
-  p.ListThisLine = false;
+  p.listThisLine = false;
 }
 
 }  // namespace zarn

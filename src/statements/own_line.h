@@ -11,7 +11,7 @@ namespace zarn {
 /// The statement's line goes into the listing: the listing is on, or the statement
 /// has a diagnostic.
 inline bool ListingCondition(const Diagnostics& diag, const Pass2State& p) {
-  return diag.DiagnosticCount > 0 || p.ListingOn;
+  return diag.diagnosticCount > 0 || p.listingOn;
 }
 
 /// Lists the statement's line with `kind` and `value`, then its diagnostics, when

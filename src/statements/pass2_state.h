@@ -13,29 +13,29 @@
 namespace zarn {
 
 struct Pass2State {
-  bool ListingOn = true;
-  bool ListThisLine = true;
-  LineColumns LineKind = LineColumns::kBlank;  // what the statement's line shows
-  ExprResult LineValue;
+  bool listingOn = true;
+  bool listThisLine = true;
+  LineColumns lineKind = LineColumns::kBlank;  // what the statement's line shows
+  ExprResult lineValue;
   // The values of the BYTE, DATA or TEXT statement in hand; kept from statement to
   // statement so that its room is allocated once.
-  std::vector<ExprResult> DataValues;
+  std::vector<ExprResult> dataValues;
   struct SavedNumbering {
-    int LineNumber = 0;
-    char LinePrefix = ' ';
+    int lineNumber = 0;
+    char linePrefix = ' ';
   };
-  SavedNumbering LinePrefixStack[kSourceSlots];  // one per source slot in use
-  int PrefixDepth = 0;
-  char NextLinePrefix = 'A';
+  SavedNumbering linePrefixStack[kSourceSlots];  // one per source slot in use
+  int prefixDepth = 0;
+  char nextLinePrefix = 'A';
 };
 
 /// Module start: the listing on unless option N, the main source's numbering
 /// (prefix blank, COPY files lettered from A). Kept: the data value room.
 inline void StartModule(Pass2State& p, const ModuleState& module) {
-  p.ListingOn = !module.OptionFlags[kOptN];
-  p.PrefixDepth = 0;
-  p.LinePrefixStack[0].LinePrefix = ' ';
-  p.NextLinePrefix = 'A';
+  p.listingOn = !module.optionFlags[kOptN];
+  p.prefixDepth = 0;
+  p.linePrefixStack[0].linePrefix = ' ';
+  p.nextLinePrefix = 'A';
 }
 
 }  // namespace zarn

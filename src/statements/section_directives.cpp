@@ -22,20 +22,20 @@ void AorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   UpdateHighWater(loc);
   ExprResult value;
-  if (as.scan.TokenKind == Token::kBlank) {
+  if (as.scan.tokenKind == Token::kBlank) {
     // AORG alone continues after the highest absolute address used so far.
-    value.Value = loc.AbsoluteHighWater;
+    value.value = loc.absoluteHighWater;
   } else {
     EvaluateExpression(as.expression, value);
   }
-  if (value.Reloc != RelocKind::kAbsolute || !value.Known) {
+  if (value.reloc != RelocKind::kAbsolute || !value.known) {
     RecordDiagnostic(as.diag, DiagnosticCode::kAbsoluteValueRequired);
   } else {
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
-    loc.AbsoluteMode = true;
-    FlushHeldByte(as.object, as.Pass);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
+    loc.locationCounter = static_cast<std::uint16_t>(value.value);
+    loc.absoluteMode = true;
+    FlushHeldByte(as.object, as.pass);
+    as.object.objectEnabled = true;
+    as.object.loadAddressDue = true;
   }
   CheckFieldEnd(as.scan, as.diag);
 }
@@ -43,55 +43,55 @@ void AorgDirective(const SectionDirectiveParts& as) {
 void RorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
   bool failed = false;
-  if (as.scan.TokenKind == Token::kBlank) {
+  if (as.scan.tokenKind == Token::kBlank) {
     UpdateHighWater(loc);
-    loc.AbsoluteMode = false;
-    if (loc.CurrentSection != nullptr) loc.LocationCounter = loc.CurrentSection->size;
+    loc.absoluteMode = false;
+    if (loc.currentSection != nullptr) loc.locationCounter = loc.currentSection->size;
   } else {
     ExprResult value;
     EvaluateExpression(as.expression, value);
-    const int currentId = loc.CurrentSection != nullptr ? loc.CurrentSection->id : -1;
-    if (!value.Known || (value.Reloc == RelocKind::kRelocatable && value.Base != currentId)) {
+    const int currentId = loc.currentSection != nullptr ? loc.currentSection->id : -1;
+    if (!value.known || (value.reloc == RelocKind::kRelocatable && value.base != currentId)) {
       RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
       failed = true;
     } else {
       UpdateHighWater(loc);
-      if (loc.AbsoluteMode) {
-        loc.AbsoluteMode = false;
+      if (loc.absoluteMode) {
+        loc.absoluteMode = false;
         // An absolute offset after AORG is an offset in the program section.
-        if (value.Reloc == RelocKind::kAbsolute) loc.CurrentSection = ProgramSection(loc);
+        if (value.reloc == RelocKind::kAbsolute) loc.currentSection = ProgramSection(loc);
       }
-      loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
+      loc.locationCounter = static_cast<std::uint16_t>(value.value);
     }
   }
   CheckFieldEnd(as.scan, as.diag);
   if (!failed) {
-    FlushHeldByte(as.object, as.Pass);
-    as.object.ObjectEnabled = true;
-    as.object.LoadAddressDue = true;
+    FlushHeldByte(as.object, as.pass);
+    as.object.objectEnabled = true;
+    as.object.loadAddressDue = true;
   }
 }
 
 void DorgDirective(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
-  if (as.scan.TokenKind == Token::kBlank) {
+  if (as.scan.tokenKind == Token::kBlank) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
     return;
   }
   ExprResult value;
   EvaluateExpression(as.expression, value);
-  if (!value.Known || value.Reloc == RelocKind::kExternal) {
+  if (!value.known || value.reloc == RelocKind::kExternal) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidExpression);
   } else {
     UpdateHighWater(loc);
-    FlushHeldByte(as.object, as.Pass);
-    loc.AbsoluteMode = value.Reloc == RelocKind::kAbsolute;
-    loc.LocationCounter = static_cast<std::uint16_t>(value.Value);
+    FlushHeldByte(as.object, as.pass);
+    loc.absoluteMode = value.reloc == RelocKind::kAbsolute;
+    loc.locationCounter = static_cast<std::uint16_t>(value.value);
     // A dummy origin assigns addresses but produces no code.
-    as.object.ObjectEnabled = false;
-    as.object.LoadAddressDue = false;
-    if (value.Reloc == RelocKind::kRelocatable) {
-      if (SectionRecord* s = FindSectionById(loc, value.Base)) loc.CurrentSection = s;
+    as.object.objectEnabled = false;
+    as.object.loadAddressDue = false;
+    if (value.reloc == RelocKind::kRelocatable) {
+      if (SectionRecord* s = FindSectionById(loc, value.base)) loc.currentSection = s;
     }
   }
   CheckFieldEnd(as.scan, as.diag);
@@ -109,7 +109,7 @@ void OriginDirective(const SectionDirectiveParts& as, DirectiveCode code) {
 }
 
 void EvenPass1(const SectionDirectiveParts& as) {
-  if (as.loc.LocationCounter & 1) ++as.loc.LocationCounter;
+  if (as.loc.locationCounter & 1) ++as.loc.locationCounter;
 }
 
 // A loader places each byte right after the one before, so the counter and the
@@ -117,12 +117,12 @@ void EvenPass1(const SectionDirectiveParts& as) {
 // a held byte at an even counter (code begun at an odd address) goes out alone.
 void EvenPass2(const SectionDirectiveParts& as) {
   LocationState& loc = as.loc;
-  if (loc.LocationCounter & 1) {
+  if (loc.locationCounter & 1) {
     AdvanceLocation(loc, 1);
-    if (as.object.BytePending) {
-      PadPendingByte(as.object, as.Pass);
+    if (as.object.bytePending) {
+      PadPendingByte(as.object, as.pass);
     } else {
-      as.object.LoadAddressDue = true;
+      as.object.loadAddressDue = true;
     }
   } else {
     FlushPendingByte(as.object);
@@ -137,13 +137,13 @@ void SegmentDirective(const SectionDirectiveParts& as, DirectiveCode code) {
   }
   Scanner& scan = as.scan;
   Name6 name = kBlankCommonName;
-  if (scan.CurrentChar == '\'') {
+  if (scan.currentChar == '\'') {
     ReadQuotedString(scan, as.diag, name.data(), static_cast<int>(name.size()));
-  } else if (!IsBlankOrTab(scan.CurrentChar)) {
+  } else if (!IsBlankOrTab(scan.currentChar)) {
     RecordDiagnostic(as.diag, DiagnosticCode::kStringRequired);
   }
   SelectSection(as, name, SectionKind::kCommon);
-  if (!IsBlankOrTab(scan.CurrentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
+  if (!IsBlankOrTab(scan.currentChar)) RecordDiagnostic(as.diag, DiagnosticCode::kTrailingOperands);
 }
 
 void SectionEndPass1(const SectionEndParts& as) {
@@ -154,10 +154,10 @@ void SectionEndPass1(const SectionEndParts& as) {
 
 void SectionEndPass2(const SectionEndCheckParts& as, DirectiveCode code) {
   LocationState& loc = as.loc;
-  if (loc.AbsoluteMode) {
+  if (loc.absoluteMode) {
     RecordDiagnostic(as.diag, DiagnosticCode::kInvalidAbsoluteDirective);
   } else {
-    switch (loc.CurrentSection->kind) {
+    switch (loc.currentSection->kind) {
       case SectionKind::kProgram:
         if (code != DirectiveCode::kPEND) RecordDiagnostic(as.diag, DiagnosticCode::kPendAssumed);
         break;
@@ -170,8 +170,8 @@ void SectionEndPass2(const SectionEndCheckParts& as, DirectiveCode code) {
     }
   }
   // The label and the line show the location reached in the section being ended.
-  if (as.scan.HasLabel) CheckLabelPass2(as.label);
-  ListOwnLine(as.listed, as.pass2, LineColumns::kLocation, as.pass2.LineValue);
+  if (as.scan.hasLabel) CheckLabelPass2(as.label);
+  ListOwnLine(as.listed, as.pass2, LineColumns::kLocation, as.pass2.lineValue);
   SelectSection(as, kBlankName6, SectionKind::kProgram);
 }
 

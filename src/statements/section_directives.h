@@ -26,14 +26,14 @@ struct SectionDirectiveParts {
         loc(run.loc),
         object(run.object),
         expression(run.expression),
-        Pass(run.Pass) {}
+        pass(run.pass) {}
 
   Scanner& scan;
   Diagnostics& diag;
   LocationState& loc;
   ObjectWriter& object;
   const ExpressionParts& expression;
-  const int& Pass;  // 1 or 2 while a pass runs
+  const int& pass;  // 1 or 2 while a pass runs
 };
 
 /// A section's end also settles the label in the section being closed.

@@ -17,7 +17,7 @@ namespace {
 std::uint32_t HashLine(const Scanner& scan) {
   std::uint32_t h = 2166136261u;
   for (int i = 1; i <= kLineWidth; ++i) {
-    h = (h ^ static_cast<unsigned char>(scan.LineBuffer[i])) * 16777619u;
+    h = (h ^ static_cast<unsigned char>(scan.lineBuffer[i])) * 16777619u;
   }
   return h;
 }
@@ -71,9 +71,9 @@ void CheckEmittedSize(SizeCheck& check, const Scanner& scan, const Name6& mnemon
     return;
   if (entry.reserved == emitted + leeway.uncodedBytes) return;
   if (emitted == leeway.cutAt && entry.reserved > emitted) return;
-  host.errorWrite("size check: pass 1 reserved " + std::to_string(entry.reserved) +
+  host.ErrorWrite("size check: pass 1 reserved " + std::to_string(entry.reserved) +
                   " bytes, pass 2 emitted " + std::to_string(emitted) + " for\n" +
-                  std::string(scan.LineBuffer + 1, kLineWidth) + "\n");
+                  std::string(scan.lineBuffer + 1, kLineWidth) + "\n");
   std::abort();
 }
 

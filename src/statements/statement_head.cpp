@@ -4,19 +4,19 @@
 namespace zarn {
 
 void BeginSourceDefinition(const MacroParts& as) {
-  StoreDefinitionLine(as, BeginDefinition(as, as.scan.LabelName));
-  as.macros.DefinitionMode = true;
+  StoreDefinitionLine(as, BeginDefinition(as, as.scan.labelName));
+  as.macros.definitionMode = true;
 }
 
 void TakeDefinitionLine(const MacroParts& as, HeadKind kind) {
   MacroState& macros = as.macros;
-  if (!macros.SkipDefinition) {
+  if (!macros.skipDefinition) {
     StoreDefinitionLine(as, macros.currentDefinition);
     if (kind == HeadKind::kDefinitionEnd) EndDefinition(macros);
   }
   if (kind == HeadKind::kDefinitionEnd) {
-    macros.DefinitionMode = false;
-    macros.SkipDefinition = false;
+    macros.definitionMode = false;
+    macros.skipDefinition = false;
   }
 }
 

@@ -36,12 +36,12 @@ struct StatementHead {
 /// call generates), after ParseStatementHead. Does not move the scanner.
 inline StatementHead ClassifyOpenHead(MacroState& macros, MnemonicTable& mnemonics,
                                       const Scanner& scan) {
-  if (scan.TokenKind == Token::kBlank) return {HeadKind::kLabelOnly};
-  if (scan.TokenKind != Token::kName) return {HeadKind::kUnknown};
-  if (MacroEntry* macro = FindMacro(macros, scan.TokenName)) {
+  if (scan.tokenKind == Token::kBlank) return {HeadKind::kLabelOnly};
+  if (scan.tokenKind != Token::kName) return {HeadKind::kUnknown};
+  if (MacroEntry* macro = FindMacro(macros, scan.tokenName)) {
     return {HeadKind::kMacroCall, macro};
   }
-  const MnemonicEntry* row = FindMnemonicRow(mnemonics, scan.TokenName);
+  const MnemonicEntry* row = FindMnemonicRow(mnemonics, scan.tokenName);
   if (row == nullptr) return {HeadKind::kUnknown};
   return {row->isDirective ? HeadKind::kDirective : HeadKind::kInstruction, nullptr, row};
 }
@@ -51,11 +51,11 @@ inline StatementHead ClassifyOpenHead(MacroState& macros, MnemonicTable& mnemoni
 /// everything else is an open statement. Generated lines never open a definition.
 inline StatementHead ClassifySourceHead(MacroState& macros, MnemonicTable& mnemonics,
                                         const Scanner& scan) {
-  if (macros.DefinitionMode || macros.SkipDefinition) {
+  if (macros.definitionMode || macros.skipDefinition) {
     return {MnemonicIs(scan, kEndWord) ? HeadKind::kDefinitionEnd : HeadKind::kDefinitionLine};
   }
   if (MnemonicIs(scan, kMacroWord)) {
-    return {scan.HasLabel ? HeadKind::kDefinitionStart : HeadKind::kUnnamedDefinition};
+    return {scan.hasLabel ? HeadKind::kDefinitionStart : HeadKind::kUnnamedDefinition};
   }
   return ClassifyOpenHead(macros, mnemonics, scan);
 }
@@ -65,8 +65,8 @@ void BeginSourceDefinition(const MacroParts& as);
 
 /// kUnnamedDefinition: the lines up to the next $END are skipped.
 inline void SkipSourceDefinition(MacroState& macros) {
-  macros.DefinitionMode = true;
-  macros.SkipDefinition = true;
+  macros.definitionMode = true;
+  macros.skipDefinition = true;
 }
 
 /// kDefinitionLine or kDefinitionEnd: the line is stored unless the definition is

@@ -156,7 +156,7 @@ static_assert(2 * (kDirectives.size() + kInstructions.size()) <= MnemonicIndex::
               "the name index stays at most half full");
 
 void InsertMnemonic(MnemonicTable& table, MnemonicEntry* row) {
-  MnemonicEntry*& head = table.Heads[HashName(row->name)];
+  MnemonicEntry*& head = table.heads[HashName(row->name)];
   row->next = head;
   head = row;
   const std::uint64_t key = PackName(row->name);
@@ -173,7 +173,7 @@ MnemonicEntry* NewRow(MnemonicTable& table, std::string_view name) {
 }
 
 void ClearMnemonicTable(MnemonicTable& table) {
-  for (MnemonicEntry*& head : table.Heads) head = nullptr;
+  for (MnemonicEntry*& head : table.heads) head = nullptr;
   table.index.slots.fill({});
   table.rows.clear();
 }
@@ -198,7 +198,7 @@ void BuildMnemonicRows(MnemonicTable& table) {
 }
 
 MnemonicEntry* FindRowOfBlankName(MnemonicTable& table) {
-  for (MnemonicEntry* row = table.Heads[HashName(kBlankName6)]; row != nullptr; row = row->next) {
+  for (MnemonicEntry* row = table.heads[HashName(kBlankName6)]; row != nullptr; row = row->next) {
     if (SameName(row->name, kBlankName6)) return row;
   }
   return nullptr;

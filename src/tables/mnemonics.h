@@ -103,7 +103,7 @@ struct MnemonicIndex {
 /// walked only for the blank name, which no row is built with but a hidden row may
 /// match (FindRowOfBlankName). InsertMnemonic fills both.
 struct MnemonicTable {
-  MnemonicEntry* Heads[kHashHeads] = {};
+  MnemonicEntry* heads[kHashHeads] = {};
   MnemonicIndex index;
   std::vector<std::unique_ptr<MnemonicEntry>> rows;
   std::unique_ptr<MnemonicEntry> noSuch;

@@ -32,43 +32,43 @@ class ExpressionFixture : public ::testing::Test {
   /// A label of `section` (relocatable; absolute when `section` is null).
   SymbolEntry* Label(const std::string& name, SectionRecord* section, std::uint16_t value) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kDefined;
-    e->IsUnsigned = true;
-    e->IsAbsolute = false;
-    e->Section = section;
-    e->Value = value;
-    e->DefMark = true;
+    e->kind = SymbolKind::kDefined;
+    e->isUnsigned = true;
+    e->isAbsolute = false;
+    e->section = section;
+    e->value = value;
+    e->defMark = true;
     return e;
   }
 
   SymbolEntry* Absolute(const std::string& name, std::uint16_t value, bool isUnsigned) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kDefined;
-    e->IsUnsigned = isUnsigned;
-    e->IsAbsolute = true;
-    e->Value = value;
-    e->DefMark = true;
+    e->kind = SymbolKind::kDefined;
+    e->isUnsigned = isUnsigned;
+    e->isAbsolute = true;
+    e->value = value;
+    e->defMark = true;
     return e;
   }
 
   void External(const std::string& name, std::uint16_t number) {
     SymbolEntry* e = Symbol(name);
-    e->Kind = SymbolKind::kExternal;
-    e->ExternalNumber = number;
+    e->kind = SymbolKind::kExternal;
+    e->externalNumber = number;
   }
 
   /// Pass 2 records diagnostics, pass 1 is silent.
   void Pass(int pass) {
-    as.Pass = pass;
-    as.diag.RecordingOn = pass == 2;
+    as.pass = pass;
+    as.diag.recordingOn = pass == 2;
   }
 
   /// Evaluates the operand `text` (scanner on its first token, as callers leave it),
   /// from a seed whose fields show when the evaluator fails to set them.
   ExprResult Eval(const std::string& text) {
     ExprResult seed;
-    seed.Value = 12345;
-    seed.Known = false;
+    seed.value = 12345;
+    seed.known = false;
     return test::EvaluateOperand(as, text, seed);
   }
 

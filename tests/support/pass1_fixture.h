@@ -32,14 +32,14 @@ struct Pass1Run {
   /// The symbol table entry of `name`, or nullptr (the R n / P n template is not found).
   const SymbolEntry* Symbol(const std::string& name) const {
     const Name6 key = MakeName6(name);
-    for (SymbolEntry* s = as.symbols.Heads[HashName(key)]; s != nullptr; s = s->Link) {
-      if (s->Name == key) return s;
+    for (SymbolEntry* s = as.symbols.heads[HashName(key)]; s != nullptr; s = s->link) {
+      if (s->name == key) return s;
     }
     return nullptr;
   }
 
   const SectionRecord* Section(SectionKind kind, const std::string& name = "") const {
-    for (const auto& s : as.loc.SectionList) {
+    for (const auto& s : as.loc.sectionList) {
       if (s->kind == kind && (kind != SectionKind::kCommon || s->name == MakeName6(name))) {
         return s.get();
       }
@@ -52,19 +52,19 @@ struct Pass1Run {
                                      const SectionRecord* section) const {
     const SymbolEntry* s = Symbol(name);
     if (s == nullptr) return ::testing::AssertionFailure() << name << " is not in the table";
-    if (s->Kind != SymbolKind::kDefined) {
-      return ::testing::AssertionFailure() << name << " has kind " << int(s->Kind);
+    if (s->kind != SymbolKind::kDefined) {
+      return ::testing::AssertionFailure() << name << " has kind " << int(s->kind);
     }
-    if (s->Value != value) {
+    if (s->value != value) {
       return ::testing::AssertionFailure()
-             << name << " has value " << s->Value << ", not " << value;
+             << name << " has value " << s->value << ", not " << value;
     }
-    if (section == nullptr && !s->IsAbsolute) {
+    if (section == nullptr && !s->isAbsolute) {
       return ::testing::AssertionFailure() << name << " is not absolute";
     }
     // A relocatable symbol without a section is relative to the program section.
-    const SectionRecord* own = s->Section != nullptr ? s->Section : Section(SectionKind::kProgram);
-    if (section != nullptr && (s->IsAbsolute || own != section)) {
+    const SectionRecord* own = s->section != nullptr ? s->section : Section(SectionKind::kProgram);
+    if (section != nullptr && (s->isAbsolute || own != section)) {
       return ::testing::AssertionFailure() << name << " is not relative to the expected section";
     }
     return ::testing::AssertionSuccess();
