@@ -19,6 +19,7 @@
 #include "source/scanner.h"
 #include "source/source_stack.h"
 #include "source/symbols.h"
+#include "statements/instruction_forms.h"
 #include "statements/size_check.h"
 #include "tables/mnemonics.h"
 
@@ -52,7 +53,8 @@ struct Pass1Run {
         mnemonics(run.mnemonics),
         macros(run.macros),
         temp(run.temp),
-        sizeCheck(run.sizeCheck) {}
+        sizeCheck(run.sizeCheck),
+        operands(*this) {}
 
   Host& host;
   const Reporting& report;
@@ -77,6 +79,8 @@ struct Pass1Run {
   MacroState& macros;
   IntermediateFile& temp;
   SizeCheck& sizeCheck;  // used by debug builds only
+  // Built once per pass: handed to every instruction statement.
+  const OperandParts operands;
 };
 
 }  // namespace zarn

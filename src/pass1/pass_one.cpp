@@ -128,7 +128,7 @@ void SizeInstruction(const Pass1Run& as, const MnemonicEntry& row) {
   // that is only counted is never evaluated, so a macro-time reference in it does
   // nothing here.
   InstructionBytes in;
-  ReadInstruction(as, row, in, OperandReading::kSizeOnly);
+  ReadInstruction(as.operands, row, in, OperandReading::kSizeOnly);
   as.loc.statementSize = in.ReservedBytes();
   NoteReservedSize(as.sizeCheck, as.scan, row.name, in.ReservedBytes(), in.registerValues);
 }
@@ -141,18 +141,23 @@ void AssembleOpenStatementPass1(const Pass1Run& as) {
   as.pass = 1;
   as.diag.recordingOn = false;
   as.module.tempFileInUse = false;
-  while (!SourceAtEnd(as.sources)) {
+  // The loop's own parts, held here rather than read through `as` at every use.
+  SourceStack& sources = as.sources;
+  Scanner& scan = as.scan;
+  LocationState& loc = as.loc;
+  const ModuleState& module = as.module;
+  while (!SourceAtEnd(sources)) {
     StartModule(as);
-    while (!as.module.moduleEnded) {
-      ReadSourceLine(as.sources, as.scan);
-      NextChar(as.scan);
-      as.loc.statementSize = 0;
+    while (!module.moduleEnded) {
+      ReadSourceLine(sources, scan);
+      NextChar(scan);
+      loc.statementSize = 0;
       // Comment lines are skipped, also inside a definition (they are not stored).
-      if (as.scan.currentChar != '*') {
-        ParseStatementHead(as.scan, as.diag);
+      if (scan.currentChar != '*') {
+        ParseStatementHead(scan, as.diag);
         HandleSourceStatement(as);
       }
-      AdvanceLocation(as.loc, as.loc.statementSize);
+      AdvanceLocation(loc, loc.statementSize);
       PopEndedFiles(as);
     }
     ClearLibraryList(as.macros);

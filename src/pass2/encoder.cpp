@@ -47,16 +47,16 @@ void WriteInstructionObject(const Pass2Run& as, const InstructionBytes& in) {
 /// byte on a line of their own, each at its location; the counter ends past them.
 void ListInstruction(const Pass2Run& as, const InstructionBytes& in) {
   LocationState& loc = as.loc;
-  ListLine(as, true, LineColumns::kByte, ByteResult(in.bytes[0]));
+  ListLine(as.listed, true, LineColumns::kByte, ByteResult(in.bytes[0]));
   AdvanceLocation(loc, 1);
   int next = 1;
   if (in.hasAddressWord) {
-    ListLine(as, false, LineColumns::kWord, in.addressWord);
+    ListLine(as.listed, false, LineColumns::kWord, in.addressWord);
     AdvanceLocation(loc, 2);
     next = 3;
   }
   for (int i = next; i < in.byteCount; ++i) {
-    ListLine(as, false, LineColumns::kByte, ByteResult(in.bytes[i]));
+    ListLine(as.listed, false, LineColumns::kByte, ByteResult(in.bytes[i]));
     AdvanceLocation(loc, 1);
   }
 }
@@ -74,7 +74,7 @@ void EncodeInstruction(const Pass2Run& as, const MnemonicEntry& row) {
 
   InstructionBytes in;
   const unsigned damagedBefore = as.macros.ref.damagedReferences;
-  ReadInstruction(as, row, in, OperandReading::kEncode);
+  ReadInstruction(as.operands, row, in, OperandReading::kEncode);
 
   // The object and the listing are apart: neither depends on the other.
   if (ow.objectEnabled) WriteInstructionObject(as, in);

@@ -14,10 +14,12 @@ namespace zarn {
 struct Pass2Run : Pass1Run {
   template <class Run>
   Pass2Run(Run& run)  // NOLINT(google-explicit-constructor): a run reads as its parts
-      : Pass1Run(run), listing(run.listing), pass2(run.pass2) {}
+      : Pass1Run(run), listing(run.listing), pass2(run.pass2), listed(*this) {}
 
   Listing& listing;
   Pass2State& pass2;
+  // Built once per pass: handed to every listed line.
+  const ListingParts listed;
 };
 
 }  // namespace zarn

@@ -28,8 +28,9 @@ namespace {
 
 void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head);
 
-/// One line of the main source or a COPY file, from reading to listing.
-void ProcessSourceLine(const Pass2Run& as) {
+/// One line of the main source or a COPY file, from reading to listing. Inline into
+/// the statement loop, its one caller (bench/README.md says why).
+[[gnu::always_inline]] inline void ProcessSourceLine(const Pass2Run& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
   ReadSourceLine(as.sources, as.scan);
@@ -187,7 +188,7 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 
 /// The listed line and the notices of a statement that has something to list.
 [[gnu::noinline]] void ListStatementLines(const Pass2Run& as, bool listed) {
-  if (listed) ListLine(as, true, as.pass2.lineKind, as.pass2.lineValue);
+  if (listed) ListLine(as.listed, true, as.pass2.lineKind, as.pass2.lineValue);
   if (as.listing.file) {
     // The library notices are not counted on the page.
     if (as.macros.opcodesRedefined) {
@@ -203,9 +204,10 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 }
 
 /// A statement outside a definition, by its head; a label is checked even on a line
-/// without a known mnemonic. Local to this file, so that it goes into the statement
-/// loop: nearly every statement comes this way.
-void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head) {
+/// without a known mnemonic. Inline into the statement loop and the expansion step:
+/// nearly every statement comes this way (bench/README.md says why).
+[[gnu::always_inline]] inline void AssembleOpenStatement(const Pass2Run& as,
+                                                         const StatementHead& head) {
   switch (head.kind) {
     case HeadKind::kMacroCall:
       if (as.scan.hasLabel) CheckLabelPass2(as);

@@ -192,9 +192,8 @@ struct LookupRecording {
 /// undefined names, records occurrences under the X option and tells the watcher.
 template <class Run>
 LookupRecording RecordingOf(const Run& run) {
-  const bool pass2 = run.diag.recordingOn;
-  return {pass2, pass2 && run.module.optionFlags[kOptX] ? &run.line : nullptr,
-          pass2 ? run.observer : nullptr, &run.view};
+  if (!run.diag.recordingOn) return {};  // pass 1 records nothing
+  return {true, run.module.optionFlags[kOptX] ? &run.line : nullptr, run.observer, &run.view};
 }
 
 /// Finds a symbol (or the register template for R n / P n), recording as `rec` says;
