@@ -539,7 +539,6 @@ int RunAssembler(const std::vector<std::string>& args, Host& host) {
   return RunAssembler(args, host, ExpansionLimits{});
 }
 
-// Kept out of line: the instruction guard (bench/guard) counts what runs inside it.
 [[gnu::noinline]] int RunAssembler(const std::vector<std::string>& args, Host& host,
                                    const ExpansionLimits& limits) {
   ParsedOptions parsed;

@@ -148,7 +148,6 @@ namespace {
 
 /// Takes the line on the page (a new page first when this one is full), echoes a
 /// faulty statement on the console and composes the line when the listing is read.
-/// Apart from ListLine, so that a line that is only counted costs no frame.
 [[gnu::noinline]] void PlaceLine(const ListingParts& as, bool withSource, LineColumns kind,
                                  const ExprResult& value) {
   Listing& ls = as.listing;

@@ -61,8 +61,7 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 }
 
 /// Scans the word of a directive line afresh (see ScanDirectiveWord), noting where
-/// the scan ended when it can be remembered. Out of line: most lines take the
-/// remembered end.
+/// the scan ended when it can be remembered.
 [[gnu::noinline]] void ScanDirectiveWordAfresh(const MacroParts& as, BodyLineFacts* facts) {
   Scanner& scan = as.scan;
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;

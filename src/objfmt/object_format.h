@@ -200,9 +200,8 @@ class RecordWriter {
   /// The 8-character module name of the header and the sequence columns; it is read
   /// whenever a line ends, so it must stay valid while fields are written.
   void SetModuleName(std::string_view moduleName8) { moduleName_ = moduleName8; }
-  /// A field of numbers only (tags 9 A S P B C T N E @ 1 2 and the first half of K).
-  /// Inlined: the tag is mostly a constant there. The field that starts a new record
-  /// goes through a call, so that the usual one makes none.
+  /// A field of numbers only (tags 9 A S P B C T N E @ 1 2 and the first half of K);
+  /// a field that does not fit the record starts the next one.
   [[gnu::always_inline]] void NumberField(LineSink& sink, Tag tag, std::uint16_t first,
                                           std::uint16_t second = 0) {
     if (!FieldFits(column_, ShapeOf(tag).length)) {

@@ -28,8 +28,7 @@ namespace {
 
 void AssembleOpenStatement(const Pass2Run& as, const StatementHead& head);
 
-/// One line of the main source or a COPY file, from reading to listing. Inline into
-/// the statement loop, its one caller (bench/README.md says why).
+/// One line of the main source or a COPY file, from reading to listing.
 [[gnu::always_inline]] inline void ProcessSourceLine(const Pass2Run& as) {
   Scanner& scan = as.scan;
   MacroState& macros = as.macros;
@@ -204,8 +203,7 @@ void ExpandMacroPass2(const Pass2Run& as, MacroEntry* macro) {
 }
 
 /// A statement outside a definition, by its head; a label is checked even on a line
-/// without a known mnemonic. Inline into the statement loop and the expansion step:
-/// nearly every statement comes this way (bench/README.md says why).
+/// without a known mnemonic.
 [[gnu::always_inline]] inline void AssembleOpenStatement(const Pass2Run& as,
                                                          const StatementHead& head) {
   switch (head.kind) {

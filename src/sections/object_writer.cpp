@@ -40,8 +40,6 @@ void WriteNamedField(ObjectWriter& ow, char tag, std::uint16_t first, const char
 
 void WriteOddByte(ObjectWriter& ow, std::uint8_t byte) { ow.records.ByteField(ow, byte); }
 
-// Kept out of line also under link-time optimisation: inlined, its record work would
-// weigh down every caller of EmitCodeByte.
 [[gnu::noinline]] void EmitCodeWordOfPair(ObjectWriter& ow, std::uint8_t low) {
   ow.bytePending = false;
   if (ow.objectEnabled) {

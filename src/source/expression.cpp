@@ -25,7 +25,7 @@ bool IsAbsoluteValue(const ExprResult& r, std::int32_t v) {
   return r.reloc == RelocKind::kAbsolute && r.value == v;
 }
 
-// Inlined into the evaluator's one-term path, where nearly every symbol is read.
+/// A name as a term: its value, or undefined, external or section-relative.
 [[gnu::always_inline]] inline void SymbolTerm(const ExpressionParts& as, ExprResult& term) {
   SymbolEntry* sym = LookupSymbol(as.symbols, RecordingOf(as), true, as.scan.tokenName);
   if (sym == nullptr || sym->kind == SymbolKind::kUndefined) {

@@ -155,8 +155,7 @@ void MoveTo(Scanner& scan, int column) {
 }
 
 // The current character belongs to the name whatever it is (its class says so); the
-// rest of the run is read straight from the line. The scanning routines stay out of
-// NextToken, so that a blank or an end of line costs NextToken no register saves.
+// rest of the run is read straight from the line.
 [[gnu::noinline]] void ScanName(Scanner& scan, Diagnostics& diag) {
   const int start = scan.column;
   const int end = EndOfNameRun(scan.lineBuffer, start + 1);
@@ -200,8 +199,7 @@ void ScanRadixConstant(Scanner& scan, Diagnostics& diag, int radix) {
   scan.tokenValue = static_cast<std::int32_t>(value);
 }
 
-// The step past the closing quote is made while blank collapsing is still off. Out of
-// line: the other special tokens then save few registers.
+// The step past the closing quote is made while blank collapsing is still off.
 [[gnu::noinline]] void ScanCharacterConstant(Scanner& scan, Diagnostics& diag) {
   scan.tokenKind = Token::kNumber;
   scan.collapseBlanks = false;

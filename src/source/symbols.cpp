@@ -157,9 +157,7 @@ namespace {
 
 /// LookupSymbol past its common case: a name not in the table (a register name, a
 /// forward reference), or an occurrence to record. `result` is what the table holds
-/// under `name` (nullptr for nothing). Kept out of line so that the common case
-/// saves and restores no registers, and light itself: the work of pass 2 is
-/// further out.
+/// under `name` (nullptr for nothing); the work of pass 2 is in RecordLookup.
 [[gnu::noinline]] SymbolEntry* LookupUncommon(SymbolTable& table, LookupRecording rec, bool isUse,
                                               const Name6& name, SymbolEntry* result) {
   if (result == nullptr) {

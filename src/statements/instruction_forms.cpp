@@ -251,7 +251,7 @@ void FormReader::JumpTarget() {
   in_.bytes[in_.byteCount - 1] = static_cast<std::uint8_t>(displacement);
 }
 
-// Inlined: each operand shape ends in it, with its form mostly known there.
+// The bytes of `form` with the operand values of `values`.
 [[gnu::always_inline]] inline void FormReader::Apply(const Form& form, const SlotValues& values) {
   in_.bytes[0] =
       static_cast<std::uint8_t>(form.replaces ? form.opcode : in_.bytes[0] + form.opcode);
