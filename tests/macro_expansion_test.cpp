@@ -187,7 +187,7 @@ class PassOneExpansionTest : public ::testing::Test {
       LoadLine(as.scan, l);
       NextChar(as.scan);
       ParseStatementHead(as.scan, as.diag);
-      if (entry == nullptr) entry = BeginDefinition(as, as.scan.labelName);
+      if (entry == nullptr) entry = BeginDefinition(as.macros, as.scan.labelName);
       StoreDefinitionLine(as, entry);
     }
     EndDefinition(as.macros);

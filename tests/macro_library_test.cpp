@@ -45,7 +45,7 @@ class LibraryTest : public ::testing::Test {
   /// Defines a macro in the source, as a $MACRO ... $END block does.
   void DefineMacro(const std::string& name) {
     Statement(name + " $MACRO");
-    MacroEntry* m = BeginDefinition(as, MakeName6(name));
+    MacroEntry* m = BeginDefinition(as.macros, MakeName6(name));
     StoreDefinitionLine(as, m);
     Statement("       $END");
     StoreDefinitionLine(as, m);

@@ -204,7 +204,7 @@ TEST_F(ReferenceTest, SymbolNamedLikeAMacroIsCreatedAsMacroName) {
   as.pass = 1;
   as.diag.recordingOn = false;
   ResetMacroStore(as.macros, as.pass);
-  BeginDefinition(as, MakeName6("MAC"));
+  BeginDefinition(as.macros, MakeName6("MAC"));
   EndDefinition(as.macros);
   Var(0, "MAC");
   Load(Ref(0, kSA));

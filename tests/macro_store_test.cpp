@@ -56,7 +56,7 @@ class MacroStoreTest : public ::testing::Test {
     NextChar(as.scan);
     ParseStatementHead(as.scan, as.diag);
     as.diag.diagnosticCount = 0;
-    if (entry == nullptr) entry = BeginDefinition(as, as.scan.labelName);
+    if (entry == nullptr) entry = BeginDefinition(as.macros, as.scan.labelName);
     StoreDefinitionLine(as, entry);
     std::vector<int> codes = test::RecordedCodes(as.diag);
     diags.push_back(codes);
@@ -327,22 +327,22 @@ TEST_F(MacroStoreTest, ReadBodyLine) {
   Define({"M1 $MACRO A", " BYTE :A:", " $END"});
   char buffer[kRecordSize + 1];
   as.diag.diagnosticCount = 0;
-  ReadBodyLine(as, entry, 1, buffer);
+  ReadBodyLine(as.macros, as.diag, entry, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(" BYTE ~\x80"));
-  ReadBodyLine(as, entry, 2, buffer);
+  ReadBodyLine(as.macros, as.diag, entry, 2, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec("^\x87 $END"));
   EXPECT_EQ(as.diag.diagnosticCount, 0);
 
-  ReadBodyLine(as, entry, 4, buffer);
+  ReadBodyLine(as.macros, as.diag, entry, 4, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
-  ReadBodyLine(as, nullptr, 1, buffer);
+  ReadBodyLine(as.macros, as.diag, nullptr, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kRecordSize), Rec(""));
   ASSERT_EQ(as.diag.diagnosticCount, 2);
   EXPECT_EQ(as.diag.diagnosticList[0], DiagnosticCode::kMacroProgramError4);
   EXPECT_EQ(as.diag.diagnosticList[1], DiagnosticCode::kMacroProgramError1);
 
   entry->defined = false;
-  ReadBodyLine(as, entry, 1, buffer);
+  ReadBodyLine(as.macros, as.diag, entry, 1, buffer);
   EXPECT_EQ(std::string(buffer + 1, kLineWidth), std::string(kLineWidth, '*'));
 }
 

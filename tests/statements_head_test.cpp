@@ -37,7 +37,7 @@ class StatementHeadTest : public ::testing::Test {
     // Two macros: one with a name of its own, one that takes an instruction's name.
     for (const char* name : {"FOO", "CLR"}) {
       Parse(std::string(name) + " $MACRO");
-      MacroEntry* entry = BeginDefinition(as, as.scan.labelName);
+      MacroEntry* entry = BeginDefinition(as.macros, as.scan.labelName);
       StoreDefinitionLine(as, entry);
       Parse(" $END");
       StoreDefinitionLine(as, entry);

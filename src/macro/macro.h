@@ -51,7 +51,7 @@ void ResetMacroStore(MacroState& macros, int pass);
 /// limits, and the library files found absent in this run.
 void StartModule(MacroState& macros, int pass);
 
-MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name);
+MacroEntry* BeginDefinition(MacroState& macros, const Name6& name);
 void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry);
 void EndDefinition(MacroState& macros);
 /// The macro of that name when the module has defined any; FindMacro asks for

@@ -65,14 +65,15 @@ bool Compare(Token relation, std::int32_t left, std::int32_t right) {
   }
 }
 
-void StoreVariableText(const MacroParts& as, MacroVariable& var, const char* value, int length) {
+void StoreVariableText(Host& host, const Reporting& report, MacroVariable& var, const char* value,
+                       int length) {
   var.length = length;
   if (length <= kTextInPlace) {
     var.text.assign(kTextInPlace, ' ');
     std::copy(value, value + length, var.text.begin());
     var.storage = 1;
   } else {
-    std::string buffer = NewPacket(as.host, as.report, static_cast<std::int16_t>(length));
+    std::string buffer = NewPacket(host, report, static_cast<std::int16_t>(length));
     buffer.assign(value, static_cast<std::size_t>(length));
     var.text = std::move(buffer);
     var.storage = 2;
@@ -133,17 +134,17 @@ struct ConditionLevel {
   }
 };
 
-void ReadLogicalOperator(const MacroParts& as, ConditionLevel& c, Token kind) {
+void ReadLogicalOperator(Scanner& scan, Diagnostics& diag, ConditionLevel& c, Token kind) {
   if (kind == Token::kMinusMinus) {
-    if (c.notPending) RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+    if (c.notPending) RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
     c.notPending = true;
   } else if (c.AnyPending()) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+    RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
   } else {
     (kind == Token::kAmpersand ? c.andPending : c.orPending) = true;
     c.leftOperand = c.result;
   }
-  NextToken(as.scan, as.diag);
+  NextToken(scan, diag);
 }
 
 /// A parenthesised condition; also after a relational operator, where the nested
@@ -203,7 +204,7 @@ bool EvaluateCondition(const MacroParts& as) {
     const int startToken = scan.tokenStart;
     const bool logical = IsLogical(kind);
     if (logical) {
-      ReadLogicalOperator(as, c, kind);
+      ReadLogicalOperator(as.scan, as.diag, c, kind);
     } else if (kind == Token::kLParen) {
       ReadNestedCondition(as, c);
     } else if (c.relation == Token::kInvalid) {
@@ -298,12 +299,12 @@ void AssignVariable(const MacroParts& as) {
   if (scan.tokenKind == Token::kPlainRef) {
     std::copy(ref.paramAttributes, ref.paramAttributes + 7, var.attributes);
     var.number = ref.numeric;
-    StoreVariableText(as, var, value, length);
+    StoreVariableText(as.host, as.report, var, value, length);
     return;
   }
   switch (ref.qualifierCode) {
     case kQualS:
-      StoreVariableText(as, var, value, length);
+      StoreVariableText(as.host, as.report, var, value, length);
       break;
     case kQualV:
       var.number = ref.numeric;

@@ -62,8 +62,8 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
 
 /// Scans the word of a directive line afresh (see ScanDirectiveWord), noting where
 /// the scan ended when it can be remembered.
-[[gnu::noinline]] void ScanDirectiveWordAfresh(const MacroParts& as, BodyLineFacts* facts) {
-  Scanner& scan = as.scan;
+[[gnu::noinline]] void ScanDirectiveWordAfresh(Scanner& scan, Diagnostics& diag,
+                                               BodyLineFacts* facts) {
   WordScanEnd* end = facts != nullptr ? &facts->wordEnd : nullptr;
   // On to the '$' of the directive word, as NextRawChar steps would go.
   if (scan.charClass != CharKind::kEndOfLine && scan.currentChar != '$') {
@@ -72,17 +72,17 @@ int BodyTextEnd(BodyLineFacts* facts, const Scanner& scan) {
   }
   // Whether the scan records anything is known only while diagnostics are recorded
   // and the list has room.
-  const bool observed = as.diag.recordingOn && as.diag.diagnosticCount < kMaxStatementDiagnostics;
-  const int before = as.diag.diagnosticCount;
+  const bool observed = diag.recordingOn && diag.diagnosticCount < kMaxStatementDiagnostics;
+  const int before = diag.diagnosticCount;
   // A qualifier after the word sets tokenQualifier; a mark no scan writes there shows
   // whether it did.
   const std::array<char, 2> qualifier = scan.tokenQualifier;
   scan.tokenQualifier = {'\0', '\0'};
-  NextToken(scan, as.diag);
+  NextToken(scan, diag);
   const bool qualifierRead = scan.tokenQualifier != std::array<char, 2>{'\0', '\0'};
   if (!qualifierRead) scan.tokenQualifier = qualifier;
   NextRawChar(scan);
-  if (facts != nullptr && observed && as.diag.diagnosticCount == before) facts->quietWord = true;
+  if (facts != nullptr && observed && diag.diagnosticCount == before) facts->quietWord = true;
   // A name (or the end of the line) sets no other field than those noted.
   const bool named = scan.tokenKind == Token::kName || scan.tokenKind == Token::kLocation;
   if (end != nullptr && !qualifierRead && (named || scan.tokenKind == Token::kBlank)) {
@@ -111,7 +111,7 @@ void ScanDirectiveWord(const MacroParts& as, BodyLineFacts* facts) {
                           facts->wordEnd.collapseBlanks == scan.collapseBlanks &&
                           facts->wordEnd.inMacroBody == scan.inMacroBody;
   if (!remembered) {
-    ScanDirectiveWordAfresh(as, facts);
+    ScanDirectiveWordAfresh(as.scan, as.diag, facts);
     return;
   }
   const WordScanEnd& end = facts->wordEnd;
@@ -172,13 +172,12 @@ void GenerateLine(const MacroParts& as) {
 }
 
 /// Assembles the generated line now in lineBuffer as a statement of the pass.
-void ProcessGeneratedLine(const MacroParts& as, ExpansionSteps& steps) {
-  Scanner& scan = as.scan;
+void ProcessGeneratedLine(Scanner& scan, Diagnostics& diag, ExpansionSteps& steps) {
   steps.StartStatement();
   scan.column = 0;
   NextChar(scan);
   if (scan.lineBuffer[1] == '*') return;  // a comment
-  ParseStatementHead(scan, as.diag);
+  ParseStatementHead(scan, diag);
   steps.AssembleStatement();
 }
 
@@ -360,7 +359,7 @@ void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry)
   while (running) {
     steps.BeginLine();
     const bool pastEnd = entry->lineCount < n;
-    ReadBodyLine(as, entry, n, scan.lineBuffer);
+    ReadBodyLine(as.macros, as.diag, entry, n, scan.lineBuffer);
     const int line = n++;
     src.expansions.back().body = BodyOrigin(m, *entry, line);
     scan.column = 0;
@@ -407,7 +406,7 @@ void ExpandMacro(const MacroParts& as, ExpansionSteps& steps, MacroEntry* entry)
       steps.NotListable();
     } else {
       GenerateLine(as);
-      ProcessGeneratedLine(as, steps);
+      ProcessGeneratedLine(as.scan, as.diag, steps);
     }
 
     steps.EndLine();

@@ -57,12 +57,12 @@ bool EvaluateCondition(const MacroParts& as);
 
 /// Index of `name` in the variableNameList of the definition in progress, or -1.
 int FindVariableName(const MacroState& macros, const Name6& name);
-void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name);
+void DeclareVariable(MacroState& macros, Diagnostics& diag, MacroEntry* entry, const Name6& name);
 
 /// Body line n of `entry` into `buffer` (1-based, 116 bytes): blanks and
 /// kMacroProgramError1 without an entry, blanks and kMacroProgramError4 past lineCount, 115 '*'
 /// when not defined, else the record.
-void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer);
+void ReadBodyLine(MacroState& macros, Diagnostics& diag, MacroEntry* entry, int n, char* buffer);
 
 /// Fills the current VariableTable from the call's operand field.
 void BindParameters(const MacroParts& as, int parameterCount);

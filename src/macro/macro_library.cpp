@@ -248,7 +248,7 @@ MacroEntry* LoadLibraryMacro(const MacroParts& as, const Name6& name) {
         as.expression.observer->MacroDefined(as.expression.view, scan.labelName, openedAs,
                                              origin.line, line);
       }
-      entry = BeginDefinition(as, scan.labelName);
+      entry = BeginDefinition(as.macros, scan.labelName);
       begun = true;
       StoreDefinitionLine(as, entry);
       continue;

@@ -224,23 +224,22 @@ void ReturnToColumn(Scanner& scan, int column) {
 /// The attribute list after an A or SA reference: "++" names replace the copy, "&"
 /// names test it. `mode` is the attribute mode flag of the set; `value` the
 /// primary's value, replaced by 1 or 0 for a test.
-void AttributeList(const MacroParts& as, const Name6* names, int count, bool* copy, bool& mode,
-                   std::int32_t& value) {
-  Scanner& scan = as.scan;
-  NextToken(scan, as.diag);
+void AttributeList(Scanner& scan, Diagnostics& diag, const Name6* names, int count, bool* copy,
+                   bool& mode, std::int32_t& value) {
+  NextToken(scan, diag);
   if (scan.tokenKind == Token::kPlusPlus) {
     std::fill(copy, copy + count, false);
     int noted = scan.column;
     while (scan.tokenKind == Token::kPlusPlus) {
-      NextToken(scan, as.diag);
+      NextToken(scan, diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
-        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+        RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       } else {
         copy[i] = true;
       }
       noted = scan.column;
-      NextToken(scan, as.diag);
+      NextToken(scan, diag);
     }
     ReturnToColumn(scan, noted);
     mode = false;
@@ -248,21 +247,21 @@ void AttributeList(const MacroParts& as, const Name6* names, int count, bool* co
     bool result = true;
     int noted = scan.column;
     while (scan.tokenKind == Token::kAmpersand) {
-      NextToken(scan, as.diag);
+      NextToken(scan, diag);
       int i = AttributeIndex(scan, names, count);
       if (i < 0) {
         result = false;
-        RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+        RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
       } else {
         result = result && copy[i];
       }
       noted = scan.column;
-      NextToken(scan, as.diag);
+      NextToken(scan, diag);
     }
     ReturnToColumn(scan, noted);
     value = result ? 1 : 0;
   } else {
-    RecordDiagnostic(as.diag, DiagnosticCode::kSyntaxError);
+    RecordDiagnostic(diag, DiagnosticCode::kSyntaxError);
   }
 }
 
@@ -326,11 +325,11 @@ std::int32_t ReferencePrimary(const MacroParts& as) {
   std::int32_t value = ref.numeric;
   ReturnToColumn(scan, scan.column);
   if (ref.attributeMode) {
-    AttributeList(as, kParamAttributeNames.data(), 7, ref.paramAttributes, ref.attributeMode,
-                  value);
+    AttributeList(as.scan, as.diag, kParamAttributeNames.data(), 7, ref.paramAttributes,
+                  ref.attributeMode, value);
   }
   if (ref.symbolAttributeMode) {
-    AttributeList(as, kSymbolAttributeNames.data(), 6, ref.symbolAttributes,
+    AttributeList(as.scan, as.diag, kSymbolAttributeNames.data(), 6, ref.symbolAttributes,
                   ref.symbolAttributeMode, value);
   }
   return value;

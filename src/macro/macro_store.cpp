@@ -66,17 +66,17 @@ int QualifierCodeOf(const std::array<char, 2>& q) {
 }
 
 /// One token scan that records nothing: the line's count is put back afterwards.
-void QuietToken(const MacroParts& as) {
-  int saved = as.diag.diagnosticCount;
-  NextToken(as.scan, as.diag);
-  as.diag.diagnosticCount = saved;
+void QuietToken(Scanner& scan, Diagnostics& diag) {
+  int saved = diag.diagnosticCount;
+  NextToken(scan, diag);
+  diag.diagnosticCount = saved;
 }
 
 /// Field check of a directive line. Blanks columns 111 to 115 of the line, then
 /// counts the blank runs outside quoted text in columns 1 to 110. False when the
 /// line must not be stored.
-bool FieldCheck(const MacroParts& as, int code) {
-  char* line = as.scan.lineBuffer;
+bool FieldCheck(Scanner& scan, Diagnostics& diag, int code) {
+  char* line = scan.lineBuffer;
   for (int c = 111; c <= kLineWidth; ++c) line[c] = ' ';
   int runs = 0;
   bool quoted = false;
@@ -90,13 +90,13 @@ bool FieldCheck(const MacroParts& as, int code) {
   }
   bool lastBlank = IsBlankOrTab(line[110]);
   if (code == kDirMacro) {
-    if (runs < 3 && !lastBlank) RecordDiagnostic(as.diag, DiagnosticCode::kMacroLineTooLong);
+    if (runs < 3 && !lastBlank) RecordDiagnostic(diag, DiagnosticCode::kMacroLineTooLong);
     return true;
   }
   bool tooFew = ((code == kDirVar || code == kDirIf) && runs < 3) || (code == kDirAsg && runs < 5);
   if (!tooFew) return true;
-  RecordDiagnostic(as.diag, (lastBlank && !quoted) ? DiagnosticCode::kSyntaxError
-                                                   : DiagnosticCode::kMacroLineTooLong);
+  RecordDiagnostic(diag, (lastBlank && !quoted) ? DiagnosticCode::kSyntaxError
+                                                : DiagnosticCode::kMacroLineTooLong);
   return false;
 }
 
@@ -104,11 +104,12 @@ bool FieldCheck(const MacroParts& as, int code) {
 /// stands on the character after the directive word.
 void DeclareOperands(const MacroParts& as, MacroEntry* entry, bool parameters) {
   Scanner& scan = as.scan;
-  if (scan.charClass == CharKind::kBlank) QuietToken(as);  // the blank run before the operands
+  if (scan.charClass == CharKind::kBlank)
+    QuietToken(as.scan, as.diag);  // the blank run before the operands
   while (scan.charClass != CharKind::kBlank && scan.charClass != CharKind::kEndOfLine) {
-    QuietToken(as);
+    QuietToken(as.scan, as.diag);
     if (scan.tokenKind == Token::kName) {
-      DeclareVariable(as, entry, scan.tokenName);
+      DeclareVariable(as.macros, as.diag, entry, scan.tokenName);
       if (parameters) ++entry->parameterCount;
     }
   }
@@ -135,7 +136,7 @@ bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
   NextChar(scan);
   int s = 1;  // the first token is taken to start in column 1
   while (!abandoned) {
-    QuietToken(as);
+    QuietToken(as.scan, as.diag);
     if (scan.charClass == CharKind::kEndOfLine) break;  // the token reaching the end is not copied
     int e = scan.column - 1;
     bool isName = scan.tokenKind == Token::kName || scan.tokenKind == Token::kQualified;
@@ -186,11 +187,11 @@ bool EncodeLine(const MacroParts& as, bool ordinary, char* out) {
 
 /// Keeps where the line of record `record` was read: the library file's line, or the
 /// statement's own file and line.
-void NoteRecordOrigin(const MacroParts& as, int record) {
-  MacroState& m = as.macros;
+void NoteRecordOrigin(MacroState& macros, SourceStack& sources, int record) {
+  MacroState& m = macros;
   BodyLineOrigin origin = m.libraryOrigin;
   if (origin.file < 0) {
-    SourceStack& src = as.sources;
+    SourceStack& src = sources;
     origin.file = OriginFileIndex(src, src.slotName[src.statementSlot]);
     origin.line = src.slotLine[src.statementSlot];
   }
@@ -227,10 +228,10 @@ void StartModule(MacroState& macros, int pass) {
   }
 }
 
-MacroEntry* BeginDefinition(const MacroParts& as, const Name6& name) {
-  MacroState& m = as.macros;
+MacroEntry* BeginDefinition(MacroState& macros, const Name6& name) {
+  MacroState& m = macros;
   const int h = HashName(name);
-  MacroEntry* entry = FindMacro(as.macros, name);
+  MacroEntry* entry = FindMacro(macros, name);
   if (entry == nullptr) {
     m.entries.push_back(std::make_unique<MacroEntry>());
     entry = m.entries.back().get();
@@ -274,15 +275,15 @@ void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
   Scanner& scan = as.scan;
   scan.column = 0;
   NextChar(scan);
-  QuietToken(as);
-  if (scan.tokenKind == Token::kName) QuietToken(as);
-  if (scan.tokenKind == Token::kBlank) QuietToken(as);
+  QuietToken(as.scan, as.diag);
+  if (scan.tokenKind == Token::kName) QuietToken(as.scan, as.diag);
+  if (scan.tokenKind == Token::kBlank) QuietToken(as.scan, as.diag);
   int code = scan.tokenKind == Token::kName ? DirectiveCodeOf(scan.tokenName) : kNotDirective;
 
   char out[kRecordSize + 1];
   std::memset(out, ' ', sizeof out);
   if (code != kNotDirective) {
-    if (!FieldCheck(as, code)) return;
+    if (!FieldCheck(as.scan, as.diag, code)) return;
     if (code == kDirMacro || code == kDirVar) DeclareOperands(as, entry, code == kDirMacro);
   }
   if (code == kNotDirective || code == kDirAsg || code == kDirIf) {
@@ -298,7 +299,7 @@ void StoreDefinitionLine(const MacroParts& as, MacroEntry* entry) {
   out[kRecordSize] = ' ';  // the filler byte
   ++m.recordCounter;
   WriteRecord(m.nlibRecords, m.recordCounter, out + 1);
-  NoteRecordOrigin(as, m.recordCounter);
+  NoteRecordOrigin(as.macros, as.sources, m.recordCounter);
   ++entry->lineCount;
 }
 
@@ -325,24 +326,24 @@ int FindVariableName(const MacroState& macros, const Name6& name) {
   return -1;
 }
 
-void DeclareVariable(const MacroParts& as, MacroEntry* entry, const Name6& name) {
-  if (FindVariableName(as.macros, name) != -1) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kVariableDefined);
+void DeclareVariable(MacroState& macros, Diagnostics& diag, MacroEntry* entry, const Name6& name) {
+  if (FindVariableName(macros, name) != -1) {
+    RecordDiagnostic(diag, DiagnosticCode::kVariableDefined);
     return;
   }
   if (entry->variableCount == kMaxMacroVariables) {
-    RecordDiagnostic(as.diag, DiagnosticCode::kTooManyVariables);
+    RecordDiagnostic(diag, DiagnosticCode::kTooManyVariables);
     return;
   }
-  as.macros.variableNameList.push_back(name);
+  macros.variableNameList.push_back(name);
   ++entry->variableCount;
 }
 
-void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer) {
+void ReadBodyLine(MacroState& macros, Diagnostics& diag, MacroEntry* entry, int n, char* buffer) {
   if (entry == nullptr || entry->lineCount < n) {
     std::memset(buffer + 1, ' ', kRecordSize);
-    RecordDiagnostic(as.diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1
-                                               : DiagnosticCode::kMacroProgramError4);
+    RecordDiagnostic(diag, entry == nullptr ? DiagnosticCode::kMacroProgramError1
+                                            : DiagnosticCode::kMacroProgramError4);
     return;
   }
   if (!entry->defined) {
@@ -350,7 +351,7 @@ void ReadBodyLine(const MacroParts& as, MacroEntry* entry, int n, char* buffer) 
     buffer[kRecordSize] = ' ';
     return;
   }
-  ReadRecord(as.macros.nlibRecords, entry->firstRecord + n, buffer + 1);
+  ReadRecord(macros.nlibRecords, entry->firstRecord + n, buffer + 1);
 }
 
 void MacroAnswers::AppendNames(std::vector<std::string>& names) const {

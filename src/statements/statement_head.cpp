@@ -4,7 +4,7 @@
 namespace zarn {
 
 void BeginSourceDefinition(const MacroParts& as) {
-  StoreDefinitionLine(as, BeginDefinition(as, as.scan.labelName));
+  StoreDefinitionLine(as, BeginDefinition(as.macros, as.scan.labelName));
   as.macros.definitionMode = true;
 }
 
