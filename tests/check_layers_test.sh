@@ -23,12 +23,11 @@ add_include() {
   sed -i "0,/#include/s//#include \"${2//\//\\/}\"\\n#include/" "$work/src/$1"
 }
 
-# expect_fault NAME FILE INCLUDE TEXT: the check must fail and print TEXT.
-expect_fault() {
-  local name=$1 file=$2 include=$3 text=$4 out status
-  fresh_copy
-  add_include "$file" "$include"
-  out=$(bash "$check" "$work/src" 2>&1)
+# fails_with NAME CHECK TEXT: the check script CHECK, run on the copy, must fail and
+# print TEXT.
+fails_with() {
+  local name=$1 script=$2 text=$3 out status
+  out=$(bash "$script" "$work/src" 2>&1)
   status=$?
   if [ "$status" -ne 1 ] || ! grep -qF -- "$text" <<<"$out"; then
     echo "FAIL $name: status $status, expected 1 and a line with: $text"
@@ -37,6 +36,14 @@ expect_fault() {
   else
     echo "ok   $name"
   fi
+}
+
+# expect_fault NAME FILE INCLUDE TEXT: with INCLUDE added to FILE the check must fail
+# and print TEXT.
+expect_fault() {
+  fresh_copy
+  add_include "$2" "$3"
+  fails_with "$1" "$check" "$4"
 }
 
 fresh_copy
@@ -63,18 +70,9 @@ expect_fault "a folder not in the graph" extra/x.h host/host.h 'src/extra is not
 # expect_graph_fault NAME SED TEXT: the check, its graph edited by SED, must fail on
 # the tree as it is and print TEXT.
 expect_graph_fault() {
-  local name=$1 edit=$2 text=$3 out status
   fresh_copy
-  sed -E "$edit" "$check" >"$work/check_layers"
-  out=$(bash "$work/check_layers" "$work/src" 2>&1)
-  status=$?
-  if [ "$status" -ne 1 ] || ! grep -qF -- "$text" <<<"$out"; then
-    echo "FAIL $name: status $status, expected 1 and a line with: $text"
-    echo "$out" | sed 's/^/    /'
-    failed=1
-  else
-    echo "ok   $name"
-  fi
+  sed -E "$2" "$check" >"$work/check_layers"
+  fails_with "$1" "$work/check_layers" "$3"
 }
 
 expect_graph_fault "a cycle in the graph" 's/^  \[source\]="([^"]*)"/  [source]="\1 driver"/' \
