@@ -87,7 +87,7 @@ struct ListingParts {
   const ModuleState& module;
   Diagnostics& diag;
   DiagnosticOutput out;
-  AssemblyObserver* observer;  // null on the command line
+  AssemblyObserver* const& observer;  // null on the command line
 };
 
 /// Lists the statement in hand (`withSource`) or a line of its bytes, with the

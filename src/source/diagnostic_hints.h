@@ -11,7 +11,7 @@
 namespace zarn {
 
 /// The names a hint may suggest for a mnemonic besides the built-in ones: the macros
-/// the module has defined. Set by the context that owns the macros.
+/// the module has defined. The run's MacroAnswers gives them.
 class MnemonicNames {
  public:
   /// Appends every name that the mnemonic field may hold now.

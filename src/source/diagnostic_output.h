@@ -44,7 +44,7 @@ struct DiagnosticOutput {
   const Reporting& report;
   DiagnosticLog& log;
   const RunView& view;
-  const MnemonicNames* names;  // null: no hint suggests a mnemonic
+  const MnemonicNames* const& names;  // null: no hint suggests a mnemonic
 };
 
 /// A diagnostic `code` of the statement in hand, marked at `mark`: at the statement's

@@ -44,7 +44,7 @@ class ReferenceValues {
 struct EvaluatorState {
   bool conditionMode = false;  // evaluating a $IF condition: '>' after a term compares
   int relocCount = 0;
-  ReferenceValues* references = nullptr;  // set by the context that owns the macros
+  ReferenceValues* references = nullptr;  // the run's MacroAnswers
 };
 
 /// True when a token of this kind can begin an expression: a number, a name, a sign,

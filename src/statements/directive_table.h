@@ -1,7 +1,7 @@
 // The directive table: for every directive code, what its statement does in pass 1
 // and in pass 2, side by side. Each handler takes the narrowest parts it uses (a
-// layer's context, a small struct of parts); the table turns the run a pass holds
-// into those parts, so a pass reaches every directive through one row.
+// part, or a small struct of parts); the table turns the run a pass holds into
+// those parts, so a pass reaches every directive through one row.
 #pragma once
 
 #include <array>
